@@ -1,0 +1,39 @@
+// A MEL value: int, float, string, vector, or an array of one of them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace mel {
+
+enum class Kind { Void, Int, Float, String, Vector, IntArray, FloatArray, StringArray, VectorArray };
+
+struct Value {
+    Kind kind = Kind::Void;
+    int i = 0;                          // Int
+    double f = 0.0;                     // Float
+    std::string s;                      // String
+    std::array<double, 3> v{};          // Vector
+    std::vector<int> ia;                // IntArray
+    std::vector<double> fa;             // FloatArray
+    std::vector<std::string> sa;        // StringArray
+    std::vector<std::array<double, 3>> va;  // VectorArray
+
+    static Value ofInt(int value);
+    static Value ofFloat(double value);
+    static Value ofString(std::string value);
+    static Value ofVector(double x, double y, double z);
+    static Value ofIntArray(std::vector<int> values);
+    static Value ofFloatArray(std::vector<double> values);
+    static Value ofStringArray(std::vector<std::string> values);
+
+    bool isArray() const;
+    // MEL's conversions: "12abc" -> 12, 3.7 -> 3 (toward zero), arrays of one
+    // element are not unwrapped. asString() of a float prints as MEL does.
+    int asInt() const;
+    double asFloat() const;
+    std::string asString() const;
+};
+
+}  // namespace mel
