@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native build of all four API
+# versions, the 32-bit Windows build under wine, the sanitizer build, and a
+# bounded fuzzing run. Installs missing Debian packages first.
+# Usage: ./test.sh [native|windows|asan|fuzz]...   (default: all of them)
+set -uo pipefail
+cd "$(dirname "$0")"
+
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=(native windows asan fuzz)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake/install-deps.sh native windows sanitizers || exit 1
+
+failed=()
+run_stage() {
+  local name=$1; shift
+  echo "==> $name"
+  if ! "$@"; then failed+=("$name"); fi
+}
+
+preset() {
+  local p=$1
+  cmake --preset "$p" >/dev/null &&
+    cmake --build --preset "$p" -j "$jobs" &&
+    ctest --preset "$p" -j "$jobs"
+}
+
+for s in "${stages[@]}"; do
+  case "$s" in
+    native) run_stage "native build and tests" preset native ;;
+    windows) run_stage "Windows build and tests under wine" preset mingw32 ;;
+    asan) run_stage "sanitizer build and tests" preset asan ;;
+    fuzz)
+      if [ -x fuzz/run.sh ]; then run_stage "fuzzing" fuzz/run.sh; fi ;;
+    *) echo "test.sh: unknown stage '$s' (native, windows, asan, fuzz)" >&2; exit 2 ;;
+  esac
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all stages passed: ${stages[*]}"
