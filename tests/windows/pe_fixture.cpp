@@ -1,0 +1,53 @@
+// Small DLLs that each show one way a plug-in build can go wrong, so that
+// the plug-in checker is seen to refuse each of them. FIXTURE_FAULT picks
+// the fault; without it the DLL is a well-formed plug-in of API "700".
+#include <string>
+
+#if defined(_WIN32)
+#define FIXTURE_EXPORT __declspec(dllexport)
+#else
+#define FIXTURE_EXPORT __attribute__((visibility("default")))
+#endif
+
+struct FixtureObject {
+  void* handle;
+};
+struct FixtureStatus {
+  int code;
+};
+
+#define FIXTURE_GOOD 0
+#define FIXTURE_DECORATED_ENTRY_POINTS 1
+#define FIXTURE_VERSION_AS_POINTER 2
+#define FIXTURE_WRONG_VERSION 3
+#define FIXTURE_SHARED_RUNTIME 4
+#ifndef FIXTURE_FAULT
+#define FIXTURE_FAULT FIXTURE_GOOD
+#endif
+
+#if FIXTURE_FAULT == FIXTURE_DECORATED_ENTRY_POINTS
+#define ENTRY_LINKAGE
+#else
+#define ENTRY_LINKAGE extern "C"
+#endif
+
+#if FIXTURE_FAULT == FIXTURE_VERSION_AS_POINTER
+extern "C" {
+FIXTURE_EXPORT const char* MApiVersion = "700";
+}
+#elif FIXTURE_FAULT == FIXTURE_WRONG_VERSION
+extern "C" FIXTURE_EXPORT const char MApiVersion[] = "650";
+#else
+extern "C" FIXTURE_EXPORT const char MApiVersion[] = "700";
+#endif
+
+// A std::string keeps a use of the C++ runtime in the library, so that a
+// build which links that runtime as a DLL shows up in the imports.
+ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus initializePlugin(FixtureObject plugin) {
+  const std::string name = plugin.handle ? "loaded" : "";
+  return FixtureStatus{static_cast<int>(name.size())};
+}
+
+ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus uninitializePlugin(FixtureObject plugin) {
+  return FixtureStatus{plugin.handle ? 0 : 1};
+}
