@@ -1,0 +1,285 @@
+#include "obj_line_parser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+
+namespace objreader::detail {
+
+namespace {
+
+constexpr std::size_t kMaxCount = static_cast<std::size_t>(INT32_MAX);
+
+// Error messages quote the offending text; a pathological token of a
+// hundred thousand characters is shown by its start only.
+std::string quoted(const char* begin, const char* end) {
+    constexpr std::size_t kShown = 64;
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    if (length <= kShown) {
+        return std::string(begin, end);
+    }
+    return std::string(begin, kShown) + "...";
+}
+
+const char* kindName(IndexKind kind) {
+    switch (kind) {
+        case IndexKind::Vertex: return "vertex";
+        case IndexKind::Uv: return "UV";
+        case IndexKind::Normal: break;
+    }
+    return "normal";
+}
+
+}  // namespace
+
+ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame) : frame_(frame) {}
+
+bool ObjLineParser::parseLine(const char* begin, const char* end) {
+    if (!result_.ok) {
+        return false;
+    }
+    if (line_ != SIZE_MAX) {
+        ++line_;
+    }
+    if (begin == end) {
+        return true;
+    }
+    try {
+        switch (*begin) {
+            case 'v':
+                // "v %lg %lg %lg" fails at once on "vt" (t starts no number), so
+                // a line is tried as a texture coordinate exactly when the v rule
+                // cannot hold.
+                if (end - begin > 1 && begin[1] == 't') {
+                    parseTextureCoordinate(begin + 2, end);
+                    if (frame_.uValues.size() > kMaxCount) {
+                        fail("more than 2147483647 vt lines");
+                    }
+                } else {
+                    parseVertex(begin + 1, end);
+                    if (frame_.points.size() > kMaxCount) {
+                        fail("more than 2147483647 v lines");
+                    }
+                }
+                break;
+            case 'f':
+                if (end - begin == 1 || isCSpace(begin[1])) {
+                    parseFace(begin + 1, end);
+                }
+                break;
+            default: break;
+        }
+    } catch (const std::bad_alloc&) {
+        fail("out of memory");
+    } catch (const std::length_error&) {
+        fail("out of memory");
+    }
+    return result_.ok;
+}
+
+void ObjLineParser::parseVertex(const char* p, const char* end) {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    if ((p = numbers_.scan(p, end, x)) == nullptr || (p = numbers_.scan(p, end, y)) == nullptr ||
+        numbers_.scan(p, end, z) == nullptr) {
+        return;  // fewer than three numbers: not a point
+    }
+    meshcache::CachePoint point;
+    point.x = x;
+    point.y = y;
+    point.z = z;
+    frame_.points.push_back(point);
+}
+
+void ObjLineParser::parseTextureCoordinate(const char* p, const char* end) {
+    double u = 0.0;
+    double v = 0.0;
+    if ((p = numbers_.scan(p, end, u)) == nullptr || numbers_.scan(p, end, v) == nullptr) {
+        return;  // fewer than two numbers: not a texture coordinate
+    }
+    frame_.uValues.push_back(static_cast<float>(u));
+    frame_.vValues.push_back(static_cast<float>(v));
+}
+
+bool ObjLineParser::parseFace(const char* p, const char* end) {
+    while (end != p && isCSpace(end[-1])) {
+        --end;  // trailing blanks and a CR before the LF end the line
+    }
+    std::size_t corners = 0;
+    for (;;) {
+        while (p != end && (*p == ' ' || *p == '\t')) {
+            ++p;
+        }
+        if (p == end) {
+            break;
+        }
+        const char* corner = p;
+        IndexToken vertex;
+        IndexToken uv;
+        IndexToken normal;
+        bool hasUv = false;
+        bool hasNormal = false;
+        if (!scanIndex(p, end, vertex)) {
+            return failCorner(corner, end);
+        }
+        if (p != end && *p == '/') {
+            ++p;
+            if (p != end && *p == '/') {
+                ++p;
+                hasNormal = true;
+            } else {
+                if (!scanIndex(p, end, uv)) {
+                    return failCorner(corner, end);
+                }
+                hasUv = true;
+                if (p != end && *p == '/') {
+                    ++p;
+                    hasNormal = true;
+                }
+            }
+            if (hasNormal && !scanIndex(p, end, normal)) {
+                return failCorner(corner, end);
+            }
+        }
+        if (p != end && *p != ' ' && *p != '\t') {
+            return failCorner(corner, end);
+        }
+        std::int32_t vertexId = 0;
+        std::int32_t uvId = -1;
+        std::int32_t normalId = 0;
+        if (!resolveIndex(vertex, IndexKind::Vertex, vertexId) || (hasUv && !resolveIndex(uv, IndexKind::Uv, uvId)) ||
+            (hasNormal && !resolveIndex(normal, IndexKind::Normal, normalId))) {
+            return false;
+        }
+        frame_.polygonConnects.push_back(vertexId);
+        frame_.uvIds.push_back(uvId);
+        ++corners;
+    }
+    if (corners == 0) {
+        fail("face line has no corners");
+        return false;
+    }
+    if (frame_.polygonConnects.size() > kMaxCount) {
+        fail("more than 2147483647 face corners");
+        return false;
+    }
+    frame_.polygonCounts.push_back(static_cast<std::int32_t>(corners));
+    return true;
+}
+
+bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token) {
+    const char* q = p;
+    token.begin = q;
+    token.negative = q != end && *q == '-';
+    if (token.negative) {
+        ++q;
+    }
+    const char* digits = q;
+    std::uint64_t magnitude = 0;
+    bool tooLarge = false;
+    for (; q != end && isDigit(*q); ++q) {
+        if (!tooLarge) {
+            magnitude = magnitude * 10u + static_cast<std::uint64_t>(*q - '0');
+            tooLarge = magnitude > static_cast<std::uint64_t>(INT32_MAX);
+        }
+    }
+    if (q == digits) {
+        return false;
+    }
+    token.end = q;
+    token.tooLarge = tooLarge;
+    token.magnitude = tooLarge ? 0u : static_cast<std::uint32_t>(magnitude);
+    p = q;
+    return true;
+}
+
+bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::int32_t& id) {
+    if (token.tooLarge) {
+        return failIndex(token, kind, " is out of range");
+    }
+    if (token.magnitude == 0) {
+        return failIndex(token, kind, "");
+    }
+    if (kind == IndexKind::Normal) {
+        // Normals are not read, so there is nothing to check their ids against.
+        return true;
+    }
+    const bool isVertex = kind == IndexKind::Vertex;
+    const std::size_t readSoFar = isVertex ? frame_.points.size() : frame_.uValues.size();
+    if (token.negative) {
+        if (token.magnitude > readSoFar) {
+            return failIndex(token, kind,
+                             std::string(" names no ") + (isVertex ? "v" : "vt") + " line (only " +
+                                 std::to_string(readSoFar) + " before this face)");
+        }
+        id = static_cast<std::int32_t>(readSoFar - token.magnitude);
+        return true;
+    }
+    id = static_cast<std::int32_t>(token.magnitude - 1u);
+    if (token.magnitude > readSoFar) {
+        std::vector<ForwardReference>& forward = isVertex ? forwardVertices_ : forwardUvs_;
+        if (forward.empty() || token.magnitude > forward.back().index) {
+            forward.push_back(ForwardReference{line_, token.magnitude});
+        }
+    }
+    return true;
+}
+
+bool ObjLineParser::finish() {
+    if (!result_.ok) {
+        return false;
+    }
+    // Each list rises strictly, so the first entry above the final count is
+    // the first line that refers to a line the file does not have.
+    const auto firstUnbacked = [](const std::vector<ForwardReference>& forward,
+                                  std::size_t count) -> const ForwardReference* {
+        const auto it = std::upper_bound(forward.begin(), forward.end(), count,
+                                         [](std::size_t c, const ForwardReference& r) { return c < r.index; });
+        return it == forward.end() ? nullptr : &*it;
+    };
+    const ForwardReference* vertex = firstUnbacked(forwardVertices_, frame_.points.size());
+    const ForwardReference* uv = firstUnbacked(forwardUvs_, frame_.uValues.size());
+    if (vertex != nullptr && (uv == nullptr || vertex->line <= uv->line)) {
+        result_.ok = false;
+        result_.line = vertex->line;
+        result_.reason = "vertex index " + std::to_string(vertex->index) + " names no v line (the file has " +
+                         std::to_string(frame_.points.size()) + ")";
+    } else if (uv != nullptr) {
+        result_.ok = false;
+        result_.line = uv->line;
+        result_.reason = "UV index " + std::to_string(uv->index) + " names no vt line (the file has " +
+                         std::to_string(frame_.uValues.size()) + ")";
+    }
+    return result_.ok;
+}
+
+void ObjLineParser::fail(const std::string& reason) {
+    failAt(line_, reason);
+}
+
+void ObjLineParser::failAt(std::size_t line, const std::string& reason) {
+    if (!result_.ok) {
+        return;  // the first error is the one reported
+    }
+    result_.ok = false;
+    result_.line = line;
+    result_.reason = reason;
+}
+
+bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
+    const char* end = begin;
+    while (end != lineEnd && *end != ' ' && *end != '\t') {
+        ++end;
+    }
+    fail("corner '" + quoted(begin, end) + "' is not v, v/vt, v//vn or v/vt/vn");
+    return false;
+}
+
+bool ObjLineParser::failIndex(const IndexToken& token, IndexKind kind, const std::string& what) {
+    fail(std::string(kindName(kind)) + " index " + quoted(token.begin, token.end) + what);
+    return false;
+}
+
+}  // namespace objreader::detail

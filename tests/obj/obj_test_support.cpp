@@ -1,0 +1,72 @@
+#include "obj_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace objtest {
+
+Read readText(const std::string& text) {
+    Read read;
+    read.result = objreader::readObj(std::string_view(text), read.frame);
+    return read;
+}
+
+std::string testFolder() {
+    static const std::string folder = [] {
+        std::random_device random;
+        const std::filesystem::path base(::testing::TempDir());
+        for (;;) {
+            const std::filesystem::path candidate = base / ("obj_reader_test_" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                return candidate.string();
+            }
+            if (error) {
+                ADD_FAILURE() << "cannot create " << candidate.string() << ": " << error.message();
+                return candidate.string();
+            }
+        }
+    }();
+    return folder;
+}
+
+std::string writeFile(const std::string& name, const std::string& text) {
+    const std::string path = (std::filesystem::path(testFolder()) / name).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot create " << path;
+        return path;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    EXPECT_TRUE(written && closed) << "cannot write " << path;
+    return path;
+}
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b) {
+    if (a.points.size() != b.points.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        const meshcache::CachePoint& p = a.points[i];
+        const meshcache::CachePoint& q = b.points[i];
+        if (bitsOf(p.x) != bitsOf(q.x) || bitsOf(p.y) != bitsOf(q.y) || bitsOf(p.z) != bitsOf(q.z) ||
+            bitsOf(p.w) != bitsOf(q.w)) {
+            return false;
+        }
+    }
+    return a.polygonCounts == b.polygonCounts && a.polygonConnects == b.polygonConnects && a.uvIds == b.uvIds &&
+           a.uValues == b.uValues && a.vValues == b.vValues;
+}
+
+}  // namespace objtest
