@@ -1,0 +1,136 @@
+// The MEL interpreter of the stand-in host: one per process, owned by the
+// host session. It knows nothing of the host's API classes; the host and the
+// scene add their commands through defineCommand().
+//
+// Safety: the language offers no way to start a program or to open a file
+// other than `source`, which reads a script and runs it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mel/command.h"
+#include "mel/value.h"
+
+namespace mel {
+
+// Where the interpreter's messages go. The host decides how they are shown.
+class Output {
+public:
+    virtual ~Output() = default;
+    virtual void print(const std::string& text) = 0;    // `print`: raw text, no newline added
+    virtual void info(const std::string& text) = 0;     // a plain line
+    virtual void warning(const std::string& text) = 0;  // shown as "// Warning: text //"
+    virtual void error(const std::string& text) = 0;    // shown as "// Error: text //"
+};
+
+// One element of the in-memory interface tree that the interface commands
+// build. `kind` is "window", "menu", "menuItem" or "progressWindow".
+struct UiEntry {
+    std::string kind;
+    std::string name;     // unique among all entries
+    std::string parent;   // name of the window or menu it sits in; empty for top level
+    std::string label;    // -label
+    std::string command;  // -command, as given (run by nothing in a headless host)
+    std::map<std::string, std::string> flags;  // every other flag, long name without '-' -> value ("1" when it takes none)
+};
+
+// Dialog answers: each dialog takes the front of Interpreter::dialogAnswers.
+// The answer "!cancel", or an empty queue, is a cancel. Otherwise:
+//   promptDialog  - the answer is the typed text; the dialog returns its
+//                   -defaultButton (else its first -button, else "OK") and
+//                   `promptDialog -q -text` gives the text. Cancelled, it
+//                   returns its -cancelButton (else -dismissString, else
+//                   "dismiss") and the text is "".
+//   confirmDialog - the answer is the label of the button pressed, returned
+//                   as is. Cancelled: as promptDialog.
+//   fileDialog2   - the answer holds the chosen paths separated by ';' and
+//                   the dialog returns them as a string array. Cancelled, it
+//                   returns an empty array.
+//   progressWindow -q -isCancelled - returns 1 and consumes the front only
+//                   when it is "!cancel"; any other front answer (meant for a
+//                   later dialog) or an empty queue leaves it at 0.
+inline constexpr const char* kCancelAnswer = "!cancel";
+
+class Interpreter {
+public:
+    explicit Interpreter(Output& out);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // Adds a command, replacing any command of that name (not a proc).
+    void defineCommand(const std::string& name, CommandFn fn);
+    // Removes a command; false when there was none of that name.
+    bool removeCommand(const std::string& name);
+    // True when a command (built-in or defined) of that name exists.
+    bool hasCommand(const std::string& name) const;
+    // True when a global or local proc of that name is defined.
+    bool hasProc(const std::string& name) const;
+
+    // Compiles the whole text, then runs it. False when it did not compile or
+    // a statement failed (the error already went to Output); nothing of a
+    // text that does not compile runs. `result` gets the value of the last
+    // statement run (Void when it had none). `sourceName` names the text in
+    // messages (a file name); empty for typed text.
+    bool run(const std::string& text, Value* result = nullptr, const std::string& sourceName = "");
+    // What `source` does: adds ".mel" when missing, looks for the name as a
+    // path, then in each of scriptPaths; reads and runs the file. An error
+    // ("Cannot find file "NAME" for source statement.") when not found.
+    bool sourceFile(const std::string& nameOrPath);
+
+    // Report an error or a warning from a command; errors carry the line of
+    // the statement being run ("line 3: text") when there is one.
+    void error(const std::string& message);
+    void warning(const std::string& message);
+    // The Output given at construction, for commands that print or inform.
+    Output& output();
+    // Line of the statement being run in the current script; 0 when none.
+    int currentLine() const;
+
+    // Global variables, as `global` declarations see them. getGlobal is false
+    // when no global of that name exists; setGlobal declares it when needed.
+    bool getGlobal(const std::string& name, Value& out) const;
+    void setGlobal(const std::string& name, const Value& value);
+
+    // Session state that the built-ins read and the host sets.
+    std::string workspaceRoot;             // `workspace -q -fn`: forward slashes, no trailing slash
+    std::vector<std::string> scriptPaths;  // folders `source` searches, in order
+    bool batch = true;                     // `about -batch`; when false the main window "MayaWindow" exists
+    double playbackMin = 1;                // `playbackOptions -min` (frames)
+    double playbackMax = 24;               // `playbackOptions -max` (frames)
+    std::deque<std::string> dialogAnswers; // answers for the dialogs, front first (see above)
+
+    // Current time in frames (film, 24 fps). Setting it notifies every
+    // observer, in the order they were added, even when the value is the same.
+    double currentTime() const;
+    void setCurrentTime(double frame);
+    void onTimeChanged(std::function<void(double)> observer);
+
+    // The in-memory interface tree, for tests: the main window first when not
+    // in batch mode, then every entry in creation order.
+    const std::vector<UiEntry>& ui() const;
+    // True when an entry of that name exists.
+    bool uiExists(const std::string& name) const;
+
+    // Deepest nesting of expressions and statements, and of proc calls,
+    // before a clear error stops the script.
+    static constexpr int kMaxNesting = 400;
+    static constexpr int kMaxCallDepth = 200;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Compiles MEL text without running anything. False with the syntax error
+// (as run() would report it) in `error` when it does not compile.
+bool parseOnly(std::string_view text, std::string* error);
+
+}  // namespace mel
