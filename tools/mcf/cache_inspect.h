@@ -1,0 +1,64 @@
+// Loading one mesh cache file for inspection, and the structural checks that
+// `validate` applies (and `info`, `to-obj` and `preview` rely on).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "meshcache/cache_frame.h"
+#include "meshcache/cache_status.h"
+
+namespace mcf {
+
+enum class CacheVariant {
+    Unknown,  // the file could not be read far enough to tell
+    Mesh,
+    Nurbs,    // control vertices only: header (1, N, 1, 1), 28 + 24N bytes
+};
+
+const char* variantName(CacheVariant variant);  // "unknown", "mesh", "nurbs"
+
+struct CacheFileReport {
+    std::string path;
+    bool opened = false;
+    std::string openError;        // when !opened
+    std::uint64_t fileSize = 0;
+    bool headerRead = false;      // the file holds at least the 16-byte header
+    meshcache::CacheHeader header;
+    bool expectedSizeKnown = false;  // false when a count is negative
+    std::uint64_t expectedSize = 0;  // 16 + 4P + 8F + 24V + 16U
+    bool frameRead = false;          // the library reader took the file whole
+    meshcache::CacheStatus readStatus;
+    meshcache::CacheFrame frame;     // when frameRead
+    CacheVariant variant = CacheVariant::Unknown;
+    std::vector<std::string> problems;  // empty when every check holds
+
+    bool valid() const { return opened && frameRead && problems.empty(); }
+};
+
+// Opens the file ("rb"), reads its header and then the whole frame through
+// the library reader, closes it, and runs every structural check. Never
+// fails as a call: whatever went wrong is in the report.
+CacheFileReport inspectCacheFile(const std::string& path);
+
+// The checks alone, on a frame already read whole (used by the tests and by
+// inspectCacheFile). Appends one line per failed check.
+void checkFrameStructure(const meshcache::CacheHeader& header, std::uint64_t fileSize,
+                         const meshcache::CacheFrame& frame, CacheVariant& variant,
+                         std::vector<std::string>& problems);
+
+// One line for the first problem, or for the open failure: what `validate`
+// and the converters print after the file name.
+std::string firstProblem(const CacheFileReport& report);
+
+struct BoundingBox {
+    bool empty = true;
+    double min[3] = {0, 0, 0};
+    double max[3] = {0, 0, 0};
+    void add(const meshcache::CachePoint& point);
+};
+
+BoundingBox boundsOf(const std::vector<meshcache::CachePoint>& points);
+
+}  // namespace mcf

@@ -1,0 +1,138 @@
+// mcf diff: do two frames share their topology, and how far apart are their
+// points.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cache_inspect.h"
+#include "diagnostics.h"
+#include "json_writer.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf diff [--tolerance D] [--json] A B\n"
+    "Compares two mesh cache files: whether they share their topology (the\n"
+    "same point count, polygon sizes, vertex ids and UV ids), whether their\n"
+    "UVs are equal, and the largest distance between corresponding points\n"
+    "(over the points both hold) and which point it is.\n"
+    "\n"
+    "  --tolerance D   the largest point distance still taken as equal (0)\n"
+    "  --json          the result as one JSON object\n"
+    "\n"
+    "Exit status: 0 when the topology is the same and no point moved further\n"
+    "than the tolerance, 1 when they differ or a file cannot be read.\n";
+
+struct Comparison {
+    bool sameTopology = true;
+    std::string topologyDifference;  // the first one found
+    bool sameUvs = true;
+    double largestDistance = 0.0;
+    std::size_t largestAt = 0;
+    std::size_t comparedPoints = 0;
+};
+
+Comparison compare(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b) {
+    Comparison result;
+    auto differ = [&](const std::string& why) {
+        if (result.sameTopology) result.topologyDifference = why;
+        result.sameTopology = false;
+    };
+    if (a.points.size() != b.points.size()) {
+        differ("point counts differ: " + std::to_string(a.points.size()) + " and " + std::to_string(b.points.size()));
+    }
+    if (a.polygonCounts != b.polygonCounts) differ("polygon sizes differ");
+    if (a.polygonConnects != b.polygonConnects) differ("vertex ids differ");
+    if (a.uvIds != b.uvIds) differ("UV ids differ");
+    result.sameUvs = a.uValues == b.uValues && a.vValues == b.vValues;
+
+    result.comparedPoints = std::min(a.points.size(), b.points.size());
+    for (std::size_t i = 0; i < result.comparedPoints; ++i) {
+        const double dx = a.points[i].x - b.points[i].x;
+        const double dy = a.points[i].y - b.points[i].y;
+        const double dz = a.points[i].z - b.points[i].z;
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (distance > result.largestDistance || std::isnan(distance)) {
+            result.largestDistance = distance;
+            result.largestAt = i;
+            if (std::isnan(distance)) break;  // nothing compares further than "not a number"
+        }
+    }
+    return result;
+}
+
+int run(const Arguments& args) {
+    if (args.positionals().size() != 2) return reportUsage("diff", "expects two files, A and B");
+    double tolerance = 0.0;
+    if (const std::string* text = args.value("tolerance")) {
+        char* end = nullptr;
+        tolerance = std::strtod(text->c_str(), &end);
+        if (text->empty() || *end != '\0' || !(tolerance >= 0.0)) {
+            return reportUsage("diff", "--tolerance needs a distance of 0 or more, not '" + *text + "'");
+        }
+    }
+    const CacheFileReport a = inspectCacheFile(args.positionals()[0]);
+    if (!a.frameRead) return reportFailure(a.path, firstProblem(a));
+    const CacheFileReport b = inspectCacheFile(args.positionals()[1]);
+    if (!b.frameRead) return reportFailure(b.path, firstProblem(b));
+
+    const Comparison result = compare(a.frame, b.frame);
+    const bool equal = result.sameTopology && !(result.largestDistance > tolerance) && !std::isnan(result.largestDistance);
+
+    if (args.has("json")) {
+        std::string text;
+        JsonWriter json(text);
+        json.beginObject();
+        json.key("a");
+        json.value(a.path);
+        json.key("b");
+        json.value(b.path);
+        json.key("sameTopology");
+        json.value(result.sameTopology);
+        json.key("topologyDifference");
+        json.value(result.topologyDifference);
+        json.key("sameUvs");
+        json.value(result.sameUvs);
+        json.key("comparedPoints");
+        json.value(static_cast<std::uint64_t>(result.comparedPoints));
+        json.key("largestDistance");
+        json.value(result.largestDistance);
+        json.key("largestDistancePoint");
+        json.value(static_cast<std::uint64_t>(result.largestAt));
+        json.key("equal");
+        json.value(equal);
+        json.endObject();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    } else {
+        if (result.sameTopology) {
+            std::printf("topology: same\n");
+        } else {
+            std::printf("topology: different (%s)\n", result.topologyDifference.c_str());
+        }
+        std::printf("uvs: %s\n", result.sameUvs ? "same" : "different");
+        if (result.comparedPoints == 0) {
+            std::printf("largest point distance: none (no points to compare)\n");
+        } else {
+            std::printf("largest point distance: %.17g (point %llu of %llu compared)\n", result.largestDistance,
+                        static_cast<unsigned long long>(result.largestAt),
+                        static_cast<unsigned long long>(result.comparedPoints));
+        }
+    }
+    return equal ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+Subcommand diffSubcommand() {
+    return Subcommand{"diff",
+                      "compare two cache files: topology and largest point distance",
+                      kHelp,
+                      {{"tolerance", 0, true}, {"json", 0, false}},
+                      run};
+}
+
+}  // namespace mcf

@@ -1,0 +1,81 @@
+// mcf dump: a whole cache file as JSON.
+#include <cstdio>
+
+#include "cache_inspect.h"
+#include "diagnostics.h"
+#include "json_writer.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf dump FILE\n"
+    "Writes the whole mesh cache file as one JSON object to standard output:\n"
+    "the header counts, \"polygonCounts\", \"polygonConnects\" (vertex ids),\n"
+    "\"uvIds\", \"points\" ([x, y, z] each, as stored), \"uValues\" and\n"
+    "\"vValues\", and the file's \"problems\" as 'mcf validate' finds them.\n"
+    "Numbers are written so that they read back exactly.\n"
+    "\n"
+    "Exit status: 0 when the file was read whole, 1 otherwise.\n";
+
+template <typename Values>
+void writeNumbers(JsonWriter& json, const char* name, const Values& values) {
+    json.key(name);
+    json.beginArray(true);
+    for (const auto& v : values) json.value(v);
+    json.endArray();
+}
+
+int run(const Arguments& args) {
+    if (args.positionals().size() != 1) return reportUsage("dump", "expects exactly one FILE");
+    const std::string& path = args.positionals().front();
+    const CacheFileReport report = inspectCacheFile(path);
+    if (!report.frameRead) return reportFailure(path, firstProblem(report));
+
+    const meshcache::CacheFrame& frame = report.frame;
+    std::string text;
+    JsonWriter json(text);
+    json.beginObject();
+    json.key("file");
+    json.value(path);
+    json.key("variant");
+    json.value(variantName(report.variant));
+    json.key("header");
+    json.beginObject();
+    json.key("polygonCount");
+    json.value(report.header.polygonCount);
+    json.key("vertexCount");
+    json.value(report.header.vertexCount);
+    json.key("faceVertexCount");
+    json.value(report.header.faceVertexCount);
+    json.key("uvCount");
+    json.value(report.header.uvCount);
+    json.endObject();
+    writeNumbers(json, "polygonCounts", frame.polygonCounts);
+    writeNumbers(json, "polygonConnects", frame.polygonConnects);
+    writeNumbers(json, "uvIds", frame.uvIds);
+    json.key("points");
+    json.beginArray();
+    for (const auto& point : frame.points) {
+        json.beginArray(true);
+        json.value(point.x);
+        json.value(point.y);
+        json.value(point.z);
+        json.endArray();
+    }
+    json.endArray();
+    writeNumbers(json, "uValues", frame.uValues);
+    writeNumbers(json, "vValues", frame.vValues);
+    writeNumbers(json, "problems", report.problems);
+    json.endObject();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand dumpSubcommand() { return Subcommand{"dump", "write a cache file as JSON", kHelp, {}, run}; }
+
+}  // namespace mcf

@@ -1,0 +1,116 @@
+// mcf from-obj: OBJ files to mesh cache files, one or a numbered sequence.
+#include <cerrno>
+#include <cstdio>
+
+#include "atomic_output.h"
+#include "diagnostics.h"
+#include "frame_pattern.h"
+#include "meshcache/cache_io.h"
+#include "meshcache/file_names.h"
+#include "objreader/obj_reader.h"
+#include "sequence_options.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf from-obj IN.obj OUT.mcf\n"
+    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [--jobs N]\n"
+    "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
+    "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
+    "command does.\n"
+    "\n"
+    "With a frame placeholder in IN, converts a sequence: each frame F of the\n"
+    "inclusive range A-B reads IN with F in place of the placeholder and writes\n"
+    "PREFIX.F.mcf, the name the playback node reads. A placeholder is a run of\n"
+    "'#' (F padded with zeros to the run's length) or printf's %d or %0Nd.\n"
+    "Frames run on all cores; a progress bar shows on a terminal.\n"
+    "\n"
+    "  --frames A-B   the frames, both included; A or B may be negative with\n"
+    "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
+    "  -o, --output   the output file, or the prefix for a sequence\n"
+    "  --jobs N       at most N frames at a time (default: one per core)\n"
+    "\n"
+    "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
+    "appears whole or not at all.\n"
+    "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
+
+bool convert(const std::string& input, const std::string& output, FrameFailure& failure) {
+    std::FILE* stream = std::fopen(input.c_str(), "r");
+    if (stream == nullptr) {
+        failure.file = input;
+        failure.message = "cannot open: " + systemErrorText(errno);
+        return false;
+    }
+    meshcache::CacheFrame frame;
+    const objreader::ObjResult result = objreader::readObj(stream, frame);
+    std::fclose(stream);
+    if (!result) {
+        failure.file = input + ":" + std::to_string(result.line);
+        failure.message = result.reason;
+        return false;
+    }
+    std::string error;
+    const bool written = writeFileAtomically(
+        output,
+        [&](std::FILE* out, std::string& writeError) {
+            const meshcache::CacheStatus status = meshcache::writeCacheFrame(out, frame);
+            if (!status) writeError = meshcache::describe(status);
+            return status.ok();
+        },
+        error);
+    if (!written) {
+        failure.file = output;
+        failure.message = error;
+    }
+    return written;
+}
+
+int run(const Arguments& args) {
+    const auto& words = args.positionals();
+    const std::string* outputOption = args.value("output");
+    if (words.empty() || words.size() > 2) return reportUsage("from-obj", "expects IN and OUT");
+    if (words.size() == 2 && outputOption != nullptr) return reportUsage("from-obj", "OUT given twice (and -o)");
+    if (words.size() == 1 && outputOption == nullptr) return reportUsage("from-obj", "no output given");
+    const std::string& output = outputOption != nullptr ? *outputOption : words[1];
+    const std::string& input = words[0];
+
+    FrameRange range;
+    bool sequence = false;
+    if (int status = readFrameRange("from-obj", args, false, range, sequence)) return status;
+    unsigned threads = 0;
+    if (int status = readJobCount("from-obj", args, threads)) return status;
+
+    if (!sequence) {
+        if (FramePattern::hasPlaceholder(input)) {
+            return reportUsage("from-obj", "'" + input + "' names a sequence: give --frames A-B");
+        }
+        FrameFailure failure;
+        return convert(input, output, failure) ? kExitOk : reportFailure(failure.file, failure.message);
+    }
+
+    FramePattern pattern;
+    std::string error;
+    if (!FramePattern::parse(input, pattern, error)) return reportUsage("from-obj", error);
+    const auto failures = runOverFrames(
+        range,
+        [&](std::int32_t frame, FrameFailure& failure) {
+            return convert(pattern.expand(frame), meshcache::frameFileName(output, frame), failure);
+        },
+        threads);
+    return reportFrameFailures(failures);
+}
+
+}  // namespace
+
+Subcommand fromObjSubcommand() {
+    return Subcommand{"from-obj",
+                      "convert an OBJ file, or a numbered sequence of them, to cache files",
+                      kHelp,
+                      {{"frames", 0, true}, {"output", 'o', true}, {"jobs", 0, true}},
+                      run};
+}
+
+}  // namespace mcf

@@ -1,0 +1,124 @@
+// mcf from-pc2: a Point Cache 2 file back to a cached sequence, its topology
+// and UVs taken from one cache file.
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "atomic_output.h"
+#include "cache_inspect.h"
+#include "diagnostics.h"
+#include "meshcache/cache_io.h"
+#include "meshcache/file_names.h"
+#include "pc2_format.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf from-pc2 IN.pc2 --topology FILE.mcf -o PREFIX\n"
+    "Writes one mesh cache file per sample of a Point Cache 2 file: the\n"
+    "polygons, vertex ids, UV ids and UVs of FILE.mcf with the sample's points.\n"
+    "Sample i goes to PREFIX.F.mcf with F = start + i * rate from the PC2\n"
+    "header, which must come out as whole frames. The PC2 file must hold as\n"
+    "many points as FILE.mcf, and exactly the bytes its header announces.\n"
+    "\n"
+    "  --topology FILE.mcf   the cache file that gives the topology and UVs\n"
+    "  -o, --output PREFIX   the prefix of the frame files\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the PC2 file is broken or does not fit\n"
+    "the topology, or a file cannot be written, 2 on wrong usage.\n";
+
+int run(const Arguments& args) {
+    if (args.positionals().size() != 1) return reportUsage("from-pc2", "expects exactly one IN.pc2");
+    const std::string* topologyPath = args.value("topology");
+    if (topologyPath == nullptr) return reportUsage("from-pc2", "--topology FILE.mcf is required");
+    const std::string* prefix = args.value("output");
+    if (prefix == nullptr) return reportUsage("from-pc2", "-o PREFIX is required");
+    const std::string& input = args.positionals().front();
+
+    CacheFileReport topology = inspectCacheFile(*topologyPath);
+    if (!topology.valid()) return reportFailure(*topologyPath, firstProblem(topology));
+
+    std::FILE* stream = std::fopen(input.c_str(), "rb");
+    if (stream == nullptr) return reportFailure(input, "cannot open: " + systemErrorText(errno));
+    // Closes the PC2 stream on every path out of this call.
+    struct Closer {
+        std::FILE* stream;
+        ~Closer() { std::fclose(stream); }
+    } closer{stream};
+
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(input, sizeError);
+    if (sizeError) return reportFailure(input, "cannot tell its size: " + sizeError.message());
+    unsigned char headerBytes[kPc2HeaderBytes] = {};
+    const std::size_t headerRead = std::fread(headerBytes, 1, sizeof headerBytes, stream);
+    Pc2Header header;
+    std::uint64_t trailing = 0;
+    std::string error;
+    if (!decodePc2Header(headerBytes, headerRead < kPc2HeaderBytes ? headerRead : fileSize, header, trailing, error)) {
+        return reportFailure(input, error);
+    }
+    if (trailing != 0) return reportFailure(input, std::to_string(trailing) + " bytes beyond the samples its header announces");
+
+    const std::size_t pointCount = topology.frame.points.size();
+    if (static_cast<std::size_t>(header.pointCount) != pointCount) {
+        return reportFailure(input, "holds " + std::to_string(header.pointCount) + " points per sample, " +
+                                        *topologyPath + " holds " + std::to_string(pointCount));
+    }
+    if (header.sampleCount > 0 && header.pointCount == 0) {
+        // No bytes back such samples: refuse rather than write files by an
+        // unbacked count.
+        return reportFailure(input, "its " + std::to_string(header.sampleCount) + " samples hold no points");
+    }
+    if (header.sampleCount > 1 && !(header.sampleRate > 0.0f)) {
+        return reportFailure(input, "sampling rate " + std::to_string(header.sampleRate) +
+                                        " is not positive: the samples would share frame numbers");
+    }
+    // Every frame number is checked before the first file is written. The
+    // count is backed by the file's size, checked above.
+    for (std::int64_t i = 0; i < header.sampleCount; ++i) {
+        std::int32_t frame = 0;
+        if (!pc2SampleFrame(header, i, frame, error)) return reportFailure(input, error);
+    }
+
+    std::vector<unsigned char> bytes(pointCount * kPc2PointBytes);
+    meshcache::CacheFrame& mesh = topology.frame;
+    for (std::int64_t i = 0; i < header.sampleCount; ++i) {
+        if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+            return reportFailure(input, "truncated inside sample " + std::to_string(i));
+        }
+        decodePc2Points(bytes.data(), pointCount, mesh.points);
+        std::int32_t frame = 0;
+        pc2SampleFrame(header, i, frame, error);
+        const std::string name = meshcache::frameFileName(*prefix, frame);
+        const bool written = writeFileAtomically(
+            name,
+            [&](std::FILE* out, std::string& writeError) {
+                const meshcache::CacheStatus status = topology.variant == CacheVariant::Nurbs
+                                                          ? meshcache::writeNurbsCacheFrame(out, mesh.points)
+                                                          : meshcache::writeCacheFrame(out, mesh);
+                if (!status) writeError = meshcache::describe(status);
+                return status.ok();
+            },
+            error);
+        if (!written) return reportFailure(name, error);
+    }
+    std::printf("%s: %d frames of %llu points\n", prefix->c_str(), static_cast<int>(header.sampleCount),
+                static_cast<unsigned long long>(pointCount));
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand fromPc2Subcommand() {
+    return Subcommand{"from-pc2",
+                      "write a Point Cache 2 file as cache files, with the topology of one",
+                      kHelp,
+                      {{"topology", 0, true}, {"output", 'o', true}},
+                      run};
+}
+
+}  // namespace mcf

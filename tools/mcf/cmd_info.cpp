@@ -1,0 +1,140 @@
+// mcf info: what a cache file holds, at a glance or as JSON for scripts.
+#include <cstdio>
+
+#include "cache_inspect.h"
+#include "diagnostics.h"
+#include "json_writer.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf info [--json] FILE...\n"
+    "Shows, for each mesh cache file: the variant (mesh, or nurbs for a file of\n"
+    "control vertices only), the polygon, point, face-vertex and UV counts of\n"
+    "its header, its size against the size the header implies, and the\n"
+    "bounding box of its points. Problems that 'mcf validate' would report are\n"
+    "listed too.\n"
+    "\n"
+    "  --json   one JSON array with an object per file\n"
+    "\n"
+    "Exit status: 0 when every file was read, 1 when one could not be opened or\n"
+    "read whole.\n";
+
+void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
+    json.beginObject();
+    json.key("file");
+    json.value(report.path);
+    json.key("readable");
+    json.value(report.frameRead);
+    json.key("valid");
+    json.value(report.valid());
+    json.key("variant");
+    json.value(variantName(report.variant));
+    if (report.headerRead) {
+        json.key("polygonCount");
+        json.value(report.header.polygonCount);
+        json.key("vertexCount");
+        json.value(report.header.vertexCount);
+        json.key("faceVertexCount");
+        json.value(report.header.faceVertexCount);
+        json.key("uvCount");
+        json.value(report.header.uvCount);
+    }
+    if (report.opened) {
+        json.key("fileSize");
+        json.value(report.fileSize);
+    }
+    json.key("expectedSize");
+    if (report.expectedSizeKnown) {
+        json.value(report.expectedSize);
+    } else {
+        json.null();
+    }
+    json.key("boundingBox");
+    const BoundingBox box = boundsOf(report.frame.points);
+    if (box.empty) {
+        json.null();
+    } else {
+        json.beginObject();
+        json.key("min");
+        json.beginArray(true);
+        for (double v : box.min) json.value(v);
+        json.endArray();
+        json.key("max");
+        json.beginArray(true);
+        for (double v : box.max) json.value(v);
+        json.endArray();
+        json.endObject();
+    }
+    json.key("problems");
+    json.beginArray();
+    if (!report.opened) json.value(report.openError);
+    for (const std::string& problem : report.problems) json.value(problem);
+    json.endArray();
+    json.endObject();
+}
+
+void writeText(const CacheFileReport& report) {
+    std::printf("%s\n", report.path.c_str());
+    std::printf("  variant        %s\n", variantName(report.variant));
+    if (report.headerRead) {
+        std::printf("  polygons       %d\n", static_cast<int>(report.header.polygonCount));
+        std::printf("  points         %d\n", static_cast<int>(report.header.vertexCount));
+        std::printf("  face vertices  %d\n", static_cast<int>(report.header.faceVertexCount));
+        std::printf("  uvs            %d\n", static_cast<int>(report.header.uvCount));
+    }
+    if (report.expectedSizeKnown) {
+        std::printf("  file size      %llu bytes (the header implies %llu)\n",
+                    static_cast<unsigned long long>(report.fileSize),
+                    static_cast<unsigned long long>(report.expectedSize));
+    } else {
+        std::printf("  file size      %llu bytes\n", static_cast<unsigned long long>(report.fileSize));
+    }
+    const BoundingBox box = boundsOf(report.frame.points);
+    if (box.empty) {
+        std::printf("  bounding box   none\n");
+    } else {
+        std::printf("  bounding box   (%.6g, %.6g, %.6g) to (%.6g, %.6g, %.6g)\n", box.min[0], box.min[1], box.min[2],
+                    box.max[0], box.max[1], box.max[2]);
+    }
+    for (const std::string& problem : report.problems) std::printf("  problem        %s\n", problem.c_str());
+}
+
+int run(const Arguments& args) {
+    if (args.positionals().empty()) return reportUsage("info", "no file given");
+    const bool asJson = args.has("json");
+    std::string text;
+    JsonWriter json(text);
+    if (asJson) json.beginArray();
+    int status = kExitOk;
+    for (const std::string& path : args.positionals()) {
+        // One file at a time: only its report is held, never all the meshes.
+        const CacheFileReport report = inspectCacheFile(path);
+        if (!report.frameRead) {
+            reportFailure(path, firstProblem(report));
+            status = kExitFailed;
+        }
+        if (asJson) {
+            writeJsonEntry(json, report);
+        } else if (report.opened) {
+            writeText(report);
+        }
+    }
+    if (asJson) {
+        json.endArray();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    return status;
+}
+
+}  // namespace
+
+Subcommand infoSubcommand() {
+    return Subcommand{"info", "counts, sizes, variant and bounding box of cache files", kHelp, {{"json", 0, false}},
+                      run};
+}
+
+}  // namespace mcf

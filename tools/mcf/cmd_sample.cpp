@@ -1,0 +1,125 @@
+// mcf sample: which stored frames, and which weight, the playback node uses
+// for a requested frame, and the mesh it would output.
+#include <cerrno>
+#include <cstdio>
+
+#include "atomic_output.h"
+#include "cache_inspect.h"
+#include "diagnostics.h"
+#include "meshcache/cache_io.h"
+#include "meshcache/file_names.h"
+#include "meshcache/sampling.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf sample PREFIX --frame F [--min A] [--max B] [--step S] [-o OUT.mcf]\n"
+    "Applies the playback node's rule to frame F of the cache PREFIX (files\n"
+    "PREFIX.N.mcf): clamps F to A..B, snaps it down to the stored frames A,\n"
+    "A+S, ... when S is above 1, and prints the stored frame read first, the\n"
+    "next stored frame blended in and the blend weight.\n"
+    "It then reads the first sample whole and the second sample's points and\n"
+    "blends them as the node does. A missing second file is reported as a\n"
+    "warning and the first sample stands unblended, as in the node.\n"
+    "\n"
+    "  --frame F      the requested frame (required)\n"
+    "  --min A        the node's minFrame (default 1)\n"
+    "  --max B        the node's maxFrame (default 24)\n"
+    "  --step S       the node's frameStep (default 1: no blending)\n"
+    "  -o, --output   write the mesh the node would output: the first sample's\n"
+    "                 topology and UVs with the blended points\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the first sample (or a second sample\n"
+    "that exists) cannot be read, or OUT cannot be written, 2 on wrong usage.\n";
+
+int readInt(const Arguments& args, const char* name, std::int32_t fallback, std::int32_t& value) {
+    value = fallback;
+    const std::string* text = args.value(name);
+    if (text == nullptr) return kExitOk;
+    if (!parseInt32(*text, value)) {
+        return reportUsage("sample", std::string("--") + name + " expects a whole number, not '" + *text + "'");
+    }
+    return kExitOk;
+}
+
+int run(const Arguments& args) {
+    if (args.positionals().size() != 1) return reportUsage("sample", "expects exactly one PREFIX");
+    if (!args.has("frame")) return reportUsage("sample", "--frame F is required");
+    const std::string& prefix = args.positionals().front();
+    std::int32_t frame = 0, minFrame = 0, maxFrame = 0, frameStep = 0;
+    if (int status = readInt(args, "frame", 0, frame)) return status;
+    if (int status = readInt(args, "min", 1, minFrame)) return status;
+    if (int status = readInt(args, "max", 24, maxFrame)) return status;
+    if (int status = readInt(args, "step", 1, frameStep)) return status;
+
+    const meshcache::FrameSample sample = meshcache::chooseFrames(frame, minFrame, maxFrame, frameStep);
+    const std::string firstName = meshcache::frameFileName(prefix, sample.sampleFrame);
+    std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), firstName.c_str());
+    std::string nextName;
+    if (sample.useNext) {
+        nextName = meshcache::frameFileName(prefix, sample.nextFrame);
+        std::printf("next frame %d: %s\n", static_cast<int>(sample.nextFrame), nextName.c_str());
+        std::printf("weight %.10g\n", sample.weight);
+    } else {
+        std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
+    }
+    std::fflush(stdout);
+
+    CacheFileReport first = inspectCacheFile(firstName);
+    if (!first.frameRead) return reportFailure(firstName, firstProblem(first));
+    meshcache::CacheFrame& mesh = first.frame;
+
+    if (sample.useNext) {
+        // Only after the first file was read whole and closed, as the node does.
+        std::FILE* stream = std::fopen(nextName.c_str(), "rb");
+        if (stream == nullptr) {
+            reportWarning(nextName, "cannot open (" + systemErrorText(errno) + "): the first sample stands unblended");
+        } else {
+            std::vector<meshcache::CachePoint> nextPoints;
+            const meshcache::CacheStatus status = meshcache::readCachePoints(stream, nextPoints);
+            std::fclose(stream);
+            if (!status) return reportFailure(nextName, meshcache::describe(status));
+            if (nextPoints.size() != mesh.points.size()) {
+                reportWarning(nextName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
+                                            std::to_string(mesh.points.size()) + ": only the points both hold blend");
+            }
+            meshcache::blendPoints(mesh.points.data(), mesh.points.size(), nextPoints.data(), nextPoints.size(),
+                                   sample.weight);
+        }
+    }
+
+    const std::string* output = args.value("output");
+    if (output == nullptr) return kExitOk;
+    std::string error;
+    const bool written = writeFileAtomically(
+        *output,
+        [&](std::FILE* out, std::string& writeError) {
+            // A NURBS-variant sample stays one, so the output reads as the input did.
+            const meshcache::CacheStatus status = first.variant == CacheVariant::Nurbs
+                                                      ? meshcache::writeNurbsCacheFrame(out, mesh.points)
+                                                      : meshcache::writeCacheFrame(out, mesh);
+            if (!status) writeError = meshcache::describe(status);
+            return status.ok();
+        },
+        error);
+    return written ? kExitOk : reportFailure(*output, error);
+}
+
+}  // namespace
+
+Subcommand sampleSubcommand() {
+    return Subcommand{"sample",
+                      "the frames and weight the node uses for a frame, and its output mesh",
+                      kHelp,
+                      {{"frame", 0, true},
+                       {"min", 0, true},
+                       {"max", 0, true},
+                       {"step", 0, true},
+                       {"output", 'o', true}},
+                      run};
+}
+
+}  // namespace mcf

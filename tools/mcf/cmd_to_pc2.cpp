@@ -1,0 +1,130 @@
+// mcf to-pc2: a cached sequence as one Point Cache 2 file, the format other
+// packages' mesh cache readers take.
+#include <cerrno>
+#include <cstdio>
+
+#include "atomic_output.h"
+#include "diagnostics.h"
+#include "meshcache/cache_io.h"
+#include "meshcache/file_names.h"
+#include "pc2_format.h"
+#include "sequence_options.h"
+#include "subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf to-pc2 PREFIX --frames A-B [--step S] -o OUT.pc2\n"
+    "Writes the points of the cache files PREFIX.F.mcf, for F = A, A+S, ... up\n"
+    "to B, as one Point Cache 2 file: start frame A, sampling rate S frames per\n"
+    "sample, one sample per file, points as 32-bit floats. Every file must hold\n"
+    "as many points as the first. Topology and UVs are not part of PC2; keep\n"
+    "one cache file for them (see 'mcf from-pc2 --topology').\n"
+    "\n"
+    "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
+    "  --step S       store every S-th frame (default 1)\n"
+    "  -o, --output   the PC2 file to write; it appears whole or not at all\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file is missing, broken or holds\n"
+    "another point count, or the output cannot be written, 2 on wrong usage.\n";
+
+// Frame numbers beyond this lose their units digit as float32.
+constexpr std::int32_t kLargestExactFloatFrame = 1 << 24;
+
+bool readPoints(const std::string& path, std::vector<meshcache::CachePoint>& points, std::string& error) {
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) {
+        error = "cannot open: " + systemErrorText(errno);
+        return false;
+    }
+    const meshcache::CacheStatus status = meshcache::readCachePoints(stream, points);
+    std::fclose(stream);
+    if (!status) error = meshcache::describe(status);
+    return status.ok();
+}
+
+int run(const Arguments& args) {
+    if (args.positionals().size() != 1) return reportUsage("to-pc2", "expects exactly one PREFIX");
+    const std::string* output = args.value("output");
+    if (output == nullptr) return reportUsage("to-pc2", "-o OUT.pc2 is required");
+    FrameRange range;
+    bool given = false;
+    if (int status = readFrameRange("to-pc2", args, true, range, given)) return status;
+    std::int32_t step = 1;
+    if (const std::string* text = args.value("step")) {
+        if (!parseInt32(*text, step) || step < 1) {
+            return reportUsage("to-pc2", "--step expects a whole number of 1 or more, not '" + *text + "'");
+        }
+    }
+    if (range.first < -kLargestExactFloatFrame || range.last > kLargestExactFloatFrame) {
+        return reportUsage("to-pc2", "PC2 keeps frame numbers as 32-bit floats: use frames within +-16777216");
+    }
+    const std::string& prefix = args.positionals().front();
+    const std::int64_t samples = (range.count() - 1) / step + 1;
+
+    // The first file fixes the point count the header announces.
+    std::vector<meshcache::CachePoint> points;
+    std::string error;
+    const std::string firstName = meshcache::frameFileName(prefix, range.first);
+    if (!readPoints(firstName, points, error)) return reportFailure(firstName, error);
+    const std::size_t pointCount = points.size();
+
+    Pc2Header header;
+    header.pointCount = static_cast<std::int32_t>(pointCount);
+    header.startFrame = static_cast<float>(range.first);
+    header.sampleRate = static_cast<float>(step);
+    header.sampleCount = static_cast<std::int32_t>(samples);
+
+    std::string failedFile;
+    const bool written = writeFileAtomically(
+        *output,
+        [&](std::FILE* out, std::string& writeError) {
+            unsigned char headerBytes[kPc2HeaderBytes];
+            encodePc2Header(header, headerBytes);
+            std::fwrite(headerBytes, 1, sizeof headerBytes, out);
+            std::vector<unsigned char> bytes;
+            for (std::int64_t i = 0; i < samples; ++i) {
+                const auto frame = static_cast<std::int32_t>(range.first + i * step);
+                if (i > 0) {
+                    const std::string name = meshcache::frameFileName(prefix, frame);
+                    if (!readPoints(name, points, writeError)) {
+                        failedFile = name;
+                        return false;
+                    }
+                    if (points.size() != pointCount) {
+                        failedFile = name;
+                        writeError = "holds " + std::to_string(points.size()) + " points, " + firstName + " holds " +
+                                     std::to_string(pointCount);
+                        return false;
+                    }
+                }
+                encodePc2Points(points, bytes);
+                if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+                    writeError = "write failed: " + systemErrorText(errno);
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
+    if (!written) return reportFailure(failedFile.empty() ? *output : failedFile, error);
+    std::printf("%s: %lld samples of %llu points, frames %d to %d every %d\n", output->c_str(),
+                static_cast<long long>(samples), static_cast<unsigned long long>(pointCount),
+                static_cast<int>(range.first), static_cast<int>(range.first + (samples - 1) * step),
+                static_cast<int>(step));
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand toPc2Subcommand() {
+    return Subcommand{"to-pc2",
+                      "write a cached sequence's points as a Point Cache 2 file",
+                      kHelp,
+                      {{"frames", 0, true}, {"step", 0, true}, {"output", 'o', true}},
+                      run};
+}
+
+}  // namespace mcf

@@ -1,0 +1,21 @@
+// Messages to standard error, each one line and naming the file concerned.
+// Safe to call from worker threads: each line goes out in one write call.
+#pragma once
+
+#include <string>
+
+namespace mcf {
+
+// "mcf: FILE: message"; returns kExitFailed so callers can `return reportFailure(...)`.
+int reportFailure(const std::string& file, const std::string& message);
+
+// "mcf: warning: FILE: message".
+void reportWarning(const std::string& file, const std::string& message);
+
+// "mcf SUBCOMMAND: message" and a pointer to the help; returns kExitUsage.
+int reportUsage(const std::string& subcommand, const std::string& message);
+
+// The C library's text for an errno value ("No such file or directory").
+std::string systemErrorText(int errorNumber);
+
+}  // namespace mcf

@@ -1,0 +1,33 @@
+// Running one job per frame of a range on all cores: worker std::threads take
+// the next frame from a shared atomic counter, so a slow frame never holds up
+// the others. A progress bar goes to standard error when it is a terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "args.h"
+
+namespace mcf {
+
+struct FrameFailure {
+    std::int32_t frame = 0;
+    std::string file;     // the file the message is about
+    std::string message;
+};
+
+// Returns false with the file and reason filled in to report a failure.
+using FrameJob = std::function<bool(std::int32_t frame, FrameFailure& failure)>;
+
+// Runs `job` once for every frame of `range` (each frame exactly once, in no
+// particular order) and returns the failures sorted by frame (at most a
+// thousand, then one line counting the rest). `threads` 0
+// means one per core. `job` must be safe to run on several threads at once.
+std::vector<FrameFailure> runOverFrames(const FrameRange& range, const FrameJob& job, unsigned threads = 0);
+
+// True when standard error is a terminal (where a progress bar is wanted).
+bool stderrIsTerminal();
+
+}  // namespace mcf
