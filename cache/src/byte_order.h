@@ -1,0 +1,76 @@
+// Little-endian encoding of the file's int32 and float64 fields, whatever the
+// byte order of the machine. The shift-and-or forms compile to plain loads and
+// stores on little-endian targets.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace meshcache {
+namespace detail {
+
+inline bool hostIsLittleEndian()
+{
+    const std::uint32_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+inline std::uint32_t loadLe32(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+inline std::uint64_t loadLe64(const unsigned char* bytes)
+{
+    return static_cast<std::uint64_t>(loadLe32(bytes)) | (static_cast<std::uint64_t>(loadLe32(bytes + 4)) << 32);
+}
+
+inline std::int32_t loadInt32(const unsigned char* bytes)
+{
+    const std::uint32_t bits = loadLe32(bytes);
+    std::int32_t value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline double loadFloat64(const unsigned char* bytes)
+{
+    const std::uint64_t bits = loadLe64(bytes);
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+inline void storeLe32(unsigned char* bytes, std::uint32_t bits)
+{
+    bytes[0] = static_cast<unsigned char>(bits);
+    bytes[1] = static_cast<unsigned char>(bits >> 8);
+    bytes[2] = static_cast<unsigned char>(bits >> 16);
+    bytes[3] = static_cast<unsigned char>(bits >> 24);
+}
+
+inline void storeLe64(unsigned char* bytes, std::uint64_t bits)
+{
+    storeLe32(bytes, static_cast<std::uint32_t>(bits));
+    storeLe32(bytes + 4, static_cast<std::uint32_t>(bits >> 32));
+}
+
+inline void storeInt32(unsigned char* bytes, std::int32_t value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    storeLe32(bytes, bits);
+}
+
+inline void storeFloat64(unsigned char* bytes, double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    storeLe64(bytes, bits);
+}
+
+}  // namespace detail
+}  // namespace meshcache
