@@ -31,6 +31,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
 set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
 
+# The compiler's runtime (libgcc, libstdc++, winpthreads) is linked into
+# every program and DLL: the host ships none of its DLLs, and a plug-in or
+# test program must load with only the host's libraries beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+
 # ctest (and try_run) start every Windows program through wine, with one
 # wine prefix per build tree, set up on first use.
 set(CMAKE_CROSSCOMPILING_EMULATOR

@@ -20,7 +20,7 @@ struct FixtureStatus {
 #define FIXTURE_DECORATED_ENTRY_POINTS 1
 #define FIXTURE_VERSION_AS_POINTER 2
 #define FIXTURE_WRONG_VERSION 3
-#define FIXTURE_SHARED_RUNTIME 4
+#define FIXTURE_FOREIGN_IMPORT 4
 #ifndef FIXTURE_FAULT
 #define FIXTURE_FAULT FIXTURE_GOOD
 #endif
@@ -41,11 +41,18 @@ extern "C" FIXTURE_EXPORT const char MApiVersion[] = "650";
 extern "C" FIXTURE_EXPORT const char MApiVersion[] = "700";
 #endif
 
-// A std::string keeps a use of the C++ runtime in the library, so that a
-// build which links that runtime as a DLL shows up in the imports.
+#if FIXTURE_FAULT == FIXTURE_FOREIGN_IMPORT
+// Stands for any DLL the host does not ship, such as the compiler's
+// runtime when it is not linked in.
+extern "C" __declspec(dllimport) int peFixtureHelperValue();
+#else
+static int peFixtureHelperValue() { return 0; }
+#endif
+
+// A std::string keeps a use of the C++ runtime in the library.
 ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus initializePlugin(FixtureObject plugin) {
   const std::string name = plugin.handle ? "loaded" : "";
-  return FixtureStatus{static_cast<int>(name.size())};
+  return FixtureStatus{static_cast<int>(name.size()) + peFixtureHelperValue()};
 }
 
 ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus uninitializePlugin(FixtureObject plugin) {
