@@ -1,0 +1,37 @@
+// An ordered list of scene nodes, as the selection or a name lookup gives.
+#pragma once
+
+#include <maya/MTypes.h>
+#include <maya/MDagPath.h>
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+#include <vector>
+
+class MSelectionList {
+public:
+    MSelectionList() = default;
+
+    unsigned int length(MStatus* ReturnStatus = NULL) const;
+    bool isEmpty(MStatus* ReturnStatus = NULL) const;
+    MStatus clear();
+
+    // Adds every node the text names: a name, a path ("a|b", "|a|b") or a
+    // pattern with '*' and '?'. kInvalidParameter when nothing matches.
+    // Nodes already in the list are not added twice.
+    MStatus add(const MString& matchString, bool searchChildNamespacesToo = false);
+    MStatus add(const MObject& node, bool mergeWithExisting = false);
+    MStatus add(const MDagPath& path, const MObject& component = MObject::kNullObj, bool mergeWithExisting = false);
+    MStatus remove(unsigned int index);
+
+    // kInvalidParameter for an index out of range, kFailure for a node that
+    // is not in the DAG; `path` is left alone then.
+    MStatus getDagPath(unsigned int index, MDagPath& path) const;
+    MStatus getDagPath(unsigned int index, MDagPath& path, MObject& component) const;
+    // kInvalidParameter for an index out of range.
+    MStatus getDependNode(unsigned int index, MObject& node) const;
+
+private:
+    std::vector<MObject> items_;
+};
