@@ -1,0 +1,168 @@
+// mcf to-pc2 and from-pc2: the Point Cache 2 bytes, the round trip, and
+// every way a PC2 file can be refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mcf_test_support.h"
+
+namespace mcftest {
+namespace {
+
+using meshcache::CacheFrame;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+Bytes pc2Header(std::int32_t points, float start, float rate, std::int32_t samples, std::int32_t version = 1) {
+    Bytes bytes;
+    bytes.text(std::string("POINTCACHE2", 11)).text(std::string(1, '\0'));
+    bytes.i32(version).i32(points).f32(start).f32(rate).i32(samples);
+    return bytes;
+}
+
+// Sample i of a 6-point PC2 file: point k at (k + i, 0.5, -k).
+Bytes& addSamples(Bytes& bytes, int samples, int points = 6) {
+    for (int i = 0; i < samples; ++i) {
+        for (int k = 0; k < points; ++k) bytes.f32(static_cast<float>(k + i)).f32(0.5f).f32(static_cast<float>(-k));
+    }
+    return bytes;
+}
+
+CacheFrame frameAt(int frame) {
+    CacheFrame mesh = twoQuads(0.37 * frame);
+    mesh.points[0].x = 1.0 / 3.0 + frame;  // not a float: PC2 rounds it
+    return mesh;
+}
+
+class McfPc2 : public McfTest {};
+
+TEST_F(McfPc2, RoundTripKeepsTopologyAndPointsToFloatPrecision) {
+    for (int frame = -2; frame <= 3; ++frame) writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
+    const RunResult out = mcf({"to-pc2", path("c"), "--frames", "-2-3", "-o", path("c.pc2")});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+
+    Bytes expectedHeader = pc2Header(6, -2.0f, 1.0f, 6);
+    const std::vector<unsigned char> pc2 = readFile("c.pc2");
+    ASSERT_EQ(pc2.size(), 32u + 6 * 6 * 12);
+    EXPECT_EQ(std::vector<unsigned char>(pc2.begin(), pc2.begin() + 32), expectedHeader.data());
+    Bytes firstPoint;
+    firstPoint.f32(static_cast<float>(1.0 / 3.0 - 2)).f32(0.0f).f32(static_cast<float>(0.37 * -2));
+    EXPECT_EQ(std::vector<unsigned char>(pc2.begin() + 32, pc2.begin() + 44), firstPoint.data());
+
+    const RunResult back = mcf({"from-pc2", path("c.pc2"), "--topology", path("c.0.mcf"), "-o", path("back")});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    for (int frame = -2; frame <= 3; ++frame) {
+        const CacheFrame original = frameAt(frame);
+        const CacheFrame restored = readFrame(path("back." + std::to_string(frame) + ".mcf"));
+        EXPECT_EQ(restored.polygonCounts, original.polygonCounts);
+        EXPECT_EQ(restored.polygonConnects, original.polygonConnects);
+        EXPECT_EQ(restored.uvIds, original.uvIds);
+        EXPECT_EQ(restored.uValues, original.uValues);
+        EXPECT_EQ(restored.vValues, original.vValues);
+        ASSERT_EQ(restored.points.size(), original.points.size());
+        for (std::size_t k = 0; k < original.points.size(); ++k) {
+            EXPECT_EQ(restored.points[k].x, static_cast<double>(static_cast<float>(original.points[k].x)));
+            EXPECT_EQ(restored.points[k].y, static_cast<double>(static_cast<float>(original.points[k].y)));
+            EXPECT_EQ(restored.points[k].z, static_cast<double>(static_cast<float>(original.points[k].z)));
+        }
+    }
+}
+
+TEST_F(McfPc2, AStepStoresEveryNthFrameAndComesBackOnTheSameFrames) {
+    for (int frame = 1; frame <= 5; ++frame) writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
+    ASSERT_EQ(mcf({"to-pc2", path("c"), "--frames", "1-6", "--step", "2", "-o", path("c.pc2")}).exitCode, 0);
+    const std::vector<unsigned char> pc2 = readFile("c.pc2");
+    ASSERT_GE(pc2.size(), 32u);
+    EXPECT_EQ(std::vector<unsigned char>(pc2.begin(), pc2.begin() + 32), pc2Header(6, 1.0f, 2.0f, 3).data());
+
+    std::filesystem::create_directories(path("back"));
+    ASSERT_EQ(mcf({"from-pc2", path("c.pc2"), "--topology", path("c.1.mcf"), "-o", path("back/b")}).exitCode, 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"back", "back/b.1.mcf", "back/b.3.mcf", "back/b.5.mcf", "c.1.mcf",
+                                                   "c.2.mcf", "c.3.mcf", "c.4.mcf", "c.5.mcf", "c.pc2"}));
+}
+
+TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
+    writeFrame("c.1.mcf", frameAt(1));
+    writeFrame("c.3.mcf", frameAt(3));
+    const RunResult gap = mcf({"to-pc2", path("c"), "--frames", "1-3", "-o", path("c.pc2")});
+    EXPECT_EQ(gap.exitCode, 1);
+    EXPECT_TRUE(contains(gap.err, path("c.2.mcf") + ": cannot open")) << gap.err;
+
+    CacheFrame fewer = frameAt(2);
+    fewer.points.pop_back();
+    writeFrame("c.2.mcf", fewer);
+    const RunResult mismatch = mcf({"to-pc2", path("c"), "--frames", "1-3", "-o", path("c.pc2")});
+    EXPECT_EQ(mismatch.exitCode, 1);
+    EXPECT_TRUE(contains(mismatch.err, path("c.2.mcf") + ": holds 5 points")) << mismatch.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "c.3.mcf"}));
+}
+
+TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
+    writeFrame("topo.mcf", twoQuads());
+    Bytes fine = pc2Header(6, 1.0f, 1.0f, 2);
+    addSamples(fine, 2);
+    Bytes badMagic = fine;
+    badMagic.data()[0] = 'Q';
+    Bytes truncated = pc2Header(6, 1.0f, 1.0f, 2);
+    addSamples(truncated, 1);
+    Bytes trailing = fine;
+    trailing.i32(0);
+    Bytes huge = pc2Header(6, 1.0f, 1.0f, 0x7fffffff);
+    addSamples(huge, 1);
+    Bytes otherPoints = pc2Header(5, 1.0f, 1.0f, 2);
+    addSamples(otherPoints, 2, 5);
+    Bytes halfFrames = pc2Header(6, 1.0f, 0.5f, 2);
+    addSamples(halfFrames, 2);
+    Bytes zeroRate = pc2Header(6, 1.0f, 0.0f, 2);
+    addSamples(zeroRate, 2);
+    Bytes version2 = pc2Header(6, 1.0f, 1.0f, 2, 2);
+    addSamples(version2, 2);
+    Bytes noPoints = pc2Header(0, 1.0f, 1.0f, 1000000);
+
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* reason;
+    } cases[] = {
+        {"shorter than the header", std::vector<unsigned char>(fine.data().begin(), fine.data().begin() + 20),
+         "less than the 32-byte header"},
+        {"bad magic", badMagic.data(), "does not start with \"POINTCACHE2\""},
+        {"version 2", version2.data(), "PC2 version 2 is not supported"},
+        {"negative points", pc2Header(-1, 1.0f, 1.0f, 2).data(), "negative count"},
+        {"negative samples", pc2Header(6, 1.0f, 1.0f, -2).data(), "negative count"},
+        {"truncated", truncated.data(), "truncated: the PC2 header implies 176 bytes, the file holds 104"},
+        {"count the size cannot back", huge.data(), "truncated"},
+        {"trailing bytes", trailing.data(), "4 bytes beyond the samples"},
+        {"other point count", otherPoints.data(), "holds 5 points per sample"},
+        {"frames between whole frames", halfFrames.data(), "not a whole frame"},
+        {"rate zero", zeroRate.data(), "is not positive"},
+        {"samples without points", noPoints.data(), "holds 0 points per sample"},
+    };
+    for (const auto& c : cases) {
+        writeFile("in.pc2", c.bytes);
+        const RunResult result = mcf({"from-pc2", path("in.pc2"), "--topology", path("topo.mcf"), "-o", path("p")});
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_TRUE(contains(result.err, path("in.pc2") + ": ")) << c.name << ": " << result.err;
+        EXPECT_TRUE(contains(result.err, c.reason)) << c.name << ": " << result.err;
+        EXPECT_EQ(listing(), (std::vector<std::string>{"in.pc2", "topo.mcf"})) << c.name;
+    }
+
+    // A start and rate that fall on whole frames name the files by them.
+    Bytes stepped = pc2Header(6, 10.0f, 5.0f, 2);
+    addSamples(stepped, 2);
+    writeFile("in.pc2", stepped.data());
+    ASSERT_EQ(mcf({"from-pc2", path("in.pc2"), "--topology", path("topo.mcf"), "-o", path("p")}).exitCode, 0);
+    EXPECT_EQ(readFrame(path("p.15.mcf")).points[5].x, 6.0);  // point 5 of sample 1
+    EXPECT_TRUE(exists("p.10.mcf"));
+
+    writeFile("broken.mcf", pc2Header(1, 0, 0, 0).data());  // not a cache file
+    const RunResult badTopology = mcf({"from-pc2", path("in.pc2"), "--topology", path("broken.mcf"), "-o", path("q")});
+    EXPECT_EQ(badTopology.exitCode, 1);
+    EXPECT_TRUE(contains(badTopology.err, path("broken.mcf") + ": "));
+}
+
+}  // namespace
+}  // namespace mcftest
