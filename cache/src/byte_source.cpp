@@ -11,9 +11,11 @@ namespace {
 
 constexpr std::size_t kDrainStepBytes = std::size_t{4} << 20;
 
+// A short read is the file's end only when the stream says so: some C
+// runtimes (wine's msvcrt, on a stream not open for reading) set neither flag.
 CacheError shortReadReason(std::FILE* stream)
 {
-    return std::ferror(stream) ? CacheError::ReadFailed : CacheError::Truncated;
+    return std::ferror(stream) || !std::feof(stream) ? CacheError::ReadFailed : CacheError::Truncated;
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ CacheError drainStream(std::FILE* stream, std::uint64_t wanted, std::vector<unsi
             const std::size_t got = std::fread(bytes.data() + held, 1, step, stream);
             bytes.resize(held + got);
             if (got < step) {
-                return std::ferror(stream) ? CacheError::ReadFailed : CacheError::None;
+                return std::ferror(stream) || !std::feof(stream) ? CacheError::ReadFailed : CacheError::None;
             }
         }
     } catch (const std::bad_alloc&) {

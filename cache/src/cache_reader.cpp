@@ -45,7 +45,8 @@ CacheStatus readHeader(std::FILE* stream, CacheHeader& header)
 {
     unsigned char bytes[kHeaderBytes];
     if (std::fread(bytes, 1, sizeof bytes, stream) != sizeof bytes) {
-        return failure(std::ferror(stream) ? CacheError::ReadFailed : CacheError::Truncated, CacheSection::Header);
+        return failure(std::ferror(stream) || !std::feof(stream) ? CacheError::ReadFailed : CacheError::Truncated,
+                       CacheSection::Header);
     }
     header.polygonCount = detail::loadInt32(bytes);
     header.vertexCount = detail::loadInt32(bytes + 4);
