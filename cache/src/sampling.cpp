@@ -35,7 +35,8 @@ public:
 private:
     unsigned int previous_;
 #else
-    DoublePrecisionScope() = default;
+    DoublePrecisionScope() {}
+    ~DoublePrecisionScope() {}
 #endif
     DoublePrecisionScope(const DoublePrecisionScope&) = delete;
     DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
