@@ -28,8 +28,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # C99 printf and scanf (%zu, %lld, %a) instead of the old msvcrt ones.
-set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
-set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+# Doubles in SSE2 registers, not the x87 stack: x87 keeps intermediates in
+# 80 bits and rounds them twice, so blends and parsed numbers would differ
+# in the last bit from every other build. 32-bit Windows promises callees
+# only a 4-byte aligned stack (the host is not built by us), so functions
+# that keep 16-byte values on the stack align it themselves.
+set(MESHCACHE_MINGW_FLAGS "-D__USE_MINGW_ANSI_STDIO=1 -msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+set(CMAKE_C_FLAGS_INIT "${MESHCACHE_MINGW_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${MESHCACHE_MINGW_FLAGS}")
 
 # The compiler's runtime (libgcc, libstdc++, winpthreads) is linked into
 # every program and DLL: the host ships none of its DLLs, and a plug-in or
