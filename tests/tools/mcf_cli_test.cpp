@@ -160,8 +160,11 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     // One bad file among good ones fails the run; each file gets its line.
     writeFile("good.mcf", good);
     writeFile("bad.mcf", truncated);
-    const RunResult mixed = mcf({"validate", path("good.mcf"), path("bad.mcf"), path("none.mcf")});
+    std::filesystem::create_directories(path("folder.mcf"));
+    const RunResult mixed =
+        mcf({"validate", path("good.mcf"), path("bad.mcf"), path("none.mcf"), path("folder.mcf")});
     EXPECT_EQ(mixed.exitCode, 1);
+    EXPECT_TRUE(contains(mixed.err, path("folder.mcf") + ": cannot open")) << mixed.err;
     EXPECT_TRUE(contains(mixed.out, path("good.mcf") + ": ok"));
     EXPECT_TRUE(contains(mixed.err, path("bad.mcf") + ": truncated"));
     EXPECT_TRUE(contains(mixed.err, path("none.mcf") + ": cannot open"));

@@ -134,13 +134,16 @@ CacheFileReport inspectCacheFile(const std::string& path) {
         report.openError = "cannot open: " + systemErrorText(errno);
         return report;
     }
-    report.opened = true;
-
-    // The size as the file system sees it; a directory or device opens but
-    // has none, and the reader's own checks then speak for it.
+    // A folder opens for reading on some systems, and has no size to check.
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(path, sizeError);
-    report.fileSize = sizeError ? 0 : static_cast<std::uint64_t>(size);
+    if (sizeError) {
+        std::fclose(stream);
+        report.openError = "cannot open: " + sizeError.message();
+        return report;
+    }
+    report.opened = true;
+    report.fileSize = static_cast<std::uint64_t>(size);
 
     unsigned char headerBytes[meshcache::kHeaderBytes];
     if (std::fread(headerBytes, 1, sizeof headerBytes, stream) == sizeof headerBytes) {

@@ -55,14 +55,14 @@ int run(const Arguments& args) {
     if (int status = readBounded(args, "size", 32, 1024, size)) return status;
 
     const std::string& prefix = args.positionals().front();
+    const std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
     std::vector<CacheFileReport> reports;
-    for (std::int32_t frame : spreadFrames(range.first, range.last, count)) {
+    for (std::int32_t frame : chosen) {
         CacheFileReport report = inspectCacheFile(meshcache::frameFileName(prefix, frame));
         if (!report.valid()) return reportFailure(report.path, firstProblem(report));
         reports.push_back(std::move(report));
     }
     std::vector<PreviewFrame> frames;
-    const std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
     for (std::size_t i = 0; i < reports.size(); ++i) {
         frames.push_back(PreviewFrame{chosen[i], &reports[i].frame, reports[i].variant});
     }

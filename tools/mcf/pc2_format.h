@@ -30,9 +30,10 @@ struct Pc2Header {
 void encodePc2Header(const Pc2Header& header, unsigned char bytes[kPc2HeaderBytes]);
 
 // Decodes and checks the header of a file of `fileSize` bytes: the magic,
-// version 1, non-negative counts, and a size of exactly 32 + samples *
-// points * 12 bytes (`trailingBytes` receives any excess, which the caller
-// may warn about). False with a reason otherwise.
+// version 1, non-negative counts, finite start and rate, and a size of at
+// least 32 + samples * points * 12 bytes. `trailingBytes` receives the
+// excess, for the caller to refuse or warn about. False with a reason
+// otherwise.
 bool decodePc2Header(const unsigned char bytes[kPc2HeaderBytes], std::uint64_t fileSize, Pc2Header& header,
                      std::uint64_t& trailingBytes, std::string& error);
 

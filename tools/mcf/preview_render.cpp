@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <new>
 
+#include "label_font.h"
+
 namespace mcf {
 
 namespace {
@@ -233,8 +235,6 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13);
 
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const int column = static_cast<int>(i) % columns;
@@ -262,8 +262,7 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
         char label[48];
         std::snprintf(label, sizeof label, "frame %d", static_cast<int>(frame.frame));
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, left + 8, top + cell + kLabelHeight - 7);
-        cairo_show_text(cr, label);
+        drawStrokeText(cr, left + 8, top + cell + kLabelHeight - 6, 1.8, label);
         cairo_restore(cr);
     }
 
