@@ -81,6 +81,7 @@ std::vector<FrameFailure> runOverFrames(const FrameRange& range, const FrameJob&
             try {
                 done = job(frame, failure);
             } catch (const std::bad_alloc&) {
+                if (failure.file.empty()) failure.file = "frame " + std::to_string(frame);
                 failure.message = "out of memory";
             }
             if (!done) {
