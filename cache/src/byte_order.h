@@ -1,6 +1,5 @@
 // Little-endian encoding of the file's int32 and float64 fields, whatever the
-// byte order of the machine. The shift-and-or forms compile to plain loads and
-// stores on little-endian targets.
+// byte order of the machine: plain copies where it is little-endian already.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +8,19 @@
 namespace meshcache {
 namespace detail {
 
+// Known at compile time on every target this is built for; anything else
+// takes the portable shift-and-or forms.
+#if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || defined(_WIN32)
+constexpr bool kLittleEndianHost = true;
+#else
+constexpr bool kLittleEndianHost = false;
+#endif
+
 inline bool hostIsLittleEndian()
 {
+    if (kLittleEndianHost) {
+        return true;
+    }
     const std::uint32_t probe = 1;
     unsigned char first = 0;
     std::memcpy(&first, &probe, 1);
@@ -19,12 +29,22 @@ inline bool hostIsLittleEndian()
 
 inline std::uint32_t loadLe32(const unsigned char* bytes)
 {
+    if (kLittleEndianHost) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, bytes, sizeof bits);
+        return bits;
+    }
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 inline std::uint64_t loadLe64(const unsigned char* bytes)
 {
+    if (kLittleEndianHost) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, bytes, sizeof bits);
+        return bits;
+    }
     return static_cast<std::uint64_t>(loadLe32(bytes)) | (static_cast<std::uint64_t>(loadLe32(bytes + 4)) << 32);
 }
 
@@ -46,6 +66,10 @@ inline double loadFloat64(const unsigned char* bytes)
 
 inline void storeLe32(unsigned char* bytes, std::uint32_t bits)
 {
+    if (kLittleEndianHost) {
+        std::memcpy(bytes, &bits, sizeof bits);
+        return;
+    }
     bytes[0] = static_cast<unsigned char>(bits);
     bytes[1] = static_cast<unsigned char>(bits >> 8);
     bytes[2] = static_cast<unsigned char>(bits >> 16);
@@ -54,6 +78,10 @@ inline void storeLe32(unsigned char* bytes, std::uint32_t bits)
 
 inline void storeLe64(unsigned char* bytes, std::uint64_t bits)
 {
+    if (kLittleEndianHost) {
+        std::memcpy(bytes, &bits, sizeof bits);
+        return;
+    }
     storeLe32(bytes, static_cast<std::uint32_t>(bits));
     storeLe32(bytes + 4, static_cast<std::uint32_t>(bits >> 32));
 }
