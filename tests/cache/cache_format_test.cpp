@@ -254,6 +254,37 @@ TEST(CacheFormat, PointWIsDroppedOnWriteAndOneOnRead)
     EXPECT_TRUE(samePoints(read.points, {point(1, 2, 3), point(-4, 5.5, 1e-300)}));
 }
 
+TEST(CacheFormat, LargeFramesRoundTripThroughManyBlocks)
+{
+    TempFolder folder;
+    const CacheFrame frame = patternFrame(150000);  // 4.8 MB of face vertices
+    const Bytes bytes = writtenFrame(folder, frame);
+    const std::size_t p = frame.polygonCounts.size();
+    const std::size_t f = frame.polygonConnects.size();
+    const std::size_t v = frame.points.size();
+    const std::size_t u = frame.uValues.size();
+    ASSERT_EQ(bytes.size(), 16 + 4 * p + 8 * f + 24 * v + 16 * u);
+    // Spot checks of the layout at the far end of each section.
+    const std::size_t lastRecord = 16 + 4 * p + 8 * (f - 1);
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(lastRecord),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(lastRecord + 8)),
+              LeBytes().i32(frame.polygonConnects.back()).i32(frame.uvIds.back()).bytes());
+    const std::size_t lastPoint = 16 + 4 * p + 8 * f + 24 * (v - 1);
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(lastPoint),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(lastPoint + 24)),
+              LeBytes().f64(frame.points.back().x).f64(frame.points.back().y).f64(frame.points.back().z).bytes());
+    EXPECT_EQ(Bytes(bytes.end() - 16, bytes.end()),
+              LeBytes().f64(frame.uValues.back()).f64(frame.vValues.back()).bytes());
+
+    CacheFrame read;
+    ASSERT_TRUE(readFrame(folder, bytes, read).ok());
+    expectSameFrame(read, frame);
+    std::vector<CachePoint> points;
+    FileStream stream(folder, "points.mcf", bytes);
+    ASSERT_TRUE(meshcache::readCachePoints(stream.get(), points).ok());
+    EXPECT_TRUE(samePoints(points, frame.points));
+}
+
 TEST(CacheFormat, BytesPastTheAnnouncedSectionsAreIgnored)
 {
     TempFolder folder;

@@ -302,28 +302,6 @@ TEST(CacheReaderRobustness, StatusesDescribeSectionAndReason)
 }
 
 #if defined(__linux__)
-// A frame large enough to need several of the reader's bounded steps.
-CacheFrame largeFrame()
-{
-    CacheFrame frame;
-    const int quads = 100000;
-    for (int q = 0; q < quads; ++q) {
-        frame.polygonCounts.push_back(4);
-        for (int k = 0; k < 4; ++k) {
-            frame.polygonConnects.push_back(q + k);
-            frame.uvIds.push_back(q * 4 + k);
-        }
-    }
-    for (int v = 0; v < quads + 3; ++v) {
-        frame.points.push_back(point(v * 0.5, -v, v * 1e-3));
-    }
-    for (int u = 0; u < quads * 4; ++u) {
-        frame.uValues.push_back(static_cast<float>(u) / 7.0f);
-        frame.vValues.push_back(static_cast<float>(-u));
-    }
-    return frame;
-}
-
 // Feeds `bytes` through a pipe from another thread and reads from its end.
 CacheStatus readThroughPipe(const Bytes& bytes, CacheFrame& frame, std::vector<CachePoint>* points)
 {
@@ -356,7 +334,7 @@ CacheStatus readThroughPipe(const Bytes& bytes, CacheFrame& frame, std::vector<C
 TEST(CacheReaderRobustness, PipedStreamsReadInBoundedSteps)
 {
     signal(SIGPIPE, SIG_IGN);
-    const CacheFrame large = largeFrame();
+    const CacheFrame large = patternFrame(100000);
     CacheHeader header{static_cast<std::int32_t>(large.polygonCounts.size()),
                        static_cast<std::int32_t>(large.points.size()),
                        static_cast<std::int32_t>(large.polygonConnects.size()),

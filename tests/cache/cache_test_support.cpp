@@ -110,6 +110,26 @@ meshcache::CachePoint point(double x, double y, double z)
     return meshcache::CachePoint{x, y, z, 1.0};
 }
 
+meshcache::CacheFrame patternFrame(int quads)
+{
+    meshcache::CacheFrame frame;
+    for (int q = 0; q < quads; ++q) {
+        frame.polygonCounts.push_back(4);
+        for (int k = 0; k < 4; ++k) {
+            frame.polygonConnects.push_back(q + k);
+            frame.uvIds.push_back(q * 4 + k);
+        }
+    }
+    for (int v = 0; v < quads + 3; ++v) {
+        frame.points.push_back(point(v * 0.5, -v, v * 1e-3));
+    }
+    for (int u = 0; u < quads * 4; ++u) {
+        frame.uValues.push_back(static_cast<float>(u) / 7.0f);
+        frame.vValues.push_back(static_cast<float>(-u));
+    }
+    return frame;
+}
+
 bool samePoints(const std::vector<meshcache::CachePoint>& a, const std::vector<meshcache::CachePoint>& b)
 {
     if (a.size() != b.size()) {

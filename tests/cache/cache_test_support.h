@@ -61,6 +61,10 @@ private:
 
 meshcache::CachePoint point(double x, double y, double z);
 
+// `quads` four-sided polygons with distinct ids, points and UVs: large
+// counts make the library work through several of its bounded blocks.
+meshcache::CacheFrame patternFrame(int quads);
+
 bool samePoints(const std::vector<meshcache::CachePoint>& a, const std::vector<meshcache::CachePoint>& b);
 void expectSameFrame(const meshcache::CacheFrame& actual, const meshcache::CacheFrame& expected);
 

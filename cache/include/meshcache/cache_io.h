@@ -16,11 +16,13 @@ namespace meshcache {
 // Receives a frame section by section into the caller's own containers, so a
 // reader fills them directly (no second full copy of the frame).
 //
-// The reader validates the header first, then calls size() once with the
-// counts; the sink sizes its containers and returns false to refuse (out of
-// memory, for instance). After that the reader asks for each destination and
-// writes exactly the announced number of elements into it. A sink used by
-// readCachePoints gets size() and points() only.
+// The reader validates the header against what the stream holds first, then
+// calls size() once with the counts it will deliver; the sink sizes its
+// containers and returns false to refuse (out of memory, for instance). After
+// that the reader asks for each destination and writes exactly that many
+// elements into it. A destination may be null only when its count is 0; a
+// null destination for a non-zero count refuses the frame. A sink used by
+// readCachePoints gets size() (with only vertexCount set) and points() only.
 class CacheFrameSink {
 public:
     virtual ~CacheFrameSink() = default;
@@ -32,25 +34,40 @@ public:
     virtual float* uValues() = 0;                 // header.uvCount elements
     virtual float* vValues() = 0;                 // header.uvCount elements
     // A file that ends exactly where the UV section begins (the NURBS variant)
-    // reads whole: the reader then calls this with the number of UV records it
-    // actually holds (0), and the sink shrinks its UV arrays to it.
+    // reads whole without UVs: size() then gets uvCount 0 (the announced
+    // records are not in the file, so nothing is sized by them), and this is
+    // called after the points, where the UVs would have been read.
     virtual void uvsAbsent() {}
 };
 
 // Reads a whole file into `sink`. On failure the sink's contents are
-// unspecified (the caller reads into scratch and swaps on success).
+// unspecified (the caller reads into scratch and swaps on success); the
+// CacheFrame overload leaves the frame empty and reports a failed sizing as
+// OutOfMemory. Bytes past the announced sections are not read.
+//
+// Statuses: NegativeCount (a header count below 0, section of that count),
+// SizeOverflow (a section that cannot be held where size_t is 32 bits),
+// Truncated (the stream ends inside the header or a section), ReadFailed
+// (a stream error, or a null stream), Refused / OutOfMemory (the sink).
+//
+// A stream of unknown length (a pipe) is read in bounded steps into memory
+// first, so even there nothing is sized by a count that the stream lacks.
 CacheStatus readCacheFrame(std::FILE* stream, CacheFrameSink& sink);
 CacheStatus readCacheFrame(std::FILE* stream, CacheFrame& frame);
 
-// Reads the header, skips sections 1 and 2 and reads the points only; the
-// UV section is not read. Calls sink.size() with the file's header and then
-// sink.points() only.
+// Reads the header, reads past sections 1 and 2 and reads the points only;
+// the UV section is neither read nor checked. The file's own V decides the
+// point count. Calls sink.size() with a header whose vertexCount is the
+// file's and whose other counts are 0, then sink.points() only.
 CacheStatus readCachePoints(std::FILE* stream, CacheFrameSink& sink);
 CacheStatus readCachePoints(std::FILE* stream, std::vector<CachePoint>& points);
 
-// Writes the header (P, V, F, U from the view's counts) and the four sections.
-// Reports a short write or a failing flush; the caller still closes the stream
-// and must check fclose too.
+// Writes the header (P, V, F, U from the view's counts) and the four sections,
+// then flushes. Reports a short write or a failing flush as WriteFailed (a
+// null stream too); the caller still closes the stream and must check fclose.
+// InvalidFrame, before anything is written: a count above 2^31 - 1, a missing
+// array behind a non-zero count, or (CacheFrame) uvIds shorter than
+// polygonConnects or vValues shorter than uValues.
 CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrameView& frame);
 CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrame& frame);
 
