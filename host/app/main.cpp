@@ -1,0 +1,93 @@
+// mayahost: runs MEL scripts in the stand-in host, as mayabatch runs them in
+// the real one (or, with -ui, as the Script Editor of a session would).
+#include <mel/interpreter.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "executable_folder.h"
+#include "host_options.h"
+#include "openmaya/fault_injection.h"
+#include "openmaya/plugin_manager.h"
+#include "openmaya/session.h"
+#include "workspace_path.h"
+
+namespace {
+
+#if defined(_WIN32)
+const char kListSeparator = ';';
+#else
+const char kListSeparator = ':';
+#endif
+
+std::vector<std::string> environmentList(const char* name) {
+    std::vector<std::string> items;
+    const char* value = std::getenv(name);
+    if (!value) return items;
+    const std::string list = value;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(kListSeparator, start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) items.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "mayahost: " << message << "\nTry 'mayahost --help'.\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    std::string error;
+    if (!host::parseHostOptions(argc, argv, options, error)) return usageError(error);
+    if (options.help) {
+        std::cout << host::hostUsage();
+        return 0;
+    }
+    std::string workspace;
+    if (!host::workspacePath(options.workspace, workspace, error)) return usageError(error);
+    if (!options.script.empty() && !isFile(options.script)) {
+        return usageError("the script '" + options.script + "' is not a file");
+    }
+    for (const auto& failure : options.failRegistrations) host::failNextRegistration(failure.first, failure.second);
+
+    for (const std::string& folder : options.pluginPaths) host::pluginSearchFolders().push_back(folder);
+    const std::string ownFolder = host::executableFolder();
+    if (!ownFolder.empty()) host::pluginSearchFolders().push_back(ownFolder + "/../plug-ins");
+
+    mel::Interpreter& interp = host::interpreter();
+    interp.workspaceRoot = workspace;
+    interp.scriptPaths = options.scriptPaths;
+    for (const std::string& folder : environmentList("MAYA_SCRIPT_PATH")) interp.scriptPaths.push_back(folder);
+    interp.batch = !options.ui;
+    if (options.hasTime) interp.setCurrentTime(options.time);
+    for (const std::string& answer : options.answers) interp.dialogAnswers.push_back(answer);
+
+    // A batch run stops at the first failure; a session goes on with the
+    // next text, as a person typing would.
+    bool allRan = true;
+    for (const std::string& text : options.commands) {
+        if (!interp.run(text)) {
+            allRan = false;
+            if (!options.ui) return 1;
+        }
+    }
+    if (!options.script.empty() && !interp.sourceFile(options.script)) allRan = false;
+    std::cout << std::flush;
+    return allRan ? 0 : 1;
+}

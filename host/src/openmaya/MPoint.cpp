@@ -1,0 +1,24 @@
+#include <maya/MPoint.h>
+
+#include <cmath>
+#include <ostream>
+
+const MPoint MPoint::origin;
+
+double MPoint::distanceTo(const MPoint& other) const {
+    return (*this - other).length();
+}
+
+MPoint& MPoint::cartesianize() {
+    if (w != 0.0) {
+        x /= w;
+        y /= w;
+        z /= w;
+        w = 1.0;
+    }
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& os, const MPoint& p) {
+    return os << '[' << p.x << ", " << p.y << ", " << p.z << ", " << p.w << ']';
+}

@@ -1,0 +1,34 @@
+// Loading and unloading plug-ins: finding the library, checking its API
+// version, calling its entry points, and removing what it left registered.
+// Problems are reported as MEL errors of the running statement.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct PluginObject;
+
+// The host's API version as plug-ins export it ("700").
+const char* hostApiVersion();
+// ".so" on Linux, ".mll" on Windows.
+const char* pluginSuffix();
+
+// Folders searched for a bare plug-in name after those on MAYA_PLUG_IN_PATH
+// (the application adds its -plugin-path folders and its own plug-ins/).
+std::vector<std::string>& pluginSearchFolders();
+
+// Loads a plug-in by path or bare name and gives its name. A plug-in of that
+// name that is loaded already is left as it is.
+bool loadPlugin(const std::string& nameOrPath, std::string& loadedName);
+// Calls uninitializePlugin and closes the library; when that fails the
+// plug-in stays loaded.
+bool unloadPlugin(const std::string& nameOrPath);
+
+// The loaded plug-in of that name, file name or path; null when none.
+std::shared_ptr<PluginObject> findLoadedPlugin(const std::string& nameOrPath);
+std::vector<std::string> loadedPluginNames();
+
+}  // namespace host
