@@ -41,21 +41,26 @@ struct UiEntry {
 };
 
 // Dialog answers: each dialog takes the front of Interpreter::dialogAnswers.
-// The answer "!cancel", or an empty queue, is a cancel. Otherwise:
+// The answer "!cancel", or an empty queue, is a cancel; "!ok" presses the
+// default button and leaves what the dialog showed. Otherwise:
 //   promptDialog  - the answer is the typed text; the dialog returns its
 //                   -defaultButton (else its first -button, else "OK") and
-//                   `promptDialog -q -text` gives the text. Cancelled, it
-//                   returns its -cancelButton (else -dismissString, else
-//                   "dismiss") and the text is "".
+//                   `promptDialog -q -text` gives the text ("!ok" keeps the
+//                   -text the dialog was opened with). Cancelled, it returns
+//                   its -cancelButton (else -dismissString, else "dismiss")
+//                   and the text is "".
 //   confirmDialog - the answer is the label of the button pressed, returned
-//                   as is. Cancelled: as promptDialog.
-//   fileDialog2   - the answer holds the chosen paths separated by ';' and
-//                   the dialog returns them as a string array. Cancelled, it
-//                   returns an empty array.
+//                   as is; one that is not among its buttons is an error.
+//                   Its buttons are "Confirm" when it names none. Cancelled:
+//                   as promptDialog.
+//   fileDialog2   - the answer holds the chosen paths, one per line ('\n'
+//                   between them), and the dialog returns them as a string
+//                   array. Cancelled, it returns an empty array.
 //   progressWindow -q -isCancelled - returns 1 and consumes the front only
 //                   when it is "!cancel"; any other front answer (meant for a
 //                   later dialog) or an empty queue leaves it at 0.
 inline constexpr const char* kCancelAnswer = "!cancel";
+inline constexpr const char* kAcceptAnswer = "!ok";
 
 class Interpreter {
 public:
@@ -117,11 +122,17 @@ public:
     const std::vector<UiEntry>& ui() const;
     // True when an entry of that name exists.
     bool uiExists(const std::string& name) const;
+    // Every dialog shown so far, oldest first: `kind` is the command,
+    // `label` its title, `flags` its flags plus "answer" (the answer taken
+    // from the queue, "!cancel" for an empty queue) and "result" (what the
+    // dialog returned, lines joined by '\n').
+    const std::vector<UiEntry>& dialogs() const;
 
-    // Deepest nesting of expressions and statements, and of proc calls,
-    // before a clear error stops the script.
-    static constexpr int kMaxNesting = 400;
-    static constexpr int kMaxCallDepth = 200;
+    // Deepest nesting of parentheses, blocks and statements a script may
+    // have (deeper is a syntax error), and deepest chain of proc calls (deeper
+    // stops the script with an error).
+    static constexpr int kMaxNesting = 256;
+    static constexpr int kMaxCallDepth = 256;
 
     struct Impl;
 

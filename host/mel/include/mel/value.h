@@ -30,7 +30,9 @@ struct Value {
 
     bool isArray() const;
     // MEL's conversions: "12abc" -> 12, 3.7 -> 3 (toward zero), arrays of one
-    // element are not unwrapped. asString() of a float prints as MEL does.
+    // element are not unwrapped. asString() of a float prints as MEL does
+    // (10 significant digits, no trailing zeros); of an array it joins the
+    // elements with single spaces.
     int asInt() const;
     double asFloat() const;
     std::string asString() const;
