@@ -1,0 +1,61 @@
+// meshCacheNode: plays a mesh cache back. For the frame on its input it reads
+// the stored frame at or below it (clamped to minFrame..maxFrame), with a
+// frameStep above 1 also the next stored frame, blends the points, and puts
+// the resulting mesh on outMesh. The files are read only when the host asks
+// for outMesh; the sampling, names and blend are the cache library's.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <maya/MFloatArray.h>
+#include <maya/MIntArray.h>
+#include <maya/MObject.h>
+#include <maya/MPointArray.h>
+#include <maya/MPxNode.h>
+#include <maya/MStatus.h>
+#include <maya/MTypeId.h>
+
+class MDataBlock;
+class MPlug;
+
+class MeshCacheNode : public MPxNode {
+public:
+    MeshCacheNode();
+    ~MeshCacheNode() override;
+
+    MStatus compute(const MPlug& plug, MDataBlock& data) override;
+
+    static void* creator();
+    static MStatus initialize();
+
+    static MTypeId id;  // 152149
+
+    // Inputs (each affects outMesh) and the output, in the order of creation.
+    static MObject frame;      // "frame" / "fr"
+    static MObject minFrame;   // "minFrame" / "mnf"
+    static MObject maxFrame;   // "maxFrame" / "mxf"
+    static MObject frameStep;  // "frameStep" / "fst"
+    static MObject cachePath;  // "cachePath" / "cp": file name prefix
+    static MObject outMesh;    // "outMesh" / "o"
+
+private:
+    friend struct MeshCacheNodeInspector;  // tests look at the kept sample
+
+    bool readFirstSample(const std::string& fileName);
+    bool readNextSample(const std::string& fileName);
+    void closeFile();
+
+    // Open only inside compute.
+    std::FILE* file;
+    // The last sample read: its points (blended, when a second sample was
+    // read), the second sample's points, and the first sample's topology and
+    // UVs. The output mesh takes no UVs; they are kept as the file gave them.
+    MPointArray points;
+    MPointArray nextPoints;
+    MIntArray polygonCounts;
+    MIntArray polygonConnects;
+    MIntArray uvIds;
+    MFloatArray uValues;
+    MFloatArray vValues;
+};
