@@ -35,7 +35,7 @@ public:
     MArgList& operator<<(double value) { addArg(value); return *this; }
     MArgList& operator<<(const MString& value) { addArg(value); return *this; }
 
-    static const unsigned int kInvalidArgIndex = 0xffffffffu;
+    static constexpr unsigned int kInvalidArgIndex = 0xffffffffu;
 
 private:
     std::vector<MString> args_;
