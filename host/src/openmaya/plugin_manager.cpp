@@ -32,16 +32,18 @@ struct LoadedPlugin {
     bool busy = false;  // inside one of its entry points
 };
 
+// Never destroyed: at exit the scene may still hold nodes whose code is in
+// a plug-in, so no library is closed then.
 std::vector<std::shared_ptr<LoadedPlugin>>& loaded() {
-    static std::vector<std::shared_ptr<LoadedPlugin>> plugins;
-    return plugins;
+    static auto* plugins = new std::vector<std::shared_ptr<LoadedPlugin>>;
+    return *plugins;
 }
 
 // Libraries whose code the scene still needs (a node type could not be
 // removed): they stay open until the process ends.
 std::vector<std::unique_ptr<DynamicLibrary>>& retained() {
-    static std::vector<std::unique_ptr<DynamicLibrary>> libraries;
-    return libraries;
+    static auto* libraries = new std::vector<std::unique_ptr<DynamicLibrary>>;
+    return *libraries;
 }
 
 #if defined(_WIN32)
