@@ -16,7 +16,10 @@
 namespace meshcache {
 namespace {
 
-constexpr std::size_t kScratchBytes = std::size_t{1} << 20;
+// Measured on a 76 MB frame: a whole section per write (up to 32 MB of
+// scratch) costs about 1.5x a raw write of the same bytes, 2 MB blocks about
+// 1.2x, and blocks of 256 KB or less more again (more, smaller writes).
+constexpr std::size_t kScratchBytes = std::size_t{2} << 20;
 static_assert(offsetof(CachePoint, y) == 8 && offsetof(CachePoint, z) == 16, "x, y, z must be packed in order");
 constexpr std::size_t kInt32Max = static_cast<std::size_t>(INT32_MAX);
 
