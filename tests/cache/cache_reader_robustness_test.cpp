@@ -14,10 +14,13 @@
 #include "cache_test_support.h"
 #include "meshcache/cache_io.h"
 
-#if defined(__linux__)
-#include <unistd.h>
-
 #include <thread>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -301,39 +304,58 @@ TEST(CacheReaderRobustness, StatusesDescribeSectionAndReason)
               "UVs: the header gives a negative count");
 }
 
-#if defined(__linux__)
+#if defined(_WIN32)
+bool openPipe(int ends[2]) { return _pipe(ends, 1 << 16, _O_BINARY) == 0; }
+long long writeSome(int fd, const void* bytes, std::size_t size)
+{
+    return _write(fd, bytes, static_cast<unsigned>(size));
+}
+void closeEnd(int fd) { _close(fd); }
+std::FILE* streamOf(int fd) { return _fdopen(fd, "rb"); }
+void ignoreBrokenPipes() {}
+#else
+bool openPipe(int ends[2]) { return pipe(ends) == 0; }
+long long writeSome(int fd, const void* bytes, std::size_t size) { return write(fd, bytes, size); }
+void closeEnd(int fd) { close(fd); }
+std::FILE* streamOf(int fd) { return fdopen(fd, "rb"); }
+void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+#endif
+
 // Feeds `bytes` through a pipe from another thread and reads from its end.
 CacheStatus readThroughPipe(const Bytes& bytes, CacheFrame& frame, std::vector<CachePoint>* points)
 {
     int ends[2];
-    if (pipe(ends) != 0) {
+    if (!openPipe(ends)) {
         ADD_FAILURE() << "pipe";
         return {};
     }
     std::thread feeder([&bytes, fd = ends[1]] {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+            const long long n = writeSome(fd, bytes.data() + sent, bytes.size() - sent);
             if (n <= 0) break;  // the reader stopped early and closed its end
             sent += static_cast<std::size_t>(n);
         }
-        close(fd);
+        closeEnd(fd);
     });
-    std::FILE* stream = fdopen(ends[0], "rb");
+    std::FILE* stream = streamOf(ends[0]);
+    EXPECT_NE(stream, nullptr);
     CacheStatus status;
     if (points) {
         status = meshcache::readCachePoints(stream, *points);
     } else {
         status = meshcache::readCacheFrame(stream, frame);
     }
-    std::fclose(stream);
+    if (stream) {
+        std::fclose(stream);
+    }
     feeder.join();
     return status;
 }
 
 TEST(CacheReaderRobustness, PipedStreamsReadInBoundedSteps)
 {
-    signal(SIGPIPE, SIG_IGN);
+    ignoreBrokenPipes();
     const CacheFrame large = patternFrame(100000);
     CacheHeader header{static_cast<std::int32_t>(large.polygonCounts.size()),
                        static_cast<std::int32_t>(large.points.size()),
@@ -369,6 +391,4 @@ TEST(CacheReaderRobustness, PipedStreamsReadInBoundedSteps)
     EXPECT_EQ(status.error, CacheError::Truncated);
     EXPECT_EQ(status.section, CacheSection::Points);
 }
-#endif
-
 }  // namespace
