@@ -4,11 +4,20 @@
 
 #include <string>
 
+#include "executable_folder.h"
 #include "host_test_support.h"
 
 namespace {
 
 using hosttest::ProgramRun;
+
+std::string mayahostPath() {
+#if defined(_WIN32)
+    return host::executableFolder() + "/mayahost.exe";
+#else
+    return host::executableFolder() + "/mayahost";
+#endif
+}
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -21,7 +30,7 @@ protected:
     // Runs mayahost with `options`; a non-empty `script` is written to a file
     // in the test's folder and given as the script to run.
     ProgramRun run(const std::string& options, const std::string& script = "") {
-        std::string line = std::string("\"") + MAYAHOST_PATH + "\" " + options;
+        std::string line = "\"" + mayahostPath() + "\" " + options;
         if (!script.empty()) {
             const std::string path = folder_ + "/script.mel";
             hosttest::writeFile(path, script);
