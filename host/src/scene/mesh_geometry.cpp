@@ -1,0 +1,108 @@
+#include "mesh_geometry.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace host {
+
+const char* const kDefaultUVSet = "map1";
+
+int MeshGeometry::uvId(int faceVertex) const
+{
+    if (faceVertex < 0 || static_cast<std::size_t>(faceVertex) >= uvIds.size()) {
+        return -1;
+    }
+    return uvIds[static_cast<std::size_t>(faceVertex)];
+}
+
+MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& points,
+                          const MIntArray& polygonCounts, const MIntArray& polygonConnects, MeshGeometry& out)
+{
+    if (numVertices < 0 || numPolygons < 0) {
+        return MS::kInvalidParameter;
+    }
+    if (static_cast<unsigned int>(numVertices) != points.length() ||
+        static_cast<unsigned int>(numPolygons) != polygonCounts.length()) {
+        return MS::kInvalidParameter;
+    }
+    std::int64_t faceVertices = 0;
+    bool tooSmall = false;
+    for (unsigned int i = 0; i < polygonCounts.length(); ++i) {
+        if (polygonCounts[i] < 0) {
+            return MS::kInvalidParameter;
+        }
+        tooSmall = tooSmall || polygonCounts[i] < 3;
+        faceVertices += polygonCounts[i];
+    }
+    if (faceVertices != static_cast<std::int64_t>(polygonConnects.length())) {
+        return MS::kInvalidParameter;
+    }
+    for (unsigned int i = 0; i < polygonConnects.length(); ++i) {
+        if (polygonConnects[i] < 0 || polygonConnects[i] >= numVertices) {
+            return MS::kInvalidParameter;
+        }
+    }
+    if (tooSmall) {
+        return MS::kFailure;
+    }
+
+    MeshGeometry geometry;
+    geometry.points.reserve(points.length());
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        geometry.points.push_back(points[i]);
+    }
+    geometry.polygonCounts.reserve(polygonCounts.length());
+    for (unsigned int i = 0; i < polygonCounts.length(); ++i) {
+        geometry.polygonCounts.push_back(polygonCounts[i]);
+    }
+    geometry.polygonConnects.reserve(polygonConnects.length());
+    for (unsigned int i = 0; i < polygonConnects.length(); ++i) {
+        geometry.polygonConnects.push_back(polygonConnects[i]);
+    }
+    indexPolygons(geometry);
+    out = std::move(geometry);
+    return MS::kSuccess;
+}
+
+void indexPolygons(MeshGeometry& geometry)
+{
+    geometry.polygonStarts.clear();
+    geometry.polygonStarts.reserve(geometry.polygonCounts.size());
+    int start = 0;
+    for (int count : geometry.polygonCounts) {
+        geometry.polygonStarts.push_back(start);
+        start += count;
+    }
+}
+
+MeshData::MeshData() : geometry(emptyMesh()) {}
+
+MeshData::MeshData(std::shared_ptr<const MeshGeometry> geometryIn) : geometry(std::move(geometryIn)) {}
+
+MFn::Type MeshData::apiType() const
+{
+    return MFn::kMeshData;
+}
+
+bool MeshData::hasFn(MFn::Type type) const
+{
+    return type == MFn::kData || ObjectBase::hasFn(type);
+}
+
+MeshData* meshDataOf(const MObject& object)
+{
+    return dynamic_cast<MeshData*>(object.impl().get());
+}
+
+MObject makeMeshData(std::shared_ptr<const MeshGeometry> geometry)
+{
+    return MObject(std::make_shared<MeshData>(std::move(geometry)));
+}
+
+const std::shared_ptr<const MeshGeometry>& emptyMesh()
+{
+    static const std::shared_ptr<const MeshGeometry> empty = std::make_shared<const MeshGeometry>();
+    return empty;
+}
+
+}  // namespace host
