@@ -102,6 +102,7 @@ TEST_F(MayaHost, OptionsSetTheSession) {
             "print(`about -batch` + \"\\n\");\n"
             "print(`currentTime -q` + \"\\n\");\n"
             "print(`workspace -q -fn` + \"\\n\");\n"
+            "global string $gMainWindow;\n"
             "print($gMainWindow + \"\\n\");\n"
             "print(`confirmDialog -message \"go?\" -button Yes -button No` + \"\\n\");\n"
             "source helper;\nhelperSays;\n");
