@@ -56,6 +56,22 @@ TEST(ObjStream, FileReadsLikeMemory) {
     EXPECT_TRUE(objtest::sameFrame(fromFile.frame, fromMemory.frame));
 }
 
+TEST(ObjStream, ShortLastBlockAfterAFullOne) {
+    // What the previous block left in the buffer past the last, shorter one
+    // is full of line ends that must not be taken for lines.
+    std::string text;
+    while (text.size() < 1536u * 1024u) {
+        text += "v 1 2 3\nvt 0.5 0.5\n";
+    }
+    text += "f 1/1 2/2 3/3";
+    const objtest::Read fromMemory = objtest::readText(text);
+    const objtest::Read fromFile = readFile(objtest::writeFile("short_last_block.obj", text));
+    ASSERT_TRUE(fromFile.result.ok) << fromFile.result.line << ": " << fromFile.result.reason;
+    EXPECT_EQ(fromFile.frame.points.size(), text.size() / 19);
+    EXPECT_EQ(fromFile.frame.polygonCounts.size(), 1u);
+    EXPECT_TRUE(objtest::sameFrame(fromFile.frame, fromMemory.frame));
+}
+
 TEST(ObjStream, ErrorNamesTheSameLineAsFromMemory) {
     const std::string text = bigObj() + "\nf 1 2 0\n";
     const objtest::Read fromMemory = objtest::readText(text);

@@ -5,13 +5,38 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace objtest {
 
+namespace {
+
+// From a heap block of exactly the text's size, so that a sanitizer sees any
+// read past its end (a std::string usually has spare capacity there).
+objreader::ObjResult readExactly(const std::string& text, meshcache::CacheFrame& frame) {
+    const std::unique_ptr<char[]> exact(new char[text.size() + (text.empty() ? 1 : 0)]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    return objreader::readObj(std::string_view(exact.get(), text.size()), frame);
+}
+
+}  // namespace
+
 Read readText(const std::string& text) {
     Read read;
-    read.result = objreader::readObj(std::string_view(text), read.frame);
+    read.result = readExactly(text, read.frame);
+    // The reader takes a faster path where more text follows a line than at
+    // the very end: a comment after the text must not change anything.
+    Read padded;
+    const std::string withComment = text + "\n# " + std::string(100, '-') + "\n";
+    padded.result = readExactly(withComment, padded.frame);
+    EXPECT_EQ(padded.result.ok, read.result.ok) << "text: " << text;
+    EXPECT_EQ(padded.result.line, read.result.line) << "text: " << text;
+    EXPECT_EQ(padded.result.reason, read.result.reason) << "text: " << text;
+    if (read.result.ok) {
+        EXPECT_TRUE(sameFrame(padded.frame, read.frame)) << "text: " << text;
+    }
     return read;
 }
 
@@ -65,8 +90,11 @@ bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b) {
             return false;
         }
     }
+    const auto sameFloats = [](const std::vector<float>& x, const std::vector<float>& y) {
+        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0);
+    };
     return a.polygonCounts == b.polygonCounts && a.polygonConnects == b.polygonConnects && a.uvIds == b.uvIds &&
-           a.uValues == b.uValues && a.vValues == b.vValues;
+           sameFloats(a.uValues, b.uValues) && sameFloats(a.vValues, b.vValues);
 }
 
 }  // namespace objtest

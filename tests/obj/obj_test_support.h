@@ -15,6 +15,8 @@ struct Read {
     meshcache::CacheFrame frame;
 };
 
+// Reads `text` from memory, and again with a comment after it, checking that
+// both give the same result.
 Read readText(const std::string& text);
 
 // A folder of its own under the test temporary folder, made on first use.
@@ -25,7 +27,7 @@ std::string writeFile(const std::string& name, const std::string& text);
 
 std::uint64_t bitsOf(double value);
 
-// Equal arrays, points compared bit for bit.
+// Equal arrays, numbers compared bit for bit.
 bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b);
 
 // Names the instances of a table test after their case's `name`.

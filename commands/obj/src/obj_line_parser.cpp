@@ -1,5 +1,7 @@
 #include "obj_line_parser.h"
 
+#include "newline_finder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -35,55 +37,87 @@ const char* kindName(IndexKind kind) {
 
 ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame) : frame_(frame) {}
 
-bool ObjLineParser::parseLine(const char* begin, const char* end) {
+bool ObjLineParser::parseLines(const char* begin, const char* end, const char* readable, const char*& rest) {
     if (!result_.ok) {
         return false;
     }
-    if (line_ != SIZE_MAX) {
-        ++line_;
+    try {
+        NewlineFinder newlines(begin, end, readable);
+        while (const char* newline = newlines.next()) {
+            if (!takeLine(begin, newline, readable)) {
+                return false;
+            }
+            begin = newline + 1;
+        }
+    } catch (const std::bad_alloc&) {
+        fail("out of memory");
+        return false;
+    } catch (const std::length_error&) {
+        fail("out of memory");
+        return false;
     }
-    if (begin == end) {
-        return true;
+    rest = begin;
+    return true;
+}
+
+bool ObjLineParser::parseLine(const char* begin, const char* end, const char* readable) {
+    if (!result_.ok) {
+        return false;
     }
     try {
-        switch (*begin) {
-            case 'v':
-                // "v %lg %lg %lg" fails at once on "vt" (t starts no number), so
-                // a line is tried as a texture coordinate exactly when the v rule
-                // cannot hold.
-                if (end - begin > 1 && begin[1] == 't') {
-                    parseTextureCoordinate(begin + 2, end);
-                    if (frame_.uValues.size() > kMaxCount) {
-                        fail("more than 2147483647 vt lines");
-                    }
-                } else {
-                    parseVertex(begin + 1, end);
-                    if (frame_.points.size() > kMaxCount) {
-                        fail("more than 2147483647 v lines");
-                    }
-                }
-                break;
-            case 'f':
-                if (end - begin == 1 || isCSpace(begin[1])) {
-                    parseFace(begin + 1, end);
-                }
-                break;
-            default: break;
-        }
+        return takeLine(begin, end, readable);
     } catch (const std::bad_alloc&) {
         fail("out of memory");
     } catch (const std::length_error&) {
         fail("out of memory");
     }
+    return false;
+}
+
+inline bool ObjLineParser::takeLine(const char* begin, const char* end, const char* readable) {
+    if (line_ != SIZE_MAX) {
+        ++line_;
+    }
+    const std::ptrdiff_t length = end - begin;
+    if (length == 0) {
+        return true;
+    }
+    switch (*begin) {
+        case 'v': {
+            const char second = length > 1 ? begin[1] : '\0';
+            if (second == 't') {
+                // "v %lg %lg %lg" fails at once on "vt" (t starts no
+                // number), so the line is a texture coordinate or nothing.
+                parseTextureCoordinate(begin + 2, end, readable);
+                if (frame_.uValues.size() > kMaxCount) {
+                    fail("more than 2147483647 vt lines");
+                }
+            } else if (second == 'n' && !(length > 3 && (begin[2] | 0x20) == 'a' && (begin[3] | 0x20) == 'n')) {
+                // "vn": no number starts with 'n' unless it is "nan".
+            } else {
+                parseVertex(begin + 1, end, readable);
+                if (frame_.points.size() > kMaxCount) {
+                    fail("more than 2147483647 v lines");
+                }
+            }
+            break;
+        }
+        case 'f':
+            if (length == 1 || isCSpace(begin[1])) {
+                parseFace(begin + 1, end, readable);
+            }
+            break;
+        default: break;
+    }
     return result_.ok;
 }
 
-void ObjLineParser::parseVertex(const char* p, const char* end) {
+void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable) {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
-    if ((p = numbers_.scan(p, end, x)) == nullptr || (p = numbers_.scan(p, end, y)) == nullptr ||
-        numbers_.scan(p, end, z) == nullptr) {
+    if ((p = numbers_.scan(p, end, readable, x)) == nullptr || (p = numbers_.scan(p, end, readable, y)) == nullptr ||
+        numbers_.scan(p, end, readable, z) == nullptr) {
         return;  // fewer than three numbers: not a point
     }
     meshcache::CachePoint point;
@@ -93,20 +127,132 @@ void ObjLineParser::parseVertex(const char* p, const char* end) {
     frame_.points.push_back(point);
 }
 
-void ObjLineParser::parseTextureCoordinate(const char* p, const char* end) {
+void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const char* readable) {
     double u = 0.0;
     double v = 0.0;
-    if ((p = numbers_.scan(p, end, u)) == nullptr || numbers_.scan(p, end, v) == nullptr) {
+    if ((p = numbers_.scan(p, end, readable, u)) == nullptr || numbers_.scan(p, end, readable, v) == nullptr) {
         return;  // fewer than two numbers: not a texture coordinate
     }
     frame_.uValues.push_back(static_cast<float>(u));
     frame_.vValues.push_back(static_cast<float>(v));
 }
 
-bool ObjLineParser::parseFace(const char* p, const char* end) {
+namespace {
+
+// The common corner, read without the general machinery: indices of 1 to 9
+// digits (so no overflow is possible), positive, and naming lines already
+// read. Returns false, with nothing consumed, for anything else, which the
+// general path then reads or reports.
+inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, std::uint32_t& index) {
+    std::uint64_t value = 0;
+    int digits = 0;
+    const char* q = appendDigits(p, end, value, digits, 9);
+    if (digits == 0 || digits > 9 || value == 0 || value > limit) {
+        return false;
+    }
+    index = static_cast<std::uint32_t>(value);
+    p = q;
+    return true;
+}
+
+inline bool scanPlainCorner(const char*& p, const char* end, std::size_t vertexCount, std::size_t uvCount,
+                            std::int32_t& vertexId, std::int32_t& uvId) {
+    const char* q = p;
+    std::uint32_t vertex = 0;
+    std::uint32_t uv = 0;
+    std::uint32_t normal = 0;
+    if (!scanPlainIndex(q, end, vertexCount, vertex)) {
+        return false;
+    }
+    if (q != end && *q == '/') {
+        ++q;
+        if (q != end && *q == '/') {
+            ++q;  // v//vn
+            if (!scanPlainIndex(q, end, SIZE_MAX, normal)) {
+                return false;
+            }
+        } else {
+            if (!scanPlainIndex(q, end, uvCount, uv)) {
+                return false;
+            }
+            if (q != end && *q == '/' && !scanPlainIndex(++q, end, SIZE_MAX, normal)) {
+                return false;
+            }
+        }
+    }
+    if (q != end && *q != ' ' && *q != '\t') {
+        return false;
+    }
+    vertexId = static_cast<std::int32_t>(vertex - 1u);
+    uvId = static_cast<std::int32_t>(uv) - 1;  // -1 without vt
+    p = q;
+    return true;
+}
+
+#if OBJREADER_WIDE_SCAN
+// Bytes the wide corner reader needs readable: the 32 classified, and a word
+// loaded from any of them.
+constexpr std::ptrdiff_t kCornerReadable = 40;
+
+// scanPlainCorner on one classified block of 32 bytes: where each index ends
+// is found from bit masks, so that the next corner's position is known
+// before this one's values are.
+inline bool scanPlainCornerWide(const char*& p, const char* end, std::size_t vertexCount, std::size_t uvCount,
+                                std::int32_t& vertexId, std::int32_t& uvId) {
+    const ByteClasses classes = classifyBytes(p, end, 32);
+    const auto slashAt = [&classes](int at) { return ((classes.slashes >> at) & 1u) != 0; };
+    int at = runLength(classes.digits, 0);
+    if (at == 0 || at > 8) {
+        return false;
+    }
+    const std::uint64_t vertex = digitsValue(p, at);
+    std::uint64_t uv = 0;
+    if (slashAt(at)) {
+        ++at;
+        bool hasNormal = slashAt(at);
+        if (hasNormal) {
+            ++at;  // v//vn
+        } else {
+            const int digits = runLength(classes.digits, at);
+            if (digits == 0 || digits > 8) {
+                return false;
+            }
+            uv = digitsValue(p + at, digits);
+            if (uv == 0 || uv > uvCount) {
+                return false;
+            }
+            at += digits;
+            hasNormal = slashAt(at);
+            at += hasNormal ? 1 : 0;
+        }
+        if (hasNormal) {
+            const int digits = runLength(classes.digits, at);
+            if (digits == 0 || digits > 8 || digitsValue(p + at, digits) == 0) {
+                return false;
+            }
+            at += digits;
+        }
+    }
+    // At most 8 + 1 + 8 + 1 + 8 bytes so far: what ends the corner is among
+    // the 32 classified, or the line ends.
+    if ((((classes.separators | ~classes.inLine) >> at) & 1u) == 0 || vertex == 0 || vertex > vertexCount) {
+        return false;
+    }
+    vertexId = static_cast<std::int32_t>(vertex - 1u);
+    uvId = static_cast<std::int32_t>(uv) - 1;  // -1 without vt
+    p += at;
+    return true;
+}
+#endif
+
+}  // namespace
+
+bool ObjLineParser::parseFace(const char* p, const char* end, const char* readable) {
     while (end != p && isCSpace(end[-1])) {
         --end;  // trailing blanks and a CR before the LF end the line
     }
+    const std::size_t vertexCount = frame_.points.size();
+    const std::size_t uvCount = frame_.uValues.size();
     std::size_t corners = 0;
     for (;;) {
         while (p != end && (*p == ' ' || *p == '\t')) {
@@ -115,42 +261,17 @@ bool ObjLineParser::parseFace(const char* p, const char* end) {
         if (p == end) {
             break;
         }
-        const char* corner = p;
-        IndexToken vertex;
-        IndexToken uv;
-        IndexToken normal;
-        bool hasUv = false;
-        bool hasNormal = false;
-        if (!scanIndex(p, end, vertex)) {
-            return failCorner(corner, end);
-        }
-        if (p != end && *p == '/') {
-            ++p;
-            if (p != end && *p == '/') {
-                ++p;
-                hasNormal = true;
-            } else {
-                if (!scanIndex(p, end, uv)) {
-                    return failCorner(corner, end);
-                }
-                hasUv = true;
-                if (p != end && *p == '/') {
-                    ++p;
-                    hasNormal = true;
-                }
-            }
-            if (hasNormal && !scanIndex(p, end, normal)) {
-                return failCorner(corner, end);
-            }
-        }
-        if (p != end && *p != ' ' && *p != '\t') {
-            return failCorner(corner, end);
-        }
         std::int32_t vertexId = 0;
         std::int32_t uvId = -1;
-        std::int32_t normalId = 0;
-        if (!resolveIndex(vertex, IndexKind::Vertex, vertexId) || (hasUv && !resolveIndex(uv, IndexKind::Uv, uvId)) ||
-            (hasNormal && !resolveIndex(normal, IndexKind::Normal, normalId))) {
+#if OBJREADER_WIDE_SCAN
+        const bool plain = readable - p >= kCornerReadable
+                               ? scanPlainCornerWide(p, end, vertexCount, uvCount, vertexId, uvId)
+                               : scanPlainCorner(p, end, vertexCount, uvCount, vertexId, uvId);
+#else
+        static_cast<void>(readable);  // the narrow scan reads no further than the line
+        const bool plain = scanPlainCorner(p, end, vertexCount, uvCount, vertexId, uvId);
+#endif
+        if (!plain && !parseCorner(p, end, vertexId, uvId)) {
             return false;
         }
         frame_.polygonConnects.push_back(vertexId);
@@ -167,6 +288,44 @@ bool ObjLineParser::parseFace(const char* p, const char* end) {
     }
     frame_.polygonCounts.push_back(static_cast<std::int32_t>(corners));
     return true;
+}
+
+bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& vertexId, std::int32_t& uvId) {
+    const char* corner = p;
+    IndexToken vertex;
+    IndexToken uv;
+    IndexToken normal;
+    bool hasUv = false;
+    bool hasNormal = false;
+    if (!scanIndex(p, end, vertex)) {
+        return failCorner(corner, end);
+    }
+    if (p != end && *p == '/') {
+        ++p;
+        if (p != end && *p == '/') {
+            ++p;
+            hasNormal = true;
+        } else {
+            if (!scanIndex(p, end, uv)) {
+                return failCorner(corner, end);
+            }
+            hasUv = true;
+            if (p != end && *p == '/') {
+                ++p;
+                hasNormal = true;
+            }
+        }
+        if (hasNormal && !scanIndex(p, end, normal)) {
+            return failCorner(corner, end);
+        }
+    }
+    if (p != end && *p != ' ' && *p != '\t') {
+        return failCorner(corner, end);
+    }
+    std::int32_t normalId = 0;
+    uvId = -1;
+    return resolveIndex(vertex, IndexKind::Vertex, vertexId) && (!hasUv || resolveIndex(uv, IndexKind::Uv, uvId)) &&
+           (!hasNormal || resolveIndex(normal, IndexKind::Normal, normalId));
 }
 
 bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token) {

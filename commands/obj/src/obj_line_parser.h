@@ -19,9 +19,16 @@ class ObjLineParser {
 public:
     explicit ObjLineParser(meshcache::CacheFrame& frame);
 
-    // One line without its '\n' (a '\r' before it is still there). Returns
-    // false at the first error; the parser then takes no more lines.
-    bool parseLine(const char* begin, const char* end);
+    // Every '\n'-terminated line of [begin, end), setting `rest` to where
+    // the unterminated remainder starts. Memory from `begin` up to
+    // `readable` (at or after `end`) is the caller's and may be loaded in
+    // whole words; nothing past `end` is taken as text. Returns false at the
+    // first error; the parser then takes no more lines.
+    bool parseLines(const char* begin, const char* end, const char* readable, const char*& rest);
+
+    // One line without its '\n' (a '\r' before it is still there), as the
+    // last of a file that does not end in a newline.
+    bool parseLine(const char* begin, const char* end, const char* readable);
 
     // After the last line: checks what could only be checked once the whole
     // file was seen (indices that refer forward). Returns false on error.
@@ -54,9 +61,12 @@ private:
         std::uint32_t magnitude = 0;
     };
 
-    void parseVertex(const char* p, const char* end);
-    void parseTextureCoordinate(const char* p, const char* end);
-    bool parseFace(const char* p, const char* end);
+    bool takeLine(const char* begin, const char* end, const char* readable);
+    void parseVertex(const char* p, const char* end, const char* readable);
+    void parseTextureCoordinate(const char* p, const char* end, const char* readable);
+    bool parseFace(const char* p, const char* end, const char* readable);
+    // Any corner, with every check; advances `p` past it. False on error.
+    bool parseCorner(const char*& p, const char* end, std::int32_t& vertexId, std::int32_t& uvId);
 
     static bool scanIndex(const char*& p, const char* end, IndexToken& token);
     // Turns an index into a 0-based id, or records the error and returns false.

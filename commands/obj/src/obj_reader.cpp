@@ -11,9 +11,12 @@ namespace objreader {
 
 namespace {
 
-// Big enough that the per-read cost vanishes, small enough to stay in cache
-// levels near the parser. A longer line grows the buffer to fit it.
+// Big enough that the cost per read vanishes. A longer line grows the
+// buffer to fit it.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Owned bytes after the filled part, so that the parser can load whole words
+// at the end of the last line of a block.
+constexpr std::size_t kPaddingBytes = 64;
 
 void clearFrame(meshcache::CacheFrame& frame) {
     frame.polygonCounts.clear();
@@ -24,31 +27,23 @@ void clearFrame(meshcache::CacheFrame& frame) {
     frame.vValues.clear();
 }
 
-// Feeds every '\n'-terminated line of [begin, end) to the parser and sets
-// `rest` to where the unterminated remainder starts. False when the parser
-// stopped at an error.
-bool parseCompleteLines(detail::ObjLineParser& parser, const char* begin, const char* end, const char*& rest) {
-    while (begin != end) {
-        const void* newline = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-        if (newline == nullptr) {
-            break;
-        }
-        const char* lineEnd = static_cast<const char*>(newline);
-        if (!parser.parseLine(begin, lineEnd)) {
-            return false;
-        }
-        begin = lineEnd + 1;
+bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
+    try {
+        buffer.resize((buffer.size() - kPaddingBytes) * 2 + kPaddingBytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    rest = begin;
-    return true;
+    parser.failAt(parser.linesRead() + 1, "out of memory");
+    return false;
 }
 
 bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
-    std::vector<char> buffer(kBlockBytes);
+    std::vector<char> buffer(kBlockBytes + kPaddingBytes);
     std::size_t held = 0;     // bytes of an unfinished line at the front
     std::size_t scanned = 0;  // of those, known to hold no '\n'
     for (;;) {
-        const std::size_t wanted = buffer.size() - held;
+        const std::size_t wanted = buffer.size() - kPaddingBytes - held;
         const std::size_t got = std::fread(buffer.data() + held, 1, wanted, stream);
         if (got < wanted && std::ferror(stream) != 0) {
             parser.failAt(parser.linesRead() + 1, "the file could not be read");
@@ -57,35 +52,25 @@ bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
         const bool atEnd = got < wanted;
         const char* data = buffer.data();
         const char* filled = data + held + got;
-        // The held bytes were already searched; lines start at the front.
-        const char* firstNewline = static_cast<const char*>(
-            std::memchr(data + scanned, '\n', static_cast<std::size_t>(filled - data - scanned)));
+        const char* readable = data + buffer.size();
+        // The held bytes were searched already.
+        const void* firstNewline = std::memchr(data + scanned, '\n', held + got - scanned);
         const char* rest = data;
         if (firstNewline != nullptr) {
-            if (!parser.parseLine(data, firstNewline)) {
-                return false;
-            }
-            if (!parseCompleteLines(parser, firstNewline + 1, filled, rest)) {
+            const char* lineEnd = static_cast<const char*>(firstNewline);
+            if (!parser.parseLine(data, lineEnd, readable) || !parser.parseLines(lineEnd + 1, filled, readable, rest)) {
                 return false;
             }
         }
         if (atEnd) {
             // A last line without a newline is a line all the same.
-            return rest == filled || parser.parseLine(rest, filled);
+            return rest == filled || parser.parseLine(rest, filled, readable);
         }
         held = static_cast<std::size_t>(filled - rest);
         std::memmove(buffer.data(), rest, held);
         scanned = held;
-        if (held == buffer.size()) {
-            try {
-                buffer.resize(buffer.size() * 2);  // one line longer than the buffer
-            } catch (const std::bad_alloc&) {
-                parser.failAt(parser.linesRead() + 1, "out of memory");
-                return false;
-            } catch (const std::length_error&) {
-                parser.failAt(parser.linesRead() + 1, "out of memory");
-                return false;
-            }
+        if (held == buffer.size() - kPaddingBytes && !growBuffer(buffer, parser)) {
+            return false;  // one line longer than the buffer, and no memory for more
         }
     }
 }
@@ -118,7 +103,7 @@ ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame) {
         detail::ObjLineParser parser(frame);
         const char* end = text.data() + text.size();
         const char* rest = end;
-        if (parseCompleteLines(parser, text.data(), end, rest) && (rest == end || parser.parseLine(rest, end))) {
+        if (parser.parseLines(text.data(), end, end, rest) && (rest == end || parser.parseLine(rest, end, end))) {
             parser.finish();
         }
         return parser.result();
