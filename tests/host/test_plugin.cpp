@@ -13,6 +13,12 @@
 #include <maya/MSyntax.h>
 #include <maya/MTypeId.h>
 
+// The host's entry points return MStatus with C linkage, as the host's
+// loader expects; clang flags any class returned that way.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
 #if defined(_WIN32)
 #define TEST_PLUGIN_EXPORT extern "C" __declspec(dllexport)
 #else
