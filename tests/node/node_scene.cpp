@@ -1,0 +1,219 @@
+#include "node_scene.h"
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include <maya/MDagPath.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MPlug.h>
+#include <maya/MPxNode.h>
+#include <maya/MSelectionList.h>
+#include <maya/MString.h>
+#include <maya/MTypes.h>
+
+#include "mel/interpreter.h"
+#include "mel/value.h"
+#include "openmaya/session.h"
+#include "scene/node_types.h"
+
+namespace nodetest {
+
+namespace {
+
+std::string forwardSlashes(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return text;
+}
+
+std::string uniqueFolderName()
+{
+    static std::atomic<int> counter{0};
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("node_") + test->test_suite_name() + "_" + test->name();
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain) {
+            c = '_';
+        }
+    }
+    // Every API version's test program runs at the same time as the others.
+    static const unsigned int run = std::random_device{}();
+    return name + "_" + std::to_string(MAYA_API_VERSION) + "_" + std::to_string(run) + "_" + std::to_string(counter++);
+}
+
+void registerNodeTypeOnce()
+{
+    static const MStatus registered =
+        host::registerNodeType("meshCacheNode", MeshCacheNode::id, MeshCacheNode::creator, MeshCacheNode::initialize,
+                               MPxNode::kDependNode, nullptr, MObject::kNullObj);
+    ASSERT_EQ(registered.statusCode(), MStatus::kSuccess) << "meshCacheNode could not be registered";
+}
+
+}  // namespace
+
+MPointArray toHostPoints(const std::vector<meshcache::CachePoint>& points)
+{
+    MPointArray result;
+    for (const meshcache::CachePoint& point : points) {
+        result.append(MPoint(point.x, point.y, point.z, point.w));
+    }
+    return result;
+}
+
+void NodeScene::SetUp()
+{
+    registerNodeTypeOnce();
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / uniqueFolderName();
+    std::filesystem::remove_all(base, error);
+    ASSERT_TRUE(std::filesystem::create_directories(base, error)) << base.string() << ": " << error.message();
+    folder_ = forwardSlashes(base.string());
+    ASSERT_TRUE(mel("file -new -f;"));
+    clearMessages();
+}
+
+void NodeScene::TearDown()
+{
+    mel("file -new -f;");
+    std::error_code error;
+    if (!previousDirectory_.empty()) {
+        std::filesystem::current_path(previousDirectory_, error);
+    }
+    std::filesystem::remove_all(folder_, error);
+}
+
+void NodeScene::enterFolder()
+{
+    std::error_code error;
+    previousDirectory_ = std::filesystem::current_path(error).string();
+    std::filesystem::current_path(folder_, error);
+    ASSERT_FALSE(error) << folder_ << ": " << error.message();
+}
+
+bool NodeScene::mel(const std::string& text)
+{
+    return host::interpreter().run(text);
+}
+
+std::string NodeScene::melString(const std::string& text)
+{
+    mel::Value result;
+    EXPECT_TRUE(host::interpreter().run(text, &result)) << text;
+    return result.asString();
+}
+
+int NodeScene::melInt(const std::string& text)
+{
+    mel::Value result;
+    EXPECT_TRUE(host::interpreter().run(text, &result)) << text;
+    return result.asInt();
+}
+
+void NodeScene::createPlayback(const std::string& cachePath, int minFrame, int maxFrame, int frameStep,
+                               const std::string& node, const std::string& shape)
+{
+    ASSERT_TRUE(mel("createNode meshCacheNode -n " + node + ";"));
+    ASSERT_TRUE(mel("setAttr -type \"string\" " + node + ".cachePath \"" + cachePath + "\";"));
+    setInt(node + ".minFrame", minFrame);
+    setInt(node + ".maxFrame", maxFrame);
+    setInt(node + ".frameStep", frameStep);
+    ASSERT_TRUE(mel("createNode mesh -n " + shape + ";"));
+    ASSERT_TRUE(mel("connectAttr " + node + ".outMesh " + shape + ".inMesh;"));
+}
+
+void NodeScene::setInt(const std::string& plug, int value)
+{
+    ASSERT_TRUE(mel("setAttr " + plug + " " + std::to_string(value) + ";")) << plug;
+}
+
+MeshSnapshot NodeScene::shapeMesh(const std::string& shape)
+{
+    MeshSnapshot snapshot;
+    MSelectionList list;
+    MDagPath dagPath;
+    if (!list.add(shape.c_str()) || !list.getDagPath(0, dagPath)) {
+        ADD_FAILURE() << "no shape " << shape;
+        return snapshot;
+    }
+    MStatus status;
+    MFnMesh mesh(dagPath, &status);
+    if (!status) {
+        return snapshot;
+    }
+    if (!mesh.getPoints(snapshot.points, MSpace::kObject)) {
+        return snapshot;
+    }
+    const int polygonCount = mesh.numPolygons();
+    for (int polygon = 0; polygon < polygonCount; ++polygon) {
+        MIntArray vertices;
+        mesh.getPolygonVertices(polygon, vertices);
+        std::vector<int> ids;
+        for (unsigned int i = 0; i < vertices.length(); ++i) {
+            ids.push_back(vertices[i]);
+        }
+        snapshot.polygons.push_back(ids);
+    }
+    snapshot.uvCount = mesh.numUVs();
+    snapshot.valid = true;
+    return snapshot;
+}
+
+MObject NodeScene::nodeObject(const std::string& node)
+{
+    MSelectionList list;
+    MObject object;
+    EXPECT_TRUE(list.add(node.c_str()) && list.getDependNode(0, object)) << "no node " << node;
+    return object;
+}
+
+MStatus NodeScene::evaluateOutMesh(const std::string& node)
+{
+    MStatus status;
+    MFnDependencyNode(nodeObject(node)).findPlug("outMesh").asMObject(&status);
+    return status;
+}
+
+MPointArray NodeScene::outMeshPoints(const std::string& node)
+{
+    MPointArray points;
+    const MObject data = MFnDependencyNode(nodeObject(node)).findPlug("outMesh").asMObject();
+    MStatus status;
+    const MFnMesh mesh(data, &status);
+    if (status) {
+        mesh.getPoints(points);
+    }
+    return points;
+}
+
+MeshCacheNode& NodeScene::cacheNode(const std::string& node)
+{
+    MPxNode* user = MFnDependencyNode(nodeObject(node)).userNode();
+    EXPECT_NE(user, nullptr) << node;
+    return *static_cast<MeshCacheNode*>(user);
+}
+
+std::vector<std::string> NodeScene::errors() const
+{
+    std::vector<std::string> texts;
+    for (const host::Message& message : host::messageLog().entries()) {
+        if (message.kind == host::MessageKind::Error) {
+            texts.push_back(message.text);
+        }
+    }
+    return texts;
+}
+
+void NodeScene::clearMessages()
+{
+    host::messageLog().clear();
+}
+
+}  // namespace nodetest
