@@ -108,13 +108,26 @@ bool Interpreter::Impl::callProc(const std::shared_ptr<ProcDef>& procRef, const 
         return fail(call, "Stack overflow: procedure calls nested more than " + std::to_string(Interpreter::kMaxCallDepth) +
                               " deep, in \"" + proc->name + "\".");
     }
-    if (args.size() != proc->params.size()) {
-        return fail(call, "Wrong number of arguments on call to " + proc->name + ".");
-    }
     Scope frame;
+    if (!bindArguments(*proc, call, args, byReference, frame)) {
+        return false;
+    }
+    Flow flow;
+    {
+        FrameGuard guard(*this, frame, proc->sourceName);
+        flow = execBlock(*proc->body, false);
+    }
+    return procResult(*proc, call, flow, out);
+}
+
+bool Interpreter::Impl::bindArguments(const ProcDef& proc, const Node& call, std::vector<Value>& args,
+                                      std::vector<VarPtr>& byReference, Scope& frame) {
+    if (args.size() != proc.params.size()) {
+        return fail(call, "Wrong number of arguments on call to " + proc.name + ".");
+    }
     std::string error;
     for (size_t i = 0; i < args.size(); ++i) {
-        const Param& param = proc->params[i];
+        const Param& param = proc.params[i];
         const Kind kind = param.type.kind();
         if (param.type.array && byReference[i] && byReference[i]->kind == kind) {
             frame[param.name] = byReference[i];
@@ -122,7 +135,7 @@ bool Interpreter::Impl::callProc(const std::shared_ptr<ProcDef>& procRef, const 
         }
         if (param.type.array != args[i].isArray()) {
             return fail(call, std::string("Cannot convert data of type ") + typeName(args[i].kind) + " to type " +
-                                  typeName(kind) + " for argument " + param.name + " of " + proc->name + ".");
+                                  typeName(kind) + " for argument " + param.name + " of " + proc.name + ".");
         }
         auto value = std::make_shared<Value>();
         if (!convert(args[i], kind, *value, error)) {
@@ -130,36 +143,30 @@ bool Interpreter::Impl::callProc(const std::shared_ptr<ProcDef>& procRef, const 
         }
         frame[param.name] = std::move(value);
     }
-    Flow flow;
-    {
-        FrameGuard guard(*this, frame, proc->sourceName);
-        flow = execBlock(*proc->body, false);
-        if (flow == Flow::Break || flow == Flow::Continue) {
-            fail(call, std::string("\"") + (flow == Flow::Break ? "break" : "continue") + "\" outside a loop in " +
-                           proc->name + ".");
-            flow = Flow::Error;
-        }
-    }
+    return true;
+}
+
+bool Interpreter::Impl::procResult(const ProcDef& proc, const Node& call, Flow flow, Value& out) {
     if (flow == Flow::Error) {
         return false;
     }
-    if (!proc->returns) {
+    if (flow == Flow::Break || flow == Flow::Continue) {
+        return fail(call, std::string("\"") + (flow == Flow::Break ? "break" : "continue") + "\" outside a loop in " +
+                              proc.name + ".");
+    }
+    if (!proc.returns) {
         if (flow == Flow::Return && returnValue.kind != Kind::Void) {
-            return fail(call, "Procedure " + proc->name + " has no return type but returned a value.");
+            return fail(call, "Procedure " + proc.name + " has no return type but returned a value.");
         }
         out = Value();
         return true;
     }
     if (flow != Flow::Return) {
-        out = defaultValue(proc->returnType.kind());
+        out = defaultValue(proc.returnType.kind());
         return true;
     }
-    Value result;
-    if (!convert(returnValue, proc->returnType.kind(), result, error)) {
-        return fail(call, error);
-    }
-    out = std::move(result);
-    return true;
+    std::string error;
+    return convert(returnValue, proc.returnType.kind(), out, error) || fail(call, error);
 }
 
 bool Interpreter::Impl::callCommand(const std::string& name, const Node& call, std::vector<Value> args, Value& out) {

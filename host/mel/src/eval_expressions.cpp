@@ -2,38 +2,19 @@
 #include <cmath>
 
 #include "interpreter_impl.h"
+#include "stack_room.h"
 #include "value_ops.h"
 
 namespace mel {
 
 namespace {
 
-// Room left for the interpreter on the thread's stack: deep recursion stops
-// with an error long before a 1 MiB stack (Windows' default) runs out.
-constexpr std::uintptr_t kStackBudget = 512 * 1024;
-
-std::uintptr_t frameAddress() {
-#if defined(__GNUC__)
-    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-#else
-    volatile char marker = 0;
-    return reinterpret_cast<std::uintptr_t>(&marker);
-#endif
-}
-
-// A resolved assignment target: a variable, or one element of an array variable.
-struct Target {
-    VarPtr variable;
-    bool indexed = false;
-    size_t index = 0;
-};
-
 }  // namespace
 
 bool Interpreter::Impl::stackExhausted(const Node& at) {
     std::uintptr_t here = frameAddress();
     std::uintptr_t used = here > stackBase ? here - stackBase : stackBase - here;
-    if (stackBase != 0 && used > kStackBudget) {
+    if (stackBase != 0 && used > stackBudget) {
         fail(at, "Stack overflow: the script nests too deeply.");
         return true;
     }
@@ -56,131 +37,147 @@ VarPtr Interpreter::Impl::declare(const std::string& name, Kind kind) {
     return variable;
 }
 
+// Only dispatches, so that its frame, which every nested expression adds to
+// the stack, stays small.
 bool Interpreter::Impl::eval(const Node& node, Value& out) {
     if (stackExhausted(node)) {
         return false;
     }
-    std::string error;
     switch (node.kind) {
         case NodeKind::IntLiteral:
-            out = Value::ofInt(static_cast<int>(node.number));
-            return true;
         case NodeKind::FloatLiteral:
-            out = Value::ofFloat(node.number);
-            return true;
-        case NodeKind::StringLiteral:
-            out = Value::ofString(node.text);
-            return true;
-        case NodeKind::VectorLiteral: {
-            double parts[3] = {0, 0, 0};
-            for (int i = 0; i < 3; ++i) {
-                Value part;
-                if (!eval(*node.kids[i], part)) {
-                    return false;
-                }
-                if (part.kind != Kind::Int && part.kind != Kind::Float) {
-                    return fail(node, std::string("A vector is made of numbers, not of ") + typeName(part.kind) + ".");
-                }
-                parts[i] = part.asFloat();
-            }
-            out = Value::ofVector(parts[0], parts[1], parts[2]);
-            return true;
-        }
-        case NodeKind::ArrayLiteral: {
-            std::vector<Value> elements(node.kids.size());
-            Kind scalar = Kind::Int;
-            for (size_t i = 0; i < node.kids.size(); ++i) {
-                if (!eval(*node.kids[i], elements[i])) {
-                    return false;
-                }
-                Kind kind = elements[i].kind;
-                if (kind != Kind::Int && kind != Kind::Float && kind != Kind::String && kind != Kind::Vector) {
-                    return fail(node, std::string("An array cannot hold a value of type ") + typeName(kind) + ".");
-                }
-                // The widest element type wins: string, then vector, then float.
-                if (kind == Kind::String || (kind == Kind::Vector && scalar != Kind::String) ||
-                    (kind == Kind::Float && scalar == Kind::Int)) {
-                    scalar = kind;
-                }
-            }
-            if (node.kids.empty()) {
-                scalar = Kind::String;
-            }
-            Value array = defaultValue(arrayKindOf(scalar));
-            for (size_t i = 0; i < elements.size(); ++i) {
-                if (!setArrayElement(array, i, elements[i], error)) {
-                    return fail(node, error);
-                }
-            }
-            out = std::move(array);
-            return true;
-        }
-        case NodeKind::Variable: {
-            VarPtr variable = lookup(node.text);
-            if (!variable) {
-                return fail(node, "\"" + node.text + "\" is an undeclared variable.");
-            }
-            out = *variable;
-            return true;
-        }
-        case NodeKind::Index:
-            return evalIndex(node, out);
-        case NodeKind::Component: {
-            Value vector;
-            if (!eval(*node.kids[0], vector)) {
-                return false;
-            }
-            if (vector.kind != Kind::Vector) {
-                return fail(node, std::string("Only a vector has ." + node.text + ", not a ") + typeName(vector.kind) + ".");
-            }
-            out = Value::ofFloat(vector.v[node.text == "x" ? 0 : node.text == "y" ? 1 : 2]);
-            return true;
-        }
-        case NodeKind::Unary: {
-            Value operand;
-            if (!eval(*node.kids[0], operand)) {
-                return false;
-            }
-            if (node.text == "!") {
-                bool truth = false;
-                if (!isTrue(operand, truth, error)) {
-                    return fail(node, error);
-                }
-                out = Value::ofInt(!truth);
-                return true;
-            }
-            return negate(operand, out, error) || fail(node, error);
-        }
+        case NodeKind::StringLiteral: return evalLiteral(node, out);
+        case NodeKind::VectorLiteral: return evalVector(node, out);
+        case NodeKind::ArrayLiteral: return evalArray(node, out);
+        case NodeKind::Variable: return evalVariable(node, out);
+        case NodeKind::Index: return evalIndex(node, out);
+        case NodeKind::Component: return evalComponent(node, out);
+        case NodeKind::Unary: return evalUnary(node, out);
         case NodeKind::PreIncrement:
-        case NodeKind::PostIncrement:
-            return evalIncrement(node, out);
+        case NodeKind::PostIncrement: return evalIncrement(node, out);
         case NodeKind::Binary:
         case NodeKind::And:
-        case NodeKind::Or:
-            return evalBinaryChain(node, out);
-        case NodeKind::Ternary: {
-            bool truth = false;
-            if (!this->truth(*node.kids[0], truth)) {
-                return false;
-            }
-            return eval(*node.kids[truth ? 1 : 2], out);
-        }
-        case NodeKind::Assign:
-            return evalAssign(node, out);
-        case NodeKind::Call:
-            return evalCall(node, out);
-        case NodeKind::Cast: {
-            Value operand;
-            if (!eval(*node.kids[0], operand)) {
-                return false;
-            }
-            return convert(operand, node.type.kind(), out, error) || fail(node, error);
-        }
-        case NodeKind::Catch:
-            return evalCatch(node, out);
-        default:
-            return fail(node, "Syntax error");
+        case NodeKind::Or: return evalBinaryChain(node, out);
+        case NodeKind::Ternary: return evalTernary(node, out);
+        case NodeKind::Assign: return evalAssign(node, out);
+        case NodeKind::Call: return evalCall(node, out);
+        case NodeKind::Cast: return evalCast(node, out);
+        case NodeKind::Catch: return evalCatch(node, out);
+        default: return fail(node, "Syntax error");
     }
+}
+
+bool Interpreter::Impl::evalLiteral(const Node& node, Value& out) {
+    if (node.kind == NodeKind::IntLiteral) {
+        out = Value::ofInt(static_cast<int>(node.number));
+    } else if (node.kind == NodeKind::FloatLiteral) {
+        out = Value::ofFloat(node.number);
+    } else {
+        out = Value::ofString(node.text);
+    }
+    return true;
+}
+
+bool Interpreter::Impl::evalVector(const Node& node, Value& out) {
+    double parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        Value part;
+        if (!eval(*node.kids[i], part)) {
+            return false;
+        }
+        if (part.kind != Kind::Int && part.kind != Kind::Float) {
+            return fail(node, std::string("A vector is made of numbers, not of ") + typeName(part.kind) + ".");
+        }
+        parts[i] = part.asFloat();
+    }
+    out = Value::ofVector(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+bool Interpreter::Impl::evalArray(const Node& node, Value& out) {
+    std::vector<Value> elements(node.kids.size());
+    Kind scalar = Kind::Int;
+    for (size_t i = 0; i < node.kids.size(); ++i) {
+        if (!eval(*node.kids[i], elements[i])) {
+            return false;
+        }
+        Kind kind = elements[i].kind;
+        if (kind != Kind::Int && kind != Kind::Float && kind != Kind::String && kind != Kind::Vector) {
+            return fail(node, std::string("An array cannot hold a value of type ") + typeName(kind) + ".");
+        }
+        // The widest element type wins: string, then vector, then float.
+        if (kind == Kind::String || (kind == Kind::Vector && scalar != Kind::String) ||
+            (kind == Kind::Float && scalar == Kind::Int)) {
+            scalar = kind;
+        }
+    }
+    if (node.kids.empty()) {
+        scalar = Kind::String;
+    }
+    Value array = defaultValue(arrayKindOf(scalar));
+    std::string error;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (!setArrayElement(array, i, elements[i], error)) {
+            return fail(node, error);
+        }
+    }
+    out = std::move(array);
+    return true;
+}
+
+bool Interpreter::Impl::evalVariable(const Node& node, Value& out) {
+    VarPtr variable = lookup(node.text);
+    if (!variable) {
+        return fail(node, "\"" + node.text + "\" is an undeclared variable.");
+    }
+    out = *variable;
+    return true;
+}
+
+bool Interpreter::Impl::evalComponent(const Node& node, Value& out) {
+    Value vector;
+    if (!eval(*node.kids[0], vector)) {
+        return false;
+    }
+    if (vector.kind != Kind::Vector) {
+        return fail(node, std::string("Only a vector has ." + node.text + ", not a ") + typeName(vector.kind) + ".");
+    }
+    out = Value::ofFloat(vector.v[node.text == "x" ? 0 : node.text == "y" ? 1 : 2]);
+    return true;
+}
+
+bool Interpreter::Impl::evalUnary(const Node& node, Value& out) {
+    Value operand;
+    if (!eval(*node.kids[0], operand)) {
+        return false;
+    }
+    std::string error;
+    if (node.text == "!") {
+        bool truth = false;
+        if (!isTrue(operand, truth, error)) {
+            return fail(node, error);
+        }
+        out = Value::ofInt(!truth);
+        return true;
+    }
+    return negate(operand, out, error) || fail(node, error);
+}
+
+bool Interpreter::Impl::evalTernary(const Node& node, Value& out) {
+    bool condition = false;
+    if (!truth(*node.kids[0], condition)) {
+        return false;
+    }
+    return eval(*node.kids[condition ? 1 : 2], out);
+}
+
+bool Interpreter::Impl::evalCast(const Node& node, Value& out) {
+    Value operand;
+    if (!eval(*node.kids[0], operand)) {
+        return false;
+    }
+    std::string error;
+    return convert(operand, node.type.kind(), out, error) || fail(node, error);
 }
 
 // Operator chains are left-deep trees; walking down the left edge with a loop

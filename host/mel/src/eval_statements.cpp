@@ -42,92 +42,81 @@ bool Interpreter::Impl::truth(const Node& condition, bool& result) {
     return isTrue(value, result, error) || fail(condition, error);
 }
 
+// Only dispatches, to keep its frame small (see eval()).
 Flow Interpreter::Impl::exec(const Node& node) {
     if (stackExhausted(node)) {
         return Flow::Error;
     }
     line = node.line;
     switch (node.kind) {
-        case NodeKind::ExprStatement: {
-            Value value;
-            if (!eval(*node.kids[0], value)) {
-                return Flow::Error;
-            }
-            lastValue = std::move(value);
-            return Flow::Normal;
-        }
-        case NodeKind::Declaration:
-            return execDeclaration(node);
-        case NodeKind::Block:
-            return execBlock(node, true);
-        case NodeKind::If: {
-            bool condition = false;
-            if (!truth(*node.kids[0], condition)) {
-                return Flow::Error;
-            }
-            if (condition) {
-                return exec(*node.kids[1]);
-            }
-            return node.kids[2] ? exec(*node.kids[2]) : Flow::Normal;
-        }
-        case NodeKind::While: {
-            Flow flow = Flow::Normal;
-            while (true) {
-                bool condition = false;
-                if (!truth(*node.kids[0], condition)) {
-                    return Flow::Error;
-                }
-                if (!condition) {
-                    break;
-                }
-                flow = exec(*node.kids[1]);
-                if (!loopGoesOn(flow)) {
-                    break;
-                }
-            }
-            return flow;
-        }
-        case NodeKind::DoWhile: {
-            Flow flow = Flow::Normal;
-            while (true) {
-                flow = exec(*node.kids[0]);
-                if (!loopGoesOn(flow)) {
-                    break;
-                }
-                bool condition = false;
-                if (!truth(*node.kids[1], condition)) {
-                    return Flow::Error;
-                }
-                if (!condition) {
-                    break;
-                }
-            }
-            return flow;
-        }
-        case NodeKind::For:
-            return execFor(node);
-        case NodeKind::ForIn:
-            return execForIn(node);
-        case NodeKind::Switch:
-            return execSwitch(node);
-        case NodeKind::Break:
-            return Flow::Break;
-        case NodeKind::Continue:
-            return Flow::Continue;
-        case NodeKind::Return: {
-            returnValue = Value();
-            if (!node.kids.empty() && !eval(*node.kids[0], returnValue)) {
-                return Flow::Error;
-            }
-            return Flow::Return;
-        }
+        case NodeKind::ExprStatement: return execExpression(node);
+        case NodeKind::Declaration: return execDeclaration(node);
+        case NodeKind::Block: return execBlock(node, true);
+        case NodeKind::If: return execIf(node);
+        case NodeKind::While:
+        case NodeKind::DoWhile: return execWhile(node);
+        case NodeKind::For: return execFor(node);
+        case NodeKind::ForIn: return execForIn(node);
+        case NodeKind::Switch: return execSwitch(node);
+        case NodeKind::Break: return Flow::Break;
+        case NodeKind::Continue: return Flow::Continue;
+        case NodeKind::Return: return execReturn(node);
         case NodeKind::ProcDefinition:  // defined when the script was compiled
-        case NodeKind::Empty:
-            return Flow::Normal;
-        default:
-            fail(node, "Syntax error");
-            return Flow::Error;
+        case NodeKind::Empty: return Flow::Normal;
+        default: fail(node, "Syntax error"); return Flow::Error;
     }
+}
+
+Flow Interpreter::Impl::execExpression(const Node& node) {
+    Value value;
+    if (!eval(*node.kids[0], value)) {
+        return Flow::Error;
+    }
+    lastValue = std::move(value);
+    return Flow::Normal;
+}
+
+Flow Interpreter::Impl::execIf(const Node& node) {
+    bool condition = false;
+    if (!truth(*node.kids[0], condition)) {
+        return Flow::Error;
+    }
+    if (condition) {
+        return exec(*node.kids[1]);
+    }
+    return node.kids[2] ? exec(*node.kids[2]) : Flow::Normal;
+}
+
+// while (condition) body, and do body while (condition);
+Flow Interpreter::Impl::execWhile(const Node& node) {
+    const bool testFirst = node.kind == NodeKind::While;
+    const Node& condition = *node.kids[testFirst ? 0 : 1];
+    const Node& body = *node.kids[testFirst ? 1 : 0];
+    Flow flow = Flow::Normal;
+    for (bool first = true;; first = false) {
+        if (testFirst || !first) {
+            bool goOn = false;
+            if (!truth(condition, goOn)) {
+                return Flow::Error;
+            }
+            if (!goOn) {
+                break;
+            }
+        }
+        flow = exec(body);
+        if (!loopGoesOn(flow)) {
+            break;
+        }
+    }
+    return flow;
+}
+
+Flow Interpreter::Impl::execReturn(const Node& node) {
+    returnValue = Value();
+    if (!node.kids.empty() && !eval(*node.kids[0], returnValue)) {
+        return Flow::Error;
+    }
+    return Flow::Return;
 }
 
 Flow Interpreter::Impl::execStatements(const std::vector<NodePtr>& statements, size_t from) {

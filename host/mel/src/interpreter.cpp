@@ -7,6 +7,7 @@
 
 #include "interpreter_impl.h"
 #include "parser.h"
+#include "stack_room.h"
 
 namespace mel {
 
@@ -16,14 +17,20 @@ namespace {
 constexpr std::uintmax_t kMaxScriptBytes = 16u * 1024u * 1024u;
 // `source` within `source`: a file sourcing itself stops here.
 constexpr int kMaxSourceDepth = 64;
+// Stack kept free below the interpreter for the host's commands it calls and
+// for parsing a text eval() is given; the budget when the stack's size is
+// unknown.
+constexpr std::uintptr_t kStackReserve = 256 * 1024;
+constexpr std::uintptr_t kStackFallback = 512 * 1024;
 
-std::uintptr_t currentFrame() {
-#if defined(__GNUC__)
-    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-#else
-    volatile char marker = 0;
-    return reinterpret_cast<std::uintptr_t>(&marker);
-#endif
+// The lowest frame address the parser may reach, leaving a margin for the
+// calls it makes at its deepest.
+std::uintptr_t floorBelow(std::uintptr_t base, std::uintptr_t room) {
+    const std::uintptr_t margin = 64 * 1024;
+    if (room == 0) {
+        room = kStackFallback + kStackReserve;
+    }
+    return room > margin && base > room - margin ? base - (room - margin) : 0;
 }
 
 bool isAbsolutePath(const std::string& path) {
@@ -134,7 +141,7 @@ bool Interpreter::Impl::prepare(const Node& node, const std::string& name) {
 bool Interpreter::Impl::runText(const std::string& text, const std::string& name, Value* result) {
     Program program;
     SyntaxError syntax;
-    if (!parseProgram(text, program, syntax)) {
+    if (!parseProgram(text, program, syntax, stackFloor)) {
         if (quiet == 0) {
             sink.error(formatSyntaxError(syntax, name));
         }
@@ -222,19 +229,30 @@ bool Interpreter::Impl::sourceFile(const std::string& nameOrPath) {
             reportError("source: cannot read \"" + path + "\".");
             return false;
         }
-        char buffer[16384];
-        while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-            text.append(buffer, static_cast<size_t>(file.gcount()));
-            if (text.size() > kMaxScriptBytes) {
-                reportError("source: \"" + path + "\" is too large.");
-                return false;
-            }
-        }
+        // Sized from the file, which was checked above; a file that grew
+        // meanwhile is read only as far as that size.
+        text.resize(static_cast<size_t>(size));
+        file.read(&text[0], static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(file.gcount()));
     }
     ++sourceDepth;
     bool ok = runText(text, path, nullptr);
     --sourceDepth;
     return ok;
+}
+
+void Interpreter::Impl::enter() {
+    if (runDepth > 0) {
+        return;
+    }
+    stackBase = frameAddress();
+    const std::uintptr_t room = stackRoomBelowHere();
+    stackFloor = floorBelow(stackBase, room);
+    if (room == 0) {
+        stackBudget = kStackFallback;
+    } else {
+        stackBudget = room > 2 * kStackReserve ? room - kStackReserve : room / 2;
+    }
 }
 
 // --- Interpreter ------------------------------------------------------------
@@ -261,9 +279,7 @@ bool Interpreter::hasProc(const std::string& name) const {
 
 bool Interpreter::run(const std::string& text, Value* result, const std::string& sourceName) {
     Impl& impl = *impl_;
-    if (impl.runDepth == 0) {
-        impl.stackBase = currentFrame();
-    }
+    impl.enter();
     Snapshot snapshot{impl.scopes, impl.sourceName, impl.line, impl.callDepth, impl.sourceDepth, impl.quiet};
     ++impl.runDepth;
     bool ok = false;
@@ -290,9 +306,7 @@ bool Interpreter::run(const std::string& text, Value* result, const std::string&
 
 bool Interpreter::sourceFile(const std::string& nameOrPath) {
     Impl& impl = *impl_;
-    if (impl.runDepth == 0) {
-        impl.stackBase = currentFrame();
-    }
+    impl.enter();
     ++impl.runDepth;
     bool ok = false;
     try {
@@ -374,7 +388,7 @@ bool parseOnly(std::string_view text, std::string* error) {
     Program program;
     SyntaxError syntax;
     try {
-        if (parseProgram(text, program, syntax)) {
+        if (parseProgram(text, program, syntax, floorBelow(frameAddress(), stackRoomBelowHere()))) {
             return true;
         }
         if (error != nullptr) {

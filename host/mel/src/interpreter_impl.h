@@ -21,6 +21,15 @@ namespace mel {
 using VarPtr = std::shared_ptr<Value>;
 using Scope = std::unordered_map<std::string, VarPtr>;
 
+// The functions every nested statement or expression passes through are
+// kept out of line: inlined into one another they make each level of a
+// script's recursion take much more of the stack.
+#if defined(__GNUC__)
+#define MEL_OUT_OF_LINE __attribute__((noinline))
+#else
+#define MEL_OUT_OF_LINE
+#endif
+
 // How a statement ended.
 enum class Flow { Normal, Break, Continue, Return, Error };
 
@@ -45,7 +54,9 @@ struct Interpreter::Impl {
     int sourceDepth = 0;
     int runDepth = 0;
     int quiet = 0;               // inside catchQuiet: errors are not shown
-    std::uintptr_t stackBase = 0;
+    std::uintptr_t stackBase = 0;    // frame of the outermost run
+    std::uintptr_t stackBudget = 0;  // how far below it the evaluator may go
+    std::uintptr_t stackFloor = 0;   // the parser, which runs below the evaluator, stops above this
     Value returnValue;           // what the last `return` gave
     Value lastValue;             // value of the last statement of the running text
 
@@ -59,42 +70,59 @@ struct Interpreter::Impl {
     bool fail(const Node& at, const std::string& message);
 
     // --- running text (interpreter.cpp) ---
-    bool runText(const std::string& text, const std::string& name, Value* result);
+    // Called on entering the interpreter from outside: measures the stack.
+    void enter();
+    MEL_OUT_OF_LINE bool runText(const std::string& text, const std::string& name, Value* result);
     bool sourceFile(const std::string& nameOrPath);
     bool findScript(const std::string& nameOrPath, std::string& path) const;
     // Done before a script runs: define its procs, run its literal `source`s.
     bool prepare(const Node& node, const std::string& name);
 
     // --- statements (eval_statements.cpp) ---
-    Flow exec(const Node& node);
-    Flow execBlock(const Node& block, bool newScope);
-    Flow execStatements(const std::vector<NodePtr>& statements, size_t from);
-    Flow execDeclaration(const Node& node);
-    Flow execFor(const Node& node);
-    Flow execForIn(const Node& node);
-    Flow execSwitch(const Node& node);
-    bool truth(const Node& condition, bool& result);
+    MEL_OUT_OF_LINE Flow exec(const Node& node);
+    MEL_OUT_OF_LINE Flow execExpression(const Node& node);
+    MEL_OUT_OF_LINE Flow execBlock(const Node& block, bool newScope);
+    MEL_OUT_OF_LINE Flow execStatements(const std::vector<NodePtr>& statements, size_t from);
+    MEL_OUT_OF_LINE Flow execDeclaration(const Node& node);
+    MEL_OUT_OF_LINE Flow execIf(const Node& node);
+    MEL_OUT_OF_LINE Flow execWhile(const Node& node);
+    MEL_OUT_OF_LINE Flow execFor(const Node& node);
+    MEL_OUT_OF_LINE Flow execForIn(const Node& node);
+    MEL_OUT_OF_LINE Flow execSwitch(const Node& node);
+    MEL_OUT_OF_LINE Flow execReturn(const Node& node);
+    MEL_OUT_OF_LINE bool truth(const Node& condition, bool& result);
 
     // --- expressions (eval_expressions.cpp) ---
-    bool eval(const Node& node, Value& out);
-    bool evalBinaryChain(const Node& node, Value& out);
-    bool evalAssign(const Node& node, Value& out);
-    bool evalIncrement(const Node& node, Value& out);
-    bool evalIndex(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool eval(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalLiteral(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalVector(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalArray(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalVariable(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalComponent(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalUnary(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalTernary(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalCast(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalBinaryChain(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalAssign(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalIncrement(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalIndex(const Node& node, Value& out);
     VarPtr lookup(const std::string& name) const;
     VarPtr declare(const std::string& name, Kind kind);
-    bool store(const Node& target, const Value& value, const Node& at);
+    MEL_OUT_OF_LINE bool store(const Node& target, const Value& value, const Node& at);
     bool stackExhausted(const Node& at);
 
     // --- calls (eval_calls.cpp) ---
-    bool evalCall(const Node& node, Value& out);
-    bool evalCatch(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalCall(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalCatch(const Node& node, Value& out);
     std::shared_ptr<ProcDef> findProc(const std::string& name) const;
-    bool callProc(const std::shared_ptr<ProcDef>& proc, const Node& call, std::vector<Value>& args,
+    MEL_OUT_OF_LINE bool callProc(const std::shared_ptr<ProcDef>& proc, const Node& call, std::vector<Value>& args,
                   std::vector<VarPtr>& byReference, Value& out);
-    bool callCommand(const std::string& name, const Node& call, std::vector<Value> args, Value& out);
+    MEL_OUT_OF_LINE bool callCommand(const std::string& name, const Node& call, std::vector<Value> args, Value& out);
+    MEL_OUT_OF_LINE bool bindArguments(const ProcDef& proc, const Node& call, std::vector<Value>& args,
+                                       std::vector<VarPtr>& byReference, Scope& frame);
+    MEL_OUT_OF_LINE bool procResult(const ProcDef& proc, const Node& call, Flow flow, Value& out);
     bool autoSource(const std::string& name);
-    bool evalTokenize(const Node& node, Value& out);
+    MEL_OUT_OF_LINE bool evalTokenize(const Node& node, Value& out);
 };
 
 // Registration of the built-in commands, by group.

@@ -1,0 +1,243 @@
+// The command table as the host and the scene use it, ArgCursor, and the
+// session built-ins (workspace, currentTime, playbackOptions, about).
+#include <gtest/gtest.h>
+
+#include "mel_test_support.h"
+
+namespace {
+
+using mel::Kind;
+using mel::Value;
+
+// A command that keeps what it was called with.
+struct Probe {
+    std::vector<mel::CommandCall> calls;
+    mel::CommandFn fn() {
+        return [this](mel::Interpreter&, const mel::CommandCall& call, Value& result) {
+            calls.push_back(call);
+            result = Value::ofString("probed " + std::to_string(call.args.size()));
+            return true;
+        };
+    }
+};
+
+std::string describe(const Value& v) {
+    switch (v.kind) {
+        case Kind::Int: return "int " + v.asString();
+        case Kind::Float: return "float " + v.asString();
+        case Kind::String: return "string " + v.s;
+        case Kind::StringArray: return "string[] " + v.asString();
+        default: return "other " + v.asString();
+    }
+}
+
+std::vector<std::string> describeAll(const mel::CommandCall& call) {
+    std::vector<std::string> result;
+    for (const Value& arg : call.args) {
+        result.push_back(describe(arg));
+    }
+    return result;
+}
+
+TEST(MelCommands, CommandSyntaxWords) {
+    meltest::Session session;
+    Probe probe;
+    session.interp.defineCommand("probe", probe.fn());
+    ASSERT_TRUE(session.run("proc string shape() { return \"pCubeShape1\"; }\nint $n = 4;\n"
+                            "probe -q -flag 3 -2 -0.5 1e3 \"quoted \\\"word\\\"\" |group1|pCube1 pCube1.vtx[0:3] "
+                            "($n + 1) $n `shape` {\"a\", \"b\"} 3x -;"));
+    ASSERT_EQ(probe.calls.size(), 1u);
+    EXPECT_EQ(probe.calls[0].name, "probe");
+    EXPECT_EQ(probe.calls[0].line, 3);
+    EXPECT_EQ(describeAll(probe.calls[0]),
+              (std::vector<std::string>{"string -q", "string -flag", "int 3", "int -2", "float -0.5", "float 1000",
+                                        "string quoted \"word\"", "string |group1|pCube1", "string pCube1.vtx[0:3]",
+                                        "int 5", "int 4", "string pCubeShape1", "string[] a b", "string 3x",
+                                        "string -"}));
+}
+
+TEST(MelCommands, FunctionSyntaxGivesTheSameArguments) {
+    meltest::Session session;
+    Probe probe;
+    session.interp.defineCommand("probe", probe.fn());
+    ASSERT_TRUE(session.run("int $n = 4;\nprobe -q -flag 3 -0.5 \"pCube1.tx\" ($n + 1);\n"
+                            "probe(\"-q\", \"-flag\", 3, -0.5, \"pCube1.tx\", $n + 1);"));
+    ASSERT_EQ(probe.calls.size(), 2u);
+    EXPECT_EQ(describeAll(probe.calls[0]), describeAll(probe.calls[1]));
+    EXPECT_EQ(probe.calls[1].line, 3);
+}
+
+TEST(MelCommands, ResultsFlowIntoExpressions) {
+    meltest::Session session;
+    Probe probe;
+    session.interp.defineCommand("probe", probe.fn());
+    std::string result;
+    ASSERT_TRUE(session.run("string $r = `probe a b`; print $r; print (\" \" + probe(1));", &result));
+    EXPECT_EQ(session.out.printed, "probed 2 probed 1");
+    EXPECT_EQ(result, "");  // print gives nothing
+    ASSERT_TRUE(session.run("string $p = `probe x`;", &result));
+    EXPECT_EQ(result, "probed 1");  // a declaration's value is the variable's
+    ASSERT_TRUE(session.run("probe", &result));
+    EXPECT_EQ(result, "probed 0");
+}
+
+TEST(MelCommands, AFailingCommandStopsTheScript) {
+    meltest::Session session;
+    session.interp.defineCommand("refuse", [](mel::Interpreter& interp, const mel::CommandCall&, Value&) {
+        interp.error("refused");
+        return false;
+    });
+    EXPECT_FALSE(session.run("print 1;\nrefuse;\nprint 2;"));
+    EXPECT_EQ(session.out.printed, "1");
+    EXPECT_EQ(session.out.errors, std::vector<std::string>{"line 2: refused"});
+    session.out.clear();
+    EXPECT_TRUE(session.run("print (catch(`refuse`));"));
+    EXPECT_EQ(session.out.printed, "1");
+}
+
+TEST(MelCommands, DefineReplaceRemove) {
+    meltest::Session session;
+    auto answer = [](const char* text) {
+        return [text](mel::Interpreter&, const mel::CommandCall&, Value& result) {
+            result = Value::ofString(text);
+            return true;
+        };
+    };
+    session.interp.defineCommand("which", answer("first"));
+    session.interp.defineCommand("which", answer("second"));
+    std::string result;
+    ASSERT_TRUE(session.run("which", &result));
+    EXPECT_EQ(result, "second");
+    EXPECT_TRUE(session.interp.hasCommand("which"));
+    EXPECT_TRUE(session.interp.removeCommand("which"));
+    EXPECT_FALSE(session.interp.removeCommand("which"));
+    EXPECT_FALSE(session.interp.hasCommand("which"));
+    EXPECT_FALSE(session.run("which;"));
+    EXPECT_EQ(session.out.errors.back(), "line 1: Cannot find procedure \"which\".");
+}
+
+TEST(MelCommands, ACommandMayRemoveItselfWhileRunning) {
+    meltest::Session session;
+    int runs = 0;
+    session.interp.defineCommand("once", [&runs](mel::Interpreter& interp, const mel::CommandCall&, Value&) {
+        ++runs;
+        interp.removeCommand("once");
+        return true;
+    });
+    EXPECT_TRUE(session.run("once;"));
+    EXPECT_FALSE(session.run("once;"));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(MelCommands, ArgCursorReadsFlagsBothWays) {
+    meltest::Session session;
+    struct Seen {
+        std::string name;
+        int count = 0;
+        double scale = 0;
+        bool on = false;
+        std::vector<std::string> positional;
+    } seen;
+    session.interp.defineCommand("reader", [&seen](mel::Interpreter& interp, const mel::CommandCall& call, Value&) {
+        mel::ArgCursor args(interp, call);
+        if (!args.string("n", "name", seen.name) || !args.integer("c", "count", seen.count) ||
+            !args.number("s", "scale", seen.scale) || !args.boolean("o", "on", seen.on)) {
+            return false;
+        }
+        seen.positional.clear();
+        for (const Value& v : args.positional({{"n", 1}, {"-name", 1}, {"c", 1}, {"count", 1}, {"s", 1}, {"scale", 1},
+                                                  {"o", 1}, {"on", 1}, {"w", 0}})) {
+            seen.positional.push_back(v.asString());
+        }
+        return args.has("w", "world") == (seen.positional.size() == 1);
+    });
+    ASSERT_TRUE(session.run("reader -name cube -c 3 -s 0.5 -o yes -w node1;"));
+    EXPECT_EQ(seen.name, "cube");
+    EXPECT_EQ(seen.count, 3);
+    EXPECT_EQ(seen.scale, 0.5);
+    EXPECT_TRUE(seen.on);
+    EXPECT_EQ(seen.positional, std::vector<std::string>{"node1"});
+    ASSERT_TRUE(session.run("reader(\"-n\", \"sphere\", \"-count\", \"7\", \"-scale\", 2, \"-on\", \"off\", \"a\", \"b\");"));
+    EXPECT_EQ(seen.name, "sphere");
+    EXPECT_EQ(seen.count, 7);
+    EXPECT_EQ(seen.scale, 2.0);
+    EXPECT_FALSE(seen.on);
+    EXPECT_EQ(seen.positional, (std::vector<std::string>{"a", "b"}));
+
+    struct Bad {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"reader -c 3 -s 1 -o 1;", "line 1: Flag '-n' needs an argument of type string"},
+        {"reader -n x -c three -s 1 -o 1;", "line 1: Flag '-c' needs an argument of type int"},
+        {"reader -n x -c 3 -s 1.5x -o 1;", "line 1: Flag '-s' needs an argument of type float"},
+        {"reader -n x -c 3 -s 1 -o maybe;", "line 1: Flag '-o' needs an argument of type boolean"},
+        {"reader -n x -c 3 -s 1 -o;", "line 1: Flag '-o' needs an argument of type boolean"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.text);
+        session.out.clear();
+        EXPECT_FALSE(session.run(b.text));
+        EXPECT_EQ(session.out.errors, std::vector<std::string>{b.error});
+    }
+}
+
+TEST(MelCommands, WorkspaceTimeAndPlayback) {
+    meltest::Session session;
+    session.interp.workspaceRoot = "/projects/shot1";
+    std::vector<double> notified;
+    session.interp.onTimeChanged([&notified](double frame) { notified.push_back(frame); });
+
+    struct Step {
+        const char* text;
+        const char* result;
+    } steps[] = {
+        {"string $p = `workspace -q -fn`;", "/projects/shot1"},
+        {"workspace -q -rd", "/projects/shot1/"},
+        {"workspace -dir \"C:\\\\work\\\\shot2\\\\\"; workspace -q -fullName", "C:/work/shot2"},
+        {"currentTime 12; currentTime -q", "12"},
+        {"currentTime -e -2.5; currentTime -query", "-2.5"},
+        {"currentTime(7)", "7"},
+        {"playbackOptions -min 5 -max 30; playbackOptions -q -min", "5"},
+        {"playbackOptions -q -maxTime", "30"},
+        {"about -batch", "1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        std::string result;
+        EXPECT_TRUE(session.run(step.text, &result));
+        EXPECT_EQ(result, step.result);
+    }
+    EXPECT_TRUE(session.out.errors.empty());
+    EXPECT_EQ(session.interp.workspaceRoot, "C:/work/shot2");
+    EXPECT_EQ(session.interp.currentTime(), 7.0);
+    EXPECT_EQ(notified, (std::vector<double>{12.0, -2.5, 7.0}));
+    EXPECT_EQ(session.interp.playbackMin, 5.0);
+    EXPECT_EQ(session.interp.playbackMax, 30.0);
+    session.interp.batch = false;
+    std::string result;
+    EXPECT_TRUE(session.run("about -b", &result));
+    EXPECT_EQ(result, "0");
+
+    for (const char* bad : {"currentTime;", "currentTime abc;", "workspace;", "about -version;",
+                            "playbackOptions -q;"}) {
+        SCOPED_TRACE(bad);
+        session.out.clear();
+        EXPECT_FALSE(session.run(bad));
+        EXPECT_EQ(session.out.errors.size(), 1u);
+    }
+}
+
+TEST(MelCommands, GlobalsFromTheHost) {
+    meltest::Session session;
+    session.interp.setGlobal("$gFolder", Value::ofString("/cache"));
+    ASSERT_TRUE(session.run("global string $gFolder; print $gFolder; global int $gCount = 3;"));
+    EXPECT_EQ(session.out.printed, "/cache");
+    Value count;
+    ASSERT_TRUE(session.interp.getGlobal("gCount", count));
+    EXPECT_EQ(count.kind, Kind::Int);
+    EXPECT_EQ(count.i, 3);
+    EXPECT_FALSE(session.interp.getGlobal("$neverDeclared", count));
+}
+
+}  // namespace
