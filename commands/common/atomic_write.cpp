@@ -1,0 +1,109 @@
+#include "atomic_write.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace meshcache {
+
+namespace {
+
+#ifdef _WIN32
+int currentProcessId() {
+    return _getpid();
+}
+int openNew(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+std::FILE* streamOf(int descriptor) {
+    return _fdopen(descriptor, "wb");
+}
+void closeDescriptor(int descriptor) {
+    _close(descriptor);
+}
+// rename() does not replace an existing file on Windows.
+bool replaceFile(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+#else
+int currentProcessId() {
+    return static_cast<int>(getpid());
+}
+// 0666 less the umask, as fopen would create it.
+int openNew(const char* path) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+}
+std::FILE* streamOf(int descriptor) {
+    return fdopen(descriptor, "wb");
+}
+void closeDescriptor(int descriptor) {
+    close(descriptor);
+}
+bool replaceFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+#endif
+
+// A name nobody else is using: made with O_EXCL, so two writers (two
+// processes, or two calls) never share one; a taken name just moves on.
+int createTemporary(const std::string& path, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".tmp%d_%llx_%u", currentProcessId(), ticks & 0xFFFFFFull,
+                      counter.fetch_add(1));
+        temporary = path + suffix;
+        const int descriptor = openNew(temporary.c_str());
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writeBody,
+                         AtomicWriteError& error) {
+    std::string temporary;
+    const int descriptor = createTemporary(path, temporary);
+    if (descriptor < 0) {
+        error = AtomicWriteError::CannotCreate;
+        return false;
+    }
+    std::FILE* stream = streamOf(descriptor);
+    if (stream == nullptr) {
+        closeDescriptor(descriptor);
+        std::remove(temporary.c_str());
+        error = AtomicWriteError::WriteFailed;
+        return false;
+    }
+    const bool written = writeBody(stream);
+    // fclose flushes what the stream still buffers: a full disk shows here.
+    const bool closed = std::fclose(stream) == 0;
+    if (!written || !closed || !replaceFile(temporary, path)) {
+        std::remove(temporary.c_str());
+        error = AtomicWriteError::WriteFailed;
+        return false;
+    }
+    error = AtomicWriteError::None;
+    return true;
+}
+
+}  // namespace meshcache
