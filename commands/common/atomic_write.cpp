@@ -1,4 +1,4 @@
-#include "atomic_write.h"
+#include "common/atomic_write.h"
 
 #include <atomic>
 #include <cerrno>

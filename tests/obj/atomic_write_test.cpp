@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "atomic_write.h"
+#include "common/atomic_write.h"
 
 namespace {
 
