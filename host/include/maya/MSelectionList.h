@@ -17,8 +17,9 @@ public:
     bool isEmpty(MStatus* ReturnStatus = NULL) const;
     MStatus clear();
 
-    // Adds every node the text names: a name, a path ("a|b", "|a|b") or a
-    // pattern with '*' and '?'. kInvalidParameter when nothing matches.
+    // Adds the node a name or path ("a|b", "|a|b") picks, or every node a
+    // pattern with '*' and '?' matches. kInvalidParameter when nothing
+    // matches, or a plain name fits several nodes.
     // Nodes already in the list are not added twice.
     MStatus add(const MString& matchString, bool searchChildNamespacesToo = false);
     MStatus add(const MObject& node, bool mergeWithExisting = false);

@@ -11,36 +11,36 @@ namespace host {
 
 namespace {
 
-const char* typeName(ArgType type)
+const char* typeName(FlagValue type)
 {
     switch (type) {
-    case ArgType::Int:
+    case FlagValue::Int:
         return "int";
-    case ArgType::Number:
+    case FlagValue::Number:
         return "float";
-    case ArgType::Bool:
+    case FlagValue::Bool:
         return "boolean";
-    case ArgType::String:
+    case FlagValue::String:
         return "string";
-    case ArgType::None:
+    case FlagValue::None:
         break;
     }
     return "none";
 }
 
-bool fits(const mel::Value& value, ArgType type)
+bool fits(const mel::Value& value, FlagValue type)
 {
     double number = 0.0;
     bool flag = false;
     switch (type) {
-    case ArgType::Int:
-    case ArgType::Number:
+    case FlagValue::Int:
+    case FlagValue::Number:
         return numberOf(value, number);
-    case ArgType::Bool:
+    case FlagValue::Bool:
         return booleanOf(value, flag);
-    case ArgType::String:
+    case FlagValue::String:
         return !value.isArray() && value.kind != mel::Kind::Void;
-    case ArgType::None:
+    case FlagValue::None:
         break;
     }
     return false;
@@ -54,9 +54,9 @@ bool looksLikeFlag(const mel::Value& value)
            std::isalpha(static_cast<unsigned char>(value.s[1]));
 }
 
-const FlagSpec* findFlag(const std::vector<FlagSpec>& flags, const std::string& name)
+const CommandFlag* findFlag(const std::vector<CommandFlag>& flags, const std::string& name)
 {
-    for (const FlagSpec& flag : flags) {
+    for (const CommandFlag& flag : flags) {
         if (name == flag.shortName || name == flag.longName) {
             return &flag;
         }
@@ -140,7 +140,7 @@ std::string CommandArgs::text(const char* longName, const std::string& fallback)
     return given.empty() ? fallback : given[0].asString();
 }
 
-bool parseCommandArgs(mel::Interpreter& interp, const mel::CommandCall& call, const std::vector<FlagSpec>& flags,
+bool parseCommandArgs(mel::Interpreter& interp, const mel::CommandCall& call, const std::vector<CommandFlag>& flags,
                       bool queryable, CommandArgs& out)
 {
     out = CommandArgs();
@@ -161,7 +161,7 @@ bool parseCommandArgs(mel::Interpreter& interp, const mel::CommandCall& call, co
         if (queryable && (name == "q" || name == "query")) {
             continue;
         }
-        const FlagSpec* flag = findFlag(flags, name);
+        const CommandFlag* flag = findFlag(flags, name);
         if (flag == nullptr) {
             interp.error("Invalid flag '" + arg.s + "'");
             return false;

@@ -15,13 +15,13 @@ class Interpreter;
 
 namespace host {
 
-enum class ArgType { None, Int, Number, Bool, String };
+enum class FlagValue { None, Int, Number, Bool, String };
 
-struct FlagSpec {
+struct CommandFlag {
     const char* shortName;  // without '-'
     const char* longName;
-    ArgType type;
-    int count;  // values the flag takes (0 with ArgType::None)
+    FlagValue type;
+    int count;  // values the flag takes (0 with FlagValue::None)
 };
 
 class CommandArgs {
@@ -43,7 +43,7 @@ public:
     const std::vector<std::string>& order() const { return order_; }
 
 private:
-    friend bool parseCommandArgs(mel::Interpreter&, const mel::CommandCall&, const std::vector<FlagSpec>&, bool,
+    friend bool parseCommandArgs(mel::Interpreter&, const mel::CommandCall&, const std::vector<CommandFlag>&, bool,
                                  CommandArgs&);
     struct Use {
         std::string longName;
@@ -58,7 +58,7 @@ private:
 // False, with the error reported ("Invalid flag '-x'", "Flag '-x' needs an
 // argument of type int", ...), when the call does not fit the flags.
 // `queryable` adds -q/-query.
-bool parseCommandArgs(mel::Interpreter& interp, const mel::CommandCall& call, const std::vector<FlagSpec>& flags,
+bool parseCommandArgs(mel::Interpreter& interp, const mel::CommandCall& call, const std::vector<CommandFlag>& flags,
                       bool queryable, CommandArgs& out);
 
 // A number from a value: ints, floats and text that is wholly a number.

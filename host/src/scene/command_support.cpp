@@ -81,6 +81,13 @@ bool matchEach(mel::Interpreter& interp, const std::vector<std::string>& pattern
                std::vector<std::shared_ptr<DependNode>>& nodes)
 {
     for (const std::string& pattern : patterns) {
+        // A plain name must be unambiguous; only a pattern picks several.
+        if (pattern.find_first_of("*?") == std::string::npos) {
+            if (!findEach(interp, {pattern}, nodes)) {
+                return false;
+            }
+            continue;
+        }
         const auto found = matchNodes(pattern);
         if (found.empty()) {
             interp.error("No object matches name: " + pattern);

@@ -20,7 +20,8 @@ namespace host {
 // the result is false.
 bool findEach(mel::Interpreter& interp, const std::vector<std::string>& names,
               std::vector<std::shared_ptr<DependNode>>& nodes);
-// Every node each pattern matches (at least one per pattern).
+// Every node each pattern ('*', '?') matches, at least one per pattern; a
+// plain name must pick exactly one node, as findEach asks.
 bool matchEach(mel::Interpreter& interp, const std::vector<std::string>& patterns,
                std::vector<std::shared_ptr<DependNode>>& nodes);
 // The named nodes, or the selection when no names are given; an error when

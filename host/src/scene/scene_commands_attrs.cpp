@@ -56,8 +56,8 @@ bool setNumber(Interpreter& interp, DependNode& node, int attribute, const Value
 
 bool setAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"typ", "type", ArgType::String, 1},
+    static const std::vector<CommandFlag> flags = {
+        {"typ", "type", FlagValue::String, 1},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -124,8 +124,8 @@ bool setAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 
 bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"typ", "type", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"typ", "type", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -175,8 +175,8 @@ bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
 
 bool connectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"f", "force", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"f", "force", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {

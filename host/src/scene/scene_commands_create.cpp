@@ -70,12 +70,12 @@ bool readCreateUVs(Interpreter& interp, const std::string& command, const Comman
 
 bool polyCubeCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"w", "width", ArgType::Number, 1},          {"h", "height", ArgType::Number, 1},
-        {"d", "depth", ArgType::Number, 1},          {"sx", "subdivisionsX", ArgType::Int, 1},
-        {"sy", "subdivisionsY", ArgType::Int, 1},    {"sz", "subdivisionsZ", ArgType::Int, 1},
-        {"cuv", "createUVs", ArgType::Int, 1},       {"ch", "constructionHistory", ArgType::Bool, 1},
-        {"n", "name", ArgType::String, 1},
+    static const std::vector<CommandFlag> flags = {
+        {"w", "width", FlagValue::Number, 1},          {"h", "height", FlagValue::Number, 1},
+        {"d", "depth", FlagValue::Number, 1},          {"sx", "subdivisionsX", FlagValue::Int, 1},
+        {"sy", "subdivisionsY", FlagValue::Int, 1},    {"sz", "subdivisionsZ", FlagValue::Int, 1},
+        {"cuv", "createUVs", FlagValue::Int, 1},       {"ch", "constructionHistory", FlagValue::Bool, 1},
+        {"n", "name", FlagValue::String, 1},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -110,16 +110,16 @@ bool polyCubeCommand(Interpreter& interp, const CommandCall& call, Value& result
 
 bool polyPlaneCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"w", "width", ArgType::Number, 1},
-        {"h", "height", ArgType::Number, 1},
-        {"sx", "subdivisionsX", ArgType::Int, 1},
-        {"sy", "subdivisionsY", ArgType::Int, 1},
-        {"sw", "subdivisionsWidth", ArgType::Int, 1},
-        {"sh", "subdivisionsHeight", ArgType::Int, 1},
-        {"cuv", "createUVs", ArgType::Int, 1},
-        {"ch", "constructionHistory", ArgType::Bool, 1},
-        {"n", "name", ArgType::String, 1},
+    static const std::vector<CommandFlag> flags = {
+        {"w", "width", FlagValue::Number, 1},
+        {"h", "height", FlagValue::Number, 1},
+        {"sx", "subdivisionsX", FlagValue::Int, 1},
+        {"sy", "subdivisionsY", FlagValue::Int, 1},
+        {"sw", "subdivisionsWidth", FlagValue::Int, 1},
+        {"sh", "subdivisionsHeight", FlagValue::Int, 1},
+        {"cuv", "createUVs", FlagValue::Int, 1},
+        {"ch", "constructionHistory", FlagValue::Bool, 1},
+        {"n", "name", FlagValue::String, 1},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -173,12 +173,12 @@ MPoint alongAxis(const MPoint& point, const MVector& axis)
 
 bool nurbsPlaneCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"w", "width", ArgType::Number, 1},     {"lr", "lengthRatio", ArgType::Number, 1},
-        {"u", "patchesU", ArgType::Int, 1},     {"v", "patchesV", ArgType::Int, 1},
-        {"d", "degree", ArgType::Int, 1},       {"ax", "axis", ArgType::Number, 3},
-        {"p", "pivot", ArgType::Number, 3},     {"ch", "constructionHistory", ArgType::Bool, 1},
-        {"n", "name", ArgType::String, 1},
+    static const std::vector<CommandFlag> flags = {
+        {"w", "width", FlagValue::Number, 1},     {"lr", "lengthRatio", FlagValue::Number, 1},
+        {"u", "patchesU", FlagValue::Int, 1},     {"v", "patchesV", FlagValue::Int, 1},
+        {"d", "degree", FlagValue::Int, 1},       {"ax", "axis", FlagValue::Number, 3},
+        {"p", "pivot", FlagValue::Number, 3},     {"ch", "constructionHistory", FlagValue::Bool, 1},
+        {"n", "name", FlagValue::String, 1},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -223,10 +223,10 @@ bool nurbsPlaneCommand(Interpreter& interp, const CommandCall& call, Value& resu
 
 bool cameraCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"n", "name", ArgType::String, 1},
-        {"fl", "focalLength", ArgType::Number, 1},
-        {"o", "orthographic", ArgType::Bool, 1},
+    static const std::vector<CommandFlag> flags = {
+        {"n", "name", FlagValue::String, 1},
+        {"fl", "focalLength", FlagValue::Number, 1},
+        {"o", "orthographic", FlagValue::Bool, 1},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {

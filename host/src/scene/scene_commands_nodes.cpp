@@ -19,9 +19,9 @@ using mel::Value;
 
 bool fileCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"new", "newFile", ArgType::None, 0},
-        {"f", "force", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"new", "newFile", FlagValue::None, 0},
+        {"f", "force", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -38,10 +38,10 @@ bool fileCommand(Interpreter& interp, const CommandCall& call, Value& result)
 
 bool createNodeCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"n", "name", ArgType::String, 1},
-        {"p", "parent", ArgType::String, 1},
-        {"ss", "skipSelect", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"n", "name", FlagValue::String, 1},
+        {"p", "parent", FlagValue::String, 1},
+        {"ss", "skipSelect", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -137,11 +137,11 @@ bool renameCommand(Interpreter& interp, const CommandCall& call, Value& result)
 
 bool selectCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"r", "replace", ArgType::None, 0},   {"add", "add", ArgType::None, 0},
-        {"af", "addFirst", ArgType::None, 0}, {"d", "deselect", ArgType::None, 0},
-        {"tgl", "toggle", ArgType::None, 0},  {"cl", "clear", ArgType::None, 0},
-        {"ne", "noExpand", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"r", "replace", FlagValue::None, 0},   {"add", "add", FlagValue::None, 0},
+        {"af", "addFirst", FlagValue::None, 0}, {"d", "deselect", FlagValue::None, 0},
+        {"tgl", "toggle", FlagValue::None, 0},  {"cl", "clear", FlagValue::None, 0},
+        {"ne", "noExpand", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -218,12 +218,12 @@ bool typeMatches(const DependNode& node, const std::string& typeName)
 
 bool lsCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"sl", "selection", ArgType::None, 0},  {"typ", "type", ArgType::String, 1},
-        {"l", "long", ArgType::None, 0},        {"dag", "dag", ArgType::None, 0},
-        {"tr", "transforms", ArgType::None, 0}, {"s", "shapes", ArgType::None, 0},
-        {"o", "objectsOnly", ArgType::None, 0}, {"fl", "flatten", ArgType::None, 0},
-        {"sn", "shortNames", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"sl", "selection", FlagValue::None, 0},  {"typ", "type", FlagValue::String, 1},
+        {"l", "long", FlagValue::None, 0},        {"dag", "dag", FlagValue::None, 0},
+        {"tr", "transforms", FlagValue::None, 0}, {"s", "shapes", FlagValue::None, 0},
+        {"o", "objectsOnly", FlagValue::None, 0}, {"fl", "flatten", FlagValue::None, 0},
+        {"sn", "shortNames", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {

@@ -20,9 +20,9 @@ using mel::Value;
 
 bool pointPositionCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"w", "world", ArgType::None, 0},
-        {"l", "local", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"w", "world", FlagValue::None, 0},
+        {"l", "local", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -95,10 +95,10 @@ int countTriangles(const MeshGeometry& geometry)
 
 bool polyEvaluateCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"v", "vertex", ArgType::None, 0},   {"e", "edge", ArgType::None, 0},
-        {"f", "face", ArgType::None, 0},     {"t", "triangle", ArgType::None, 0},
-        {"uv", "uvcoord", ArgType::None, 0}, {"fv", "faceVertex", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"v", "vertex", FlagValue::None, 0},   {"e", "edge", FlagValue::None, 0},
+        {"f", "face", FlagValue::None, 0},     {"t", "triangle", FlagValue::None, 0},
+        {"uv", "uvcoord", FlagValue::None, 0}, {"fv", "faceVertex", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {

@@ -91,10 +91,10 @@ MMatrix rotationOf(DependNode& transform)
 
 bool moveCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"r", "relative", ArgType::None, 0},    {"a", "absolute", ArgType::None, 0},
-        {"ws", "worldSpace", ArgType::None, 0}, {"os", "objectSpace", ArgType::None, 0},
-        {"ls", "localSpace", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"r", "relative", FlagValue::None, 0},    {"a", "absolute", FlagValue::None, 0},
+        {"ws", "worldSpace", FlagValue::None, 0}, {"os", "objectSpace", FlagValue::None, 0},
+        {"ls", "localSpace", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, false, args)) {
@@ -143,11 +143,11 @@ bool moveCommand(Interpreter& interp, const CommandCall& call, Value&)
 
 bool xformCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<FlagSpec> flags = {
-        {"t", "translation", ArgType::Number, 3}, {"ro", "rotation", ArgType::Number, 3},
-        {"s", "scale", ArgType::Number, 3},       {"m", "matrix", ArgType::Number, 16},
-        {"ws", "worldSpace", ArgType::None, 0},   {"os", "objectSpace", ArgType::None, 0},
-        {"r", "relative", ArgType::None, 0},      {"a", "absolute", ArgType::None, 0},
+    static const std::vector<CommandFlag> flags = {
+        {"t", "translation", FlagValue::Number, 3}, {"ro", "rotation", FlagValue::Number, 3},
+        {"s", "scale", FlagValue::Number, 3},       {"m", "matrix", FlagValue::Number, 16},
+        {"ws", "worldSpace", FlagValue::None, 0},   {"os", "objectSpace", FlagValue::None, 0},
+        {"r", "relative", FlagValue::None, 0},      {"a", "absolute", FlagValue::None, 0},
     };
     CommandArgs args;
     if (!parseCommandArgs(interp, call, flags, true, args)) {

@@ -43,7 +43,17 @@ MStatus MSelectionList::clear()
 
 MStatus MSelectionList::add(const MString& matchString, bool)
 {
-    const auto found = host::matchNodes(matchString.str());
+    const std::string& text = matchString.str();
+    // A plain name must be unambiguous; only a pattern picks several.
+    std::vector<std::shared_ptr<host::DependNode>> found;
+    if (text.find_first_of("*?") == std::string::npos) {
+        std::string error;
+        if (const auto node = host::findNode(text, error)) {
+            found.push_back(node);
+        }
+    } else {
+        found = host::matchNodes(text);
+    }
     if (found.empty()) {
         return MS::kInvalidParameter;
     }
