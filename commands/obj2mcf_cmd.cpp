@@ -1,0 +1,79 @@
+#include "obj2mcf_cmd.h"
+
+#include <cstdio>
+#include <string>
+
+#include <maya/MArgDatabase.h>
+#include <maya/MArgList.h>
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
+
+#include "common/atomic_write.h"
+#include "meshcache/cache_frame.h"
+#include "meshcache/cache_io.h"
+#include "objreader/obj_reader.h"
+
+namespace {
+
+const char* const kInputFlag = "-i";
+const char* const kInputFlagLong = "-input";
+const char* const kOutputFlag = "-o";
+const char* const kOutputFlagLong = "-output";
+
+}  // namespace
+
+Obj2McfCmd::Obj2McfCmd() = default;
+
+Obj2McfCmd::~Obj2McfCmd() = default;
+
+void* Obj2McfCmd::creator() {
+    return new Obj2McfCmd();
+}
+
+MSyntax Obj2McfCmd::newSyntax() {
+    MSyntax syntax;
+    syntax.addFlag(kInputFlag, kInputFlagLong, MSyntax::kString);
+    syntax.addFlag(kOutputFlag, kOutputFlagLong, MSyntax::kString);
+    syntax.enableQuery(false);
+    syntax.enableEdit(false);
+    return syntax;
+}
+
+MStatus Obj2McfCmd::doIt(const MArgList& args) {
+    const MArgDatabase argData(syntax(), args);
+    if (!argData.isFlagSet(kInputFlag) || !argData.isFlagSet(kOutputFlag)) {
+        MGlobal::displayError(
+            "No .obj or .mcf file specified to translate! Example: obj2mcf -i filename.obj -o filename.mcf");
+        return MStatus::kSuccess;
+    }
+    MString inputPath;
+    MString outputPath;
+    argData.getFlagArgument(kInputFlag, 0, inputPath);
+    argData.getFlagArgument(kOutputFlag, 0, outputPath);
+
+    std::FILE* input = std::fopen(inputPath.asChar(), "r");
+    if (input == nullptr) {
+        MGlobal::displayError(MString("Failed to open file ") + inputPath);
+        return MStatus::kFailure;
+    }
+    meshcache::CacheFrame frame;
+    const objreader::ObjResult read = objreader::readObj(input, frame);
+    std::fclose(input);
+    if (!read.ok) {
+        const std::string message =
+            std::string("obj2mcf: ") + inputPath.asChar() + " line " + std::to_string(read.line) + ": " + read.reason;
+        MGlobal::displayError(message.c_str());
+        return MStatus::kFailure;
+    }
+
+    meshcache::AtomicWriteError writeError = meshcache::AtomicWriteError::None;
+    const auto writeFrame = [&frame](std::FILE* output) { return meshcache::writeCacheFrame(output, frame).ok(); };
+    if (!meshcache::writeFileAtomically(outputPath.asChar(), writeFrame, writeError)) {
+        const char* what =
+            writeError == meshcache::AtomicWriteError::CannotCreate ? "Failed to open file " : "Failed to write file ";
+        MGlobal::displayError(MString(what) + outputPath);
+        return MStatus::kFailure;
+    }
+    MGlobal::displayInfo(MString("obj2mcf writes ") + outputPath);
+    return MStatus::kSuccess;
+}

@@ -1,0 +1,212 @@
+// obj2mcf run as a user runs it, through the headless host's MEL: the file
+// it writes, byte for byte, and the one message line and status of each
+// outcome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <maya/MStatus.h>
+#include <maya/MTypes.h>
+
+#include "mel/interpreter.h"
+#include "obj2mcf_cmd.h"
+#include "openmaya/message_log.h"
+#include "openmaya/plugin_command_table.h"
+#include "openmaya/plugin_object.h"
+#include "openmaya/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string forwardSlashes(std::string text) {
+    for (char& c : text) {
+        c = c == '\\' ? '/' : c;
+    }
+    return text;
+}
+
+// Little-endian bytes of a mesh cache file, spelled out field by field.
+class Bytes {
+public:
+    Bytes& i32(std::int32_t value) {
+        std::uint32_t bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i, bits >>= 8) {
+            bytes_ += static_cast<char>(bits & 0xFFu);
+        }
+        return *this;
+    }
+    Bytes& f64(double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i, bits >>= 8) {
+            bytes_ += static_cast<char>(bits & 0xFFu);
+        }
+        return *this;
+    }
+    const std::string& str() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class Obj2Mcf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const MStatus registered = [] {
+            static const auto plugin = std::make_shared<host::PluginObject>();
+            plugin->name = "obj2mcf_test";
+            return host::registerPluginCommand(plugin, "obj2mcf", Obj2McfCmd::creator, Obj2McfCmd::newSyntax);
+        }();
+        ASSERT_EQ(registered.statusCode(), MStatus::kSuccess);
+    }
+
+    void SetUp() override {
+        // The test programs of all API versions run at the same time.
+        std::random_device random;
+        for (;;) {
+            const fs::path candidate = fs::path(::testing::TempDir()) /
+                                       ("obj2mcf_" + std::to_string(MAYA_API_VERSION) + "_" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(candidate, error)) {
+                folder_ = forwardSlashes(candidate.string());
+                break;
+            }
+            ASSERT_FALSE(error) << candidate.string() << ": " << error.message();
+        }
+        host::messageLog().clear();
+    }
+
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+
+    static void writeFile(const std::string& file, const std::string& text) {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+    }
+    static std::string readFile(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs the MEL command; true when it succeeded.
+    static bool mel(const std::string& text) { return host::interpreter().run(text); }
+
+    // The one message the command showed.
+    static void expectOnlyMessage(host::MessageKind kind, const std::string& text) {
+        const std::vector<host::Message>& entries = host::messageLog().entries();
+        ASSERT_EQ(entries.size(), 1u) << (entries.empty() ? std::string("no message") : entries.back().text);
+        EXPECT_EQ(entries[0].kind, kind);
+        EXPECT_EQ(entries[0].text, text);
+    }
+
+    std::string convert(const std::string& input, const std::string& output) const {
+        return "obj2mcf -i \"" + input + "\" -o \"" + output + "\";";
+    }
+
+    std::string folder_;
+};
+
+TEST_F(Obj2Mcf, WritesTheFrameOfAnObjFile) {
+    writeFile(path("tri.obj"),
+              "# one triangle\nv 0 0 0\nv 1 0 0\nv 0 1 0.5\nvt 0 0\nvt 1 0\nvt 0.1 1\nvn 0 0 1\n"
+              "f 1/1/1 2/2/1 3/3/1\n");
+    ASSERT_TRUE(mel(convert(path("tri.obj"), path("tri.mcf"))));
+    expectOnlyMessage(host::MessageKind::Info, "obj2mcf writes " + path("tri.mcf"));
+    Bytes expected;
+    expected.i32(1).i32(3).i32(3).i32(3);                // P V F U
+    expected.i32(3);                                     // the triangle
+    expected.i32(0).i32(0).i32(1).i32(1).i32(2).i32(2);  // vertex and UV ids
+    expected.f64(0).f64(0).f64(0).f64(1).f64(0).f64(0).f64(0).f64(1).f64(0.5);
+    expected.f64(0).f64(0).f64(1).f64(0).f64(static_cast<double>(0.1f)).f64(1);
+    EXPECT_EQ(readFile(path("tri.mcf")), expected.str());
+    EXPECT_EQ(readFile(path("tri.mcf")).size(), 164u);
+}
+
+TEST_F(Obj2Mcf, AnEmptyObjGivesAHeaderOfZeros) {
+    writeFile(path("empty.obj"), "# nothing\n");
+    ASSERT_TRUE(mel(convert(path("empty.obj"), path("empty.mcf"))));
+    EXPECT_EQ(readFile(path("empty.mcf")), std::string(16, '\0'));
+}
+
+TEST_F(Obj2Mcf, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile) {
+    writeFile(path("in.obj"), "v 1 2 3\n");
+    writeFile(path("out.mcf"), std::string(500, 'x'));
+    ASSERT_TRUE(mel(convert(path("in.obj"), path("out.mcf"))));
+    EXPECT_EQ(readFile(path("out.mcf")), Bytes().i32(0).i32(1).i32(0).i32(0).f64(1).f64(2).f64(3).str());
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.obj", "out.mcf"}));
+}
+
+TEST_F(Obj2Mcf, AMissingFlagIsShownAndStillSucceeds) {
+    writeFile(path("in.obj"), "v 1 2 3\n");
+    for (const std::string& command : {std::string("obj2mcf;"), "obj2mcf -i \"" + path("in.obj") + "\";",
+                                       "obj2mcf -output \"" + path("out.mcf") + "\";"}) {
+        host::messageLog().clear();
+        EXPECT_TRUE(mel(command)) << command;
+        expectOnlyMessage(host::MessageKind::Error,
+                          "No .obj or .mcf file specified to translate! Example: obj2mcf -i filename.obj -o "
+                          "filename.mcf");
+    }
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.obj"});
+}
+
+TEST_F(Obj2Mcf, LongFlagNamesWork) {
+    writeFile(path("in.obj"), "v 1 2 3\n");
+    ASSERT_TRUE(mel("obj2mcf -input \"" + path("in.obj") + "\" -output \"" + path("out.mcf") + "\";"));
+    EXPECT_EQ(readFile(path("out.mcf")).size(), 16u + 24u);
+}
+
+TEST_F(Obj2Mcf, AMissingInputFails) {
+    EXPECT_FALSE(mel(convert(path("none.obj"), path("out.mcf"))));
+    expectOnlyMessage(host::MessageKind::Error, "Failed to open file " + path("none.obj"));
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing) {
+    writeFile(path("bad.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n");
+    writeFile(path("out.mcf"), "earlier");
+    EXPECT_FALSE(mel(convert(path("bad.obj"), path("out.mcf"))));
+    expectOnlyMessage(host::MessageKind::Error, "obj2mcf: " + path("bad.obj") + " line 4: vertex index 0");
+    EXPECT_EQ(readFile(path("out.mcf")), "earlier");
+}
+
+TEST_F(Obj2Mcf, AnOutputFolderThatDoesNotExistFails) {
+    writeFile(path("in.obj"), "v 1 2 3\n");
+    EXPECT_FALSE(mel(convert(path("in.obj"), path("missing/out.mcf"))));
+    expectOnlyMessage(host::MessageKind::Error, "Failed to open file " + path("missing/out.mcf"));
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.obj"});
+}
+
+TEST_F(Obj2Mcf, AnOutputThatCannotBeReplacedIsAWriteFailure) {
+    writeFile(path("in.obj"), "v 1 2 3\n");
+    fs::create_directory(path("out.mcf"));
+    EXPECT_FALSE(mel(convert(path("in.obj"), path("out.mcf"))));
+    expectOnlyMessage(host::MessageKind::Error, "Failed to write file " + path("out.mcf"));
+    EXPECT_TRUE(fs::is_directory(path("out.mcf")));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.obj", "out.mcf"}));
+}
+
+}  // namespace
