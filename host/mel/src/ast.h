@@ -11,7 +11,7 @@
 namespace mel {
 
 // A declared type: a scalar kind (Int, Float, String, Vector), possibly an array.
-struct TypeSpec {
+struct DeclaredType {
     Kind scalar = Kind::Void;
     bool array = false;
     Kind kind() const;  // the Value kind a variable of this type holds
@@ -67,7 +67,7 @@ struct Node {
     int depth = 1;  // height of the subtree, bounded by the parser
     std::string text;
     double number = 0.0;
-    TypeSpec type;
+    DeclaredType type;
     bool commandSyntax = false;  // Call
     bool quiet = false;          // Catch
     bool global = false;         // Declaration
@@ -80,7 +80,7 @@ struct Node {
 using NodePtr = std::unique_ptr<Node>;
 
 struct Param {
-    TypeSpec type;
+    DeclaredType type;
     std::string name;  // with its '$'
 };
 
@@ -88,7 +88,7 @@ struct ProcDef {
     std::string name;
     bool global = false;
     bool returns = false;
-    TypeSpec returnType;
+    DeclaredType returnType;
     std::vector<Param> params;
     std::shared_ptr<Node> body;  // a Block; shared so a running proc survives its redefinition
     std::string sourceName;      // file it came from; empty for typed text

@@ -11,7 +11,7 @@ namespace mel {
 
 namespace {
 
-const std::vector<FlagSpec> kMessageFlags = {{"sl", "showLineNumber", FlagType::Bool}, {"n", "noContext", FlagType::None}};
+const std::vector<FlagDef> kMessageFlags = {{"sl", "showLineNumber", FlagType::Bool}, {"n", "noContext", FlagType::None}};
 
 bool messageText(Interpreter& interp, const CommandCall& call, std::string& text) {
     ParsedFlags flags;

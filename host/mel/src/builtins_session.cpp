@@ -21,16 +21,16 @@ std::string workspacePath(std::string path) {
     return path;
 }
 
-const std::vector<FlagSpec> kWorkspaceFlags = {{"fn", "fullName", FlagType::None},
+const std::vector<FlagDef> kWorkspaceFlags = {{"fn", "fullName", FlagType::None},
                                                {"rd", "rootDirectory", FlagType::None},
                                                {"dir", "directory", FlagType::String},
                                                {"o", "openWorkspace", FlagType::String}};
 
-const std::vector<FlagSpec> kCurrentTimeFlags = {{"u", "update", FlagType::Bool}};
+const std::vector<FlagDef> kCurrentTimeFlags = {{"u", "update", FlagType::Bool}};
 
-const std::vector<FlagSpec> kPlaybackFlags = {{"min", "minTime", FlagType::Float}, {"max", "maxTime", FlagType::Float}};
+const std::vector<FlagDef> kPlaybackFlags = {{"min", "minTime", FlagType::Float}, {"max", "maxTime", FlagType::Float}};
 
-const std::vector<FlagSpec> kAboutFlags = {{"b", "batch", FlagType::None}};
+const std::vector<FlagDef> kAboutFlags = {{"b", "batch", FlagType::None}};
 
 }  // namespace
 

@@ -10,28 +10,28 @@ namespace mel {
 
 namespace {
 
-const std::vector<FlagSpec> kPromptFlags = {
+const std::vector<FlagDef> kPromptFlags = {
     {"t", "title", FlagType::String},         {"m", "message", FlagType::String},
     {"tx", "text", FlagType::String},         {"b", "button", FlagType::String},
     {"db", "defaultButton", FlagType::String}, {"cb", "cancelButton", FlagType::String},
     {"ds", "dismissString", FlagType::String}, {"st", "style", FlagType::String},
     {"sf", "scrollableField", FlagType::Bool}, {"p", "parent", FlagType::String}};
 
-const std::vector<FlagSpec> kConfirmFlags = {
+const std::vector<FlagDef> kConfirmFlags = {
     {"t", "title", FlagType::String},         {"m", "message", FlagType::String},
     {"b", "button", FlagType::String},        {"db", "defaultButton", FlagType::String},
     {"cb", "cancelButton", FlagType::String}, {"ds", "dismissString", FlagType::String},
     {"icn", "icon", FlagType::String},        {"ma", "messageAlign", FlagType::String},
     {"p", "parent", FlagType::String}};
 
-const std::vector<FlagSpec> kFileDialogFlags = {
+const std::vector<FlagDef> kFileDialogFlags = {
     {"fm", "fileMode", FlagType::Int},           {"ff", "fileFilter", FlagType::String},
     {"cap", "caption", FlagType::String},        {"ds", "dialogStyle", FlagType::Int},
     {"dir", "startingDirectory", FlagType::String}, {"okc", "okCaption", FlagType::String},
     {"cc", "cancelCaption", FlagType::String},   {"sff", "selectFileFilter", FlagType::String},
     {"rf", "returnFilter", FlagType::Bool}};
 
-const std::vector<FlagSpec> kProgressFlags = {
+const std::vector<FlagDef> kProgressFlags = {
     {"t", "title", FlagType::String},          {"pr", "progress", FlagType::Int},
     {"st", "status", FlagType::String},        {"ii", "isInterruptable", FlagType::Bool},
     {"min", "minValue", FlagType::Int},        {"max", "maxValue", FlagType::Int},

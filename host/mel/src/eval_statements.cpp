@@ -143,7 +143,7 @@ Flow Interpreter::Impl::execDeclaration(const Node& node) {
         line = declarator->line;
         const Node* initial = declarator->kids[0].get();
         const Node* size = declarator->kids[1].get();
-        TypeSpec type{node.type.scalar, declarator->isArray};
+        DeclaredType type{node.type.scalar, declarator->isArray};
         const Kind kind = type.kind();
         const std::string& name = declarator->text;
         Scope& scope = *scopes.back();

@@ -8,18 +8,18 @@ namespace mel {
 
 namespace {
 
-const FlagSpec kModeFlags[] = {{"q", "query", FlagType::None}, {"e", "edit", FlagType::None}};
+const FlagDef kModeFlags[] = {{"q", "query", FlagType::None}, {"e", "edit", FlagType::None}};
 
-const FlagSpec* findSpec(const std::vector<FlagSpec>& specs, const std::string& word) {
+const FlagDef* findFlag(const std::vector<FlagDef>& known, const std::string& word) {
     const std::string name = word.substr(1);
-    for (const FlagSpec& spec : kModeFlags) {
-        if (name == spec.shortName || name == spec.longName) {
-            return &spec;
+    for (const FlagDef& def : kModeFlags) {
+        if (name == def.shortName || name == def.longName) {
+            return &def;
         }
     }
-    for (const FlagSpec& spec : specs) {
-        if (name == spec.shortName || name == spec.longName) {
-            return &spec;
+    for (const FlagDef& def : known) {
+        if (name == def.shortName || name == def.longName) {
+            return &def;
         }
     }
     return nullptr;
@@ -141,7 +141,7 @@ std::vector<std::string> ParsedFlags::texts(const char* longName) const {
     return result;
 }
 
-bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<FlagSpec>& specs, ParsedFlags& out) {
+bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<FlagDef>& known, ParsedFlags& out) {
     out = ParsedFlags();
     bool queryMode = false;
     for (const Value& arg : call.args) {
@@ -155,20 +155,20 @@ bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<
             out.positional_.push_back(arg);
             continue;
         }
-        const FlagSpec* spec = findSpec(specs, arg.s);
-        if (spec == nullptr) {
+        const FlagDef* def = findFlag(known, arg.s);
+        if (def == nullptr) {
             interp.error("Invalid flag '" + arg.s + "'");
             return false;
         }
-        std::vector<Value>& values = out.values_[spec->longName];
+        std::vector<Value>& values = out.values_[def->longName];
         if (values.empty()) {
-            out.order_.push_back(spec->longName);
+            out.order_.push_back(def->longName);
         }
-        if (spec->type == FlagType::None || queryMode) {
+        if (def->type == FlagType::None || queryMode) {
             continue;
         }
-        if (i + 1 >= call.args.size() || !fits(spec->type, call.args[i + 1])) {
-            interp.error("Flag '" + arg.s + "' needs an argument of type " + typeWord(spec->type));
+        if (i + 1 >= call.args.size() || !fits(def->type, call.args[i + 1])) {
+            interp.error("Flag '" + arg.s + "' needs an argument of type " + typeWord(def->type));
             return false;
         }
         values.push_back(call.args[++i]);

@@ -13,7 +13,7 @@ namespace mel {
 
 enum class FlagType { None, String, Int, Float, Bool };
 
-struct FlagSpec {
+struct FlagDef {
     const char* shortName;  // without '-'
     const char* longName;
     FlagType type;          // None: the flag takes no value
@@ -36,16 +36,16 @@ public:
     const std::vector<std::string>& order() const { return order_; }
 
 private:
-    friend bool parseFlags(Interpreter&, const CommandCall&, const std::vector<FlagSpec>&, ParsedFlags&);
+    friend bool parseFlags(Interpreter&, const CommandCall&, const std::vector<FlagDef>&, ParsedFlags&);
     std::map<std::string, std::vector<Value>> values_;
     std::vector<std::string> order_;
     std::vector<Value> positional_;
 };
 
-// Every spec list implicitly knows -q/-query and -e/-edit. In query mode
+// Every def list implicitly knows -q/-query and -e/-edit. In query mode
 // flags take no values (`menu -q -label m`). Unknown flags, missing or
 // ill-typed values are reported through the interpreter and give false.
-bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<FlagSpec>& specs, ParsedFlags& out);
+bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<FlagDef>& known, ParsedFlags& out);
 
 // A boolean word as the host accepts it: 1/0, true/false, on/off, yes/no.
 bool booleanWord(const Value& value, bool& out);

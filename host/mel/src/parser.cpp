@@ -36,7 +36,7 @@ bool typeFromName(const std::string& name, Kind& kind) {
     return true;
 }
 
-Kind TypeSpec::kind() const {
+Kind DeclaredType::kind() const {
     return array ? arrayKindOf(scalar) : scalar;
 }
 

@@ -7,9 +7,9 @@ namespace mel {
 
 namespace {
 
-const std::vector<FlagSpec> kWindowFlags = {{"ex", "exists", FlagType::None}, {"t", "title", FlagType::String}};
+const std::vector<FlagDef> kWindowFlags = {{"ex", "exists", FlagType::None}, {"t", "title", FlagType::String}};
 
-const std::vector<FlagSpec> kMenuFlags = {
+const std::vector<FlagDef> kMenuFlags = {
     {"l", "label", FlagType::String},         {"p", "parent", FlagType::String},
     {"to", "tearOff", FlagType::Bool},        {"ex", "exists", FlagType::None},
     {"ia", "itemArray", FlagType::None},      {"ni", "numberOfItems", FlagType::None},
@@ -18,7 +18,7 @@ const std::vector<FlagSpec> kMenuFlags = {
     {"pmc", "postMenuCommand", FlagType::String}, {"hm", "helpMenu", FlagType::Bool},
     {"mn", "mnemonic", FlagType::String}};
 
-const std::vector<FlagSpec> kMenuItemFlags = {
+const std::vector<FlagDef> kMenuItemFlags = {
     {"l", "label", FlagType::String},       {"c", "command", FlagType::String},
     {"d", "divider", FlagType::Bool},       {"sm", "subMenu", FlagType::Bool},
     {"to", "tearOff", FlagType::Bool},      {"p", "parent", FlagType::String},
@@ -29,9 +29,9 @@ const std::vector<FlagSpec> kMenuItemFlags = {
     {"ec", "echoCommand", FlagType::Bool},  {"stp", "sourceType", FlagType::String},
     {"mn", "mnemonic", FlagType::String},   {"aob", "allowOptionBoxes", FlagType::Bool}};
 
-const std::vector<FlagSpec> kSetParentFlags = {{"m", "menu", FlagType::None}, {"top", "topLevel", FlagType::None}};
+const std::vector<FlagDef> kSetParentFlags = {{"m", "menu", FlagType::None}, {"top", "topLevel", FlagType::None}};
 
-const std::vector<FlagSpec> kDeleteUiFlags = {{"m", "menu", FlagType::None},    {"mi", "menuItem", FlagType::None},
+const std::vector<FlagDef> kDeleteUiFlags = {{"m", "menu", FlagType::None},    {"mi", "menuItem", FlagType::None},
                                               {"wnd", "window", FlagType::None}, {"ctl", "control", FlagType::None},
                                               {"lay", "layout", FlagType::None}};
 

@@ -44,7 +44,8 @@ public:
     bool number(const char* shortName, const char* longName, double& out);
     bool boolean(const char* shortName, const char* longName, bool& out);
     // The arguments that are neither flags nor flag values, given the flags
-    // this command knows with the number of values each takes.
+    // this command knows with the number of values each takes (list short
+    // and long names alike, with or without their '-').
     std::vector<Value> positional(const std::vector<std::pair<std::string, int>>& flagArity) const;
 
 private:
