@@ -1,0 +1,15 @@
+# morlak through the headless host, with meshCacheNode registered beside it
+# for the capture-then-playback test.
+meshcache_add_test(NAME morlak_tests_api${MAYA_API_VERSION}
+  SOURCES
+    morlak_scene.cpp
+    morlak_naming_test.cpp
+    morlak_frame_test.cpp
+    morlak_failure_test.cpp
+    morlak_playback_test.cpp
+  LIBS
+    meshcache_commands_api${MAYA_API_VERSION}
+    meshcache_node_api${MAYA_API_VERSION}
+    HostInternals_api${MAYA_API_VERSION}
+    meshcache::cache
+  OUTPUT_DIR "${MESHCACHE_API_DIR}/bin")

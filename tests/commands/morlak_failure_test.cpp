@@ -1,0 +1,161 @@
+// How morlak refuses: nothing selected, a shape it cannot write, a folder it
+// cannot write into, and a write that fails part way. Each case keeps its
+// message and status, and none of them loses an earlier file.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "mel/interpreter.h"
+#include "morlak_scene.h"
+#include "openmaya/session.h"
+
+namespace morlaktest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const char* const kCannotOpen = " Cannot open file for writing!";
+
+class MorlakFailure : public MorlakScene {
+protected:
+    // Bytes of an earlier capture that a refused one must leave alone.
+    const std::string earlier = "an earlier frame";
+};
+
+TEST_F(MorlakFailure, NothingSelectedWritesNothingAndSucceeds)
+{
+    ASSERT_TRUE(mel("polyCube -n ball; select -cl;"));
+    for (const char* flags : {"", "-n ball -w true"}) {
+        SCOPED_TRACE(flags);
+        clearMessages();
+        ASSERT_TRUE(morlak(flags));
+        EXPECT_EQ(errors(), Strings{"Nothing is selected!"});
+        EXPECT_TRUE(infos().empty());
+    }
+    EXPECT_TRUE(folderEntries(path("data")).empty());
+}
+
+// The shape is tested before any file is made: a camera leaves an earlier
+// file of its name as it was, also where no file could be made at all.
+TEST_F(MorlakFailure, CameraSelectedNamesItsShapeAndLeavesFilesAlone)
+{
+    ASSERT_TRUE(mel("camera;"));  // camera1 with cameraShape1, selected
+    const std::string file = defaultFile("cameraShape1", 1);
+    writeText(file, earlier);
+    for (const std::string& flags : {std::string(), "-p \"" + path("missing") + "\""}) {
+        SCOPED_TRACE(flags);
+        clearMessages();
+        ASSERT_TRUE(morlak(flags));
+        EXPECT_EQ(errors(), Strings{"cameraShape1- Cannot find mesh or nurbs surace to write!"});
+        EXPECT_TRUE(infos().empty());
+    }
+    const std::vector<unsigned char> bytes = fileBytes(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), earlier);
+    EXPECT_EQ(folderEntries(path("data")), Strings{"cameraShape1.1.mcf"});
+    EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+// Folders are not made: a missing one, the default data folder included, and
+// a "folder" that is a plain file all fail the command before anything is
+// written.
+TEST_F(MorlakFailure, FolderThatCannotHoldTheFileFailsTheCommand)
+{
+    writeText(path("plain"), earlier);
+    ASSERT_TRUE(mel("polyCube -n ball;"));
+    for (const std::string& flags : {"-p \"" + path("missing") + "\"", "-p \"" + path("plain") + "\""}) {
+        SCOPED_TRACE(flags);
+        clearMessages();
+        EXPECT_FALSE(morlak(flags));
+        EXPECT_EQ(errors(), Strings{kCannotOpen});
+        EXPECT_TRUE(infos().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("missing")));
+
+    std::filesystem::remove(path("data"));
+    clearMessages();
+    EXPECT_FALSE(morlak());
+    EXPECT_EQ(errors(), Strings{kCannotOpen});
+    EXPECT_FALSE(std::filesystem::exists(path("data")));
+    EXPECT_EQ(folderEntries(workspace()), Strings{"plain"});
+}
+
+#ifndef _WIN32
+
+// A disk that fills up part way, made by a file size limit in a child
+// process (SIGXFSZ ignored, so a write past the limit fails with EFBIG). The
+// child reports what it found on stderr and exits 0 only when all was right.
+void captureIntoFullDisk(const std::string& file, const std::string& dataFolder, const std::string& earlier)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200, 200};  // bytes; the cube's frame is 648
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::fprintf(stderr, "setrlimit failed\n");
+        _exit(2);
+    }
+    host::messageLog().clear();
+    int wrong = 0;
+    if (host::interpreter().run("morlak;")) {
+        std::fprintf(stderr, "morlak succeeded\n");
+        ++wrong;
+    }
+    std::vector<std::string> errorLines;
+    for (const host::Message& message : host::messageLog().entries()) {
+        if (message.kind == host::MessageKind::Error) {
+            errorLines.push_back(message.text);
+        } else if (message.kind == host::MessageKind::Info) {
+            std::fprintf(stderr, "info: %s\n", message.text.c_str());
+            ++wrong;
+        }
+    }
+    if (errorLines != Strings{"Failed to write file " + file}) {
+        for (const std::string& line : errorLines) {
+            std::fprintf(stderr, "error: %s\n", line.c_str());
+        }
+        ++wrong;
+    }
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    char bytes[64] = {};
+    const std::size_t got = stream ? std::fread(bytes, 1, sizeof bytes, stream) : 0;
+    if (stream) {
+        std::fclose(stream);
+    }
+    if (std::string(bytes, got) != earlier) {
+        std::fprintf(stderr, "the earlier file changed\n");
+        ++wrong;
+    }
+    const Strings entries = folderEntries(dataFolder);
+    if (entries != Strings{"ballShape.1.mcf"}) {
+        std::fprintf(stderr, "%zu files left in the data folder\n", entries.size());
+        ++wrong;
+    }
+    _exit(wrong == 0 ? 0 : 1);
+}
+
+TEST_F(MorlakFailure, FailedWriteKeepsTheEarlierFileAndLeavesNoPartialOne)
+{
+    ASSERT_TRUE(mel("polyCube -n ball;"));
+    const std::string file = defaultFile("ballShape", 1);
+    writeText(file, earlier);
+    EXPECT_EXIT(captureIntoFullDisk(file, path("data"), earlier), ::testing::ExitedWithCode(0), "");
+}
+
+#else
+
+TEST_F(MorlakFailure, FailedWriteKeepsTheEarlierFileAndLeavesNoPartialOne)
+{
+    GTEST_SKIP() << "a file size limit is how this test fills the disk; Windows has none";
+}
+
+#endif
+
+}  // namespace
+}  // namespace morlaktest
