@@ -126,6 +126,46 @@ TEST_F(MeshCacheNodeTest, SteppedFrameReadsTwoStoredFramesAndBlendsByTheFramesPl
     EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(cacheNode()));
 }
 
+// Beyond the range the stored frames stay clamped while the weight follows
+// the requested frame: above maxFrame it keeps cycling, below minFrame it is
+// negative and moves away from the next sample.
+TEST_F(MeshCacheNodeTest, WeightComesFromTheUnclampedFrame)
+{
+    for (int frame : {1, 6, 21, 24}) {
+        writeStrip(frame);
+    }
+    const struct {
+        int frame;
+        MPoint firstPoint;  // worked out by hand from the two samples
+    } rows[] = {
+        {24, MPoint(22.8, 228, -22.8)},  // 21 and 24, weight 0.6
+        {25, MPoint(23.4, 234, -23.4)},  // weight 0.8
+        {26, MPoint(21, 210, -21)},      // weight 0
+        {30, MPoint(23.4, 234, -23.4)},  // weight 0.8 again
+        {0, MPoint(0, 0, 0)},            // 1 and 6, weight -0.2
+        {-3, MPoint(-3, -30, 3)},        // weight -0.8
+        {-4, MPoint(1, 10, -1)},         // weight 0
+    };
+    createPlayback(prefix(), 1, 24, 5);
+    for (const auto& row : rows) {
+        SCOPED_TRACE("frame " + std::to_string(row.frame));
+        setInt("cacheNode.frame", row.frame);
+        EXPECT_EQ(evaluateOutMesh().statusCode(), MStatus::kSuccess);
+        const Points shown = shownPoints();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(shown[0].x, row.firstPoint.x, 1e-12);
+        EXPECT_NEAR(shown[0].y, row.firstPoint.y, 1e-12);
+        EXPECT_NEAR(shown[0].z, row.firstPoint.z, 1e-12);
+    }
+    EXPECT_TRUE(errors().empty());
+
+    // A frame on a stored frame still reads the next one, and misses it.
+    setInt("cacheNode.frame", 6);
+    EXPECT_EQ(evaluateOutMesh().statusCode(), MStatus::kSuccess);
+    EXPECT_EQ(errors(), std::vector<std::string>{"Failed to open file " + frameFile(11)});
+    expectPointsEqual(shownPoints(), stripPointsOf(6));
+}
+
 // The node's failure table, one row at a time, each in a fresh scene that
 // already shows stored frame 2; then frame 7 with frameStep 5 (6 and 11).
 TEST_F(MeshCacheNodeTest, FailureTable)
