@@ -316,12 +316,17 @@ TEST_F(DependGraphTest, RegistrationRefusalsNameTheType)
                                      MPxNode::kDependNode, nullptr, MObject::kNullObj),
               MS::kFailure);
     EXPECT_EQ(host::deregisterNodeType(MTypeId(0x7f0fe), MObject::kNullObj), MS::kFailure);
+    EXPECT_EQ(host::registerNodeType("locatorAdder", MTypeId(0x7f0fd), AdderNode::creator, AdderNode::initialize,
+                                     MPxNode::kLocatorNode, nullptr, MObject::kNullObj),
+              MS::kFailure);
     const std::vector<std::string> lines = errors();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_TRUE(scene_test::contains(lines[0], "'adder'"));
     EXPECT_TRUE(scene_test::contains(lines[1], "'transform'"));
     EXPECT_TRUE(scene_test::contains(lines[2], "otherAdder"));
     EXPECT_TRUE(scene_test::contains(lines[3], std::to_string(0x7f0fe)));
+    EXPECT_TRUE(scene_test::contains(lines[4], "'locatorAdder'"));
+    EXPECT_FALSE(run("createNode otherAdder;")) << "nothing of a refused type stays behind";
     EXPECT_EQ(MPxNode::addAttribute(AdderNode::input), MS::kFailure) << "only during initialize";
 }
 

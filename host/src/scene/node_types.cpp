@@ -133,6 +133,12 @@ MStatus registerNodeType(const MString& typeName, const MTypeId& typeId, MCreato
         reportError("Cannot register node type '" + name + "': it needs a name and a creator.");
         return MS::kFailure;
     }
+    if (kind != MPxNode::kDependNode) {
+        // Locators, deformers, transforms and the like would need the DAG
+        // and drawing sides of those kinds, which this host does not have.
+        reportError("Cannot register node type '" + name + "': this host registers dependency nodes only.");
+        return MS::kFailure;
+    }
     if (findNodeType(name)) {
         reportError("Node type '" + name + "' is already registered.");
         return MS::kFailure;

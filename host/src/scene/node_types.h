@@ -16,8 +16,9 @@ namespace host {
 
 // Adds a node type. `initialize` runs at once: the addAttribute and
 // attributeAffects calls it makes join this type. A name or type id already
-// registered, or an initialize that fails, refuses the registration with
-// kFailure and an error line naming the type; nothing of it stays behind.
+// registered, a kind other than MPxNode::kDependNode, or an initialize that
+// fails, refuses the registration with kFailure and an error line naming
+// the type; nothing of it stays behind.
 MStatus registerNodeType(const MString& typeName, const MTypeId& typeId, MCreatorFunction creator,
                          MInitializeFunction initialize, MPxNode::Type kind, const MString* classification,
                          const MObject& plugin);
