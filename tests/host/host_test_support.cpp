@@ -63,10 +63,25 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+std::string withoutCarriageReturns(std::string text) {
+    std::string::size_type at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
+
 ProgramRun runProgram(const std::string& commandLine, const std::string& folder) {
     const std::string outPath = folder + "/stdout.txt";
     const std::string errPath = folder + "/stderr.txt";
-    const std::string full = commandLine + " > \"" + outPath + "\" 2> \"" + errPath + "\"";
+    std::string full = commandLine + " > \"" + outPath + "\" 2> \"" + errPath + "\"";
+#if defined(_WIN32)
+    // cmd.exe drops the first and the last quote of a line that starts with
+    // one; an outer pair keeps the program's own quotes intact.
+    full = "\"" + full + "\"";
+#endif
     std::fflush(nullptr);
     const int raw = std::system(full.c_str());
     ProgramRun run;
@@ -75,8 +90,9 @@ ProgramRun runProgram(const std::string& commandLine, const std::string& folder)
 #else
     run.exitCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
+    // Windows programs write text with CR LF line ends.
+    run.out = withoutCarriageReturns(readFile(outPath));
+    run.err = withoutCarriageReturns(readFile(errPath));
     return run;
 }
 
