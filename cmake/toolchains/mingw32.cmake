@@ -40,9 +40,15 @@ set(CMAKE_CXX_FLAGS_INIT "${MESHCACHE_MINGW_FLAGS}")
 # The compiler's runtime (libgcc, libstdc++, winpthreads) is linked into
 # every program and DLL: the host ships none of its DLLs, and a plug-in or
 # test program must load with only the host's libraries beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+# A DLL that exports all its symbols (the stand-in host's do) must not
+# export that runtime's too: whatever links the DLL and the runtime would
+# see each symbol twice.
+set(MESHCACHE_MINGW_RUNTIME "-static-libgcc -static-libstdc++ -static")
+set(MESHCACHE_MINGW_DLL_FLAGS
+    "${MESHCACHE_MINGW_RUNTIME} -Wl,--exclude-libs,libgcc.a:libgcc_eh.a:libstdc++.a:libwinpthread.a")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${MESHCACHE_MINGW_RUNTIME}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${MESHCACHE_MINGW_DLL_FLAGS}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${MESHCACHE_MINGW_DLL_FLAGS}")
 
 # ctest (and try_run) start every Windows program through wine, with one
 # wine prefix per build tree, set up on first use.
