@@ -81,6 +81,16 @@ TEST_F(Plugins, CommandArgumentsAreCheckedBeforeDoIt) {
     EXPECT_TRUE(messages(MessageKind::Info).empty()) << "doIt ran";
 }
 
+TEST_F(Plugins, MelRunFromADoItNestsIntoTheCallersScript) {
+    ASSERT_TRUE(load("hosttest_plugin"));
+    // The inner command's result does not replace the outer one's.
+    EXPECT_EQ(melResult("hostTestEcho -c 1 -evaluate \"hostTestEcho -m inner -c 2\""), "inner 2 off 0 1 off 0");
+    host::messageLog().clear();
+    EXPECT_EQ(melResult("hostTestEcho -evaluate \"error \\\"inner\\\"\"; print \"went on\\n\"; \"done\""), "done");
+    EXPECT_EQ(messages(MessageKind::Print), std::vector<std::string>{"went on\n"});
+    EXPECT_TRUE(has(messages(MessageKind::Info), "echo: failed 0 off 0"));
+}
+
 TEST_F(Plugins, AFailingDoItStopsTheScript) {
     ASSERT_TRUE(load("hosttest_plugin"));
     host::messageLog().clear();

@@ -40,6 +40,7 @@ public:
         syntax.addFlag("-on", "-enabled", MSyntax::kBoolean);
         syntax.addFlag("-s", "-scale", MSyntax::kDouble);
         syntax.addFlag("-f", "-fail", MSyntax::kNoArg);
+        syntax.addFlag("-e", "-evaluate", MSyntax::kString);
         syntax.enableQuery(false);
         syntax.enableEdit(false);
         return syntax;
@@ -58,6 +59,11 @@ public:
         db.getFlagArgument("count", 0, count);
         db.getFlagArgument("-enabled", 0, enabled);
         db.getFlagArgument("-s", 0, scale);
+        // MEL run from inside doIt: its value stands in for the message.
+        MString mel;
+        if (db.getFlagArgument("-evaluate", 0, mel)) {
+            if (!MGlobal::executeCommand(mel, message)) message = "failed";
+        }
         MString text = message;
         text += " ";
         text += count;
