@@ -69,6 +69,27 @@ public:
 
     void postConstructor() override { madeFor = MFnDependencyNode(thisMObject()).name(); }
 
+    // Nothing may feed the offset.
+    MStatus legalConnection(const MPlug& plug, const MPlug&, bool asSrc, bool& isLegal) const override
+    {
+        if (plug == offset && !asSrc) {
+            isLegal = false;
+            return MS::kSuccess;
+        }
+        return MS::kUnknownParameter;
+    }
+    MStatus connectionMade(const MPlug&, const MPlug&, bool) override
+    {
+        ++made;
+        return MS::kUnknownParameter;
+    }
+    MStatus connectionBroken(const MPlug&, const MPlug& otherPlug, bool) override
+    {
+        ++broken;
+        lastOther = otherPlug.name();
+        return MS::kUnknownParameter;
+    }
+
     MStatus compute(const MPlug& plug, MDataBlock& data) override
     {
         ++computes;
@@ -113,6 +134,9 @@ public:
     static int computes;
     MString madeFor;
     MString lastLabel;
+    MString lastOther;
+    int made = 0;
+    int broken = 0;
 };
 
 MObject AdderNode::input;
@@ -232,6 +256,24 @@ TEST_F(DependGraphTest, ConnectionRefusals)
     EXPECT_EQ(eval("getAttr b.input;").i, 9);
     EXPECT_TRUE(run("connectAttr a.output pCube1.tx;"));
     EXPECT_EQ(eval("getAttr pCube1.tx;").f, 11.0);
+}
+
+TEST_F(DependGraphTest, PlugInNodesJudgeAndHearOfTheirConnections)
+{
+    run("createNode adder -n a; createNode adder -n b;");
+    auto user = [](const char* name) {
+        return static_cast<AdderNode*>(MFnDependencyNode(scene_test::nodeNamed(name)).userNode());
+    };
+    EXPECT_FALSE(run("connectAttr a.output b.offset;"));
+    EXPECT_TRUE(scene_test::contains(errors().back(), "refuses"));
+    EXPECT_EQ(user("b")->made, 0);
+
+    run("connectAttr a.output b.input;");
+    EXPECT_EQ(user("a")->made, 1);
+    EXPECT_EQ(user("b")->made, 1);
+    run("delete a;");
+    EXPECT_EQ(user("b")->broken, 1) << "the node that stays hears of it";
+    EXPECT_EQ(user("b")->lastOther, "a.out");
 }
 
 TEST_F(DependGraphTest, FailedComputeKeepsTheOldValueAndStaysDirty)

@@ -1,6 +1,8 @@
 #include "depend_graph.h"
 
 #include <maya/MGlobal.h>
+#include <maya/MPlug.h>
+#include <maya/MPxNode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +100,48 @@ void propagate(DependNode& node, int attribute, bool includeSelf, std::vector<Pl
     }
     for (auto& destination : fed) {
         propagate(*destination.first, destination.second, true, visited);
+    }
+}
+
+MPlug plugOf(DependNode& node, int attribute)
+{
+    return MPlug(node.self(), node.attributeObject(attribute));
+}
+
+// A plug-in node may refuse a connection or disconnection of its plugs;
+// kUnknownParameter from it leaves the decision to the host.
+bool nodeAllows(DependNode& node, int attribute, DependNode& other, int otherAttribute, bool asSource,
+                bool connecting)
+{
+    MPxNode* user = node.user();
+    if (user == nullptr) {
+        return true;
+    }
+    bool legal = true;
+    const MPlug plug = plugOf(node, attribute);
+    const MPlug otherPlug = plugOf(other, otherAttribute);
+    const MStatus answer = connecting ? user->legalConnection(plug, otherPlug, asSource, legal)
+                                      : user->legalDisconnection(plug, otherPlug, asSource, legal);
+    return answer != MS::kSuccess || legal;
+}
+
+// Tells the plug-in nodes at the ends of a connection made or broken; not
+// `leaving`, a node on its way out of the scene.
+void tellNodes(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute,
+               bool made, const DependNode* leaving = nullptr)
+{
+    MPxNode* sourceUser = &source != leaving ? source.user() : nullptr;
+    MPxNode* destinationUser = &destination != leaving ? destination.user() : nullptr;
+    if (sourceUser == nullptr && destinationUser == nullptr) {
+        return;
+    }
+    const MPlug from = plugOf(source, sourceAttribute);
+    const MPlug to = plugOf(destination, destinationAttribute);
+    if (sourceUser != nullptr) {
+        made ? sourceUser->connectionMade(from, to, true) : sourceUser->connectionBroken(from, to, true);
+    }
+    if (destinationUser != nullptr) {
+        made ? destinationUser->connectionMade(to, from, false) : destinationUser->connectionBroken(to, from, false);
     }
 }
 
@@ -224,28 +268,38 @@ bool connectPlugs(DependNode& source, int sourceAttribute, DependNode& destinati
         error = "Cannot connect '" + fromName + "' to '" + toName + "': the data types are incompatible.";
         return false;
     }
-    if (const Connection* existing = incomingConnection(destination, destinationAttribute)) {
-        if (existing->source.get() == &source && existing->sourceAttribute == sourceAttribute) {
-            if (alreadyConnected != nullptr) {
-                *alreadyConnected = true;
-            }
-            return true;
+    const Connection* existing = incomingConnection(destination, destinationAttribute);
+    if (existing != nullptr && existing->source.get() == &source && existing->sourceAttribute == sourceAttribute) {
+        if (alreadyConnected != nullptr) {
+            *alreadyConnected = true;
         }
+        return true;
+    }
+    if (!nodeAllows(source, sourceAttribute, destination, destinationAttribute, true, true) ||
+        !nodeAllows(destination, destinationAttribute, source, sourceAttribute, false, true)) {
+        error = "The node refuses the connection from '" + fromName + "' to '" + toName + "'.";
+        return false;
+    }
+    if (existing != nullptr) {
         if (!force) {
             error = "The destination attribute '" + toName + "' is already connected from '" +
                     plugName(*existing->source, existing->sourceAttribute) + "'; use -force to replace it.";
             return false;
         }
+        const Connection replaced = *existing;
         auto& connections = scene().connections;
         connections.erase(connections.begin() + (existing - connections.data()));
+        tellNodes(*replaced.source, replaced.sourceAttribute, destination, destinationAttribute, false);
     }
     scene().connections.push_back(
         Connection{source.shared_from_this(), sourceAttribute, destination.shared_from_this(), destinationAttribute});
     markDirty(destination, destinationAttribute);
+    tellNodes(source, sourceAttribute, destination, destinationAttribute, true);
     return true;
 }
 
-bool disconnectPlugs(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute)
+bool disconnectPlugs(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute,
+                     std::string& error)
 {
     auto& connections = scene().connections;
     auto found = std::find_if(connections.begin(), connections.end(), [&](const Connection& connection) {
@@ -253,29 +307,41 @@ bool disconnectPlugs(DependNode& source, int sourceAttribute, DependNode& destin
                connection.destination.get() == &destination && connection.destinationAttribute == destinationAttribute;
     });
     if (found == connections.end()) {
+        error = "There is no connection from '" + plugName(source, sourceAttribute) + "' to '" +
+                plugName(destination, destinationAttribute) + "' to disconnect";
+        return false;
+    }
+    if (!nodeAllows(source, sourceAttribute, destination, destinationAttribute, true, false) ||
+        !nodeAllows(destination, destinationAttribute, source, sourceAttribute, false, false)) {
+        error = "The node refuses to disconnect '" + plugName(source, sourceAttribute) + "' from '" +
+                plugName(destination, destinationAttribute) + "'.";
         return false;
     }
     connections.erase(found);
     releaseDestination(destination, destinationAttribute);
+    tellNodes(source, sourceAttribute, destination, destinationAttribute, false);
     return true;
 }
 
 void disconnectNode(DependNode& node)
 {
     auto& connections = scene().connections;
-    std::vector<Connection> released;
+    std::vector<Connection> broken;
     for (auto it = connections.begin(); it != connections.end();) {
         if (it->source.get() == &node || it->destination.get() == &node) {
-            if (it->source.get() == &node && it->destination.get() != &node) {
-                released.push_back(*it);
-            }
+            broken.push_back(*it);
             it = connections.erase(it);
         } else {
             ++it;
         }
     }
-    for (const Connection& connection : released) {
-        releaseDestination(*connection.destination, connection.destinationAttribute);
+    for (const Connection& connection : broken) {
+        if (connection.destination.get() != &node) {
+            releaseDestination(*connection.destination, connection.destinationAttribute);
+        }
+        // Only the nodes that stay hear of it.
+        tellNodes(*connection.source, connection.sourceAttribute, *connection.destination,
+                  connection.destinationAttribute, false, &node);
     }
 }
 

@@ -33,14 +33,18 @@ bool hasConnections(const DependNode& node, int attribute);
 // Connects source to destination. Refused, with a reason in `error`: an
 // attribute that is not connectable, a source that is not readable, a
 // destination that is not writable, kinds that do not match, a compound,
-// a plug to itself, or a destination already fed (unless `force`, which
-// replaces that connection). Connecting the same pair again is a success
-// that changes nothing; `alreadyConnected` tells.
+// a plug to itself, a plug-in node's legalConnection saying no, or a
+// destination already fed (unless `force`, which replaces that
+// connection). Connecting the same pair again is a success that changes
+// nothing; `alreadyConnected` tells. Plug-in nodes hear of each connection
+// made and broken.
 bool connectPlugs(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute,
                   bool force, std::string& error, bool* alreadyConnected = nullptr);
-// False when there is no such connection. The destination keeps the last
-// value it received.
-bool disconnectPlugs(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute);
+// False, with the reason in `error`, when there is no such connection or
+// a plug-in node's legalDisconnection says no. The destination keeps the
+// last value it received.
+bool disconnectPlugs(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute,
+                     std::string& error);
 // Every connection into or out of the node (as it leaves the scene).
 void disconnectNode(DependNode& node);
 

@@ -222,9 +222,9 @@ bool disconnectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
     if (!resolvePlug(interp, names[0], source) || !resolvePlug(interp, names[1], destination)) {
         return false;
     }
-    if (!disconnectPlugs(*source.node, source.attribute, *destination.node, destination.attribute)) {
-        interp.error("There is no connection from '" + plugName(*source.node, source.attribute) + "' to '" +
-                     plugName(*destination.node, destination.attribute) + "' to disconnect");
+    std::string error;
+    if (!disconnectPlugs(*source.node, source.attribute, *destination.node, destination.attribute, error)) {
+        interp.error(error);
         return false;
     }
     return true;
