@@ -1,5 +1,6 @@
 // Which file morlak writes: the folder, the name, the frame number, and which
 // of the selected objects it takes.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,20 +123,34 @@ TEST_F(MorlakNaming, OnlyTheFirstSelectedObjectIsWritten)
     EXPECT_EQ(readFrame(defaultFile("sheetShape", 1)).points.size(), 16u);
 }
 
-// Nothing in the names is bounded by a fixed buffer: a path and a message far
-// beyond a few hundred characters come out whole.
+// Nothing in the names is bounded by a fixed buffer: a path and a message
+// of hundreds of characters come out whole. Windows itself refuses paths of
+// MAX_PATH (260) and more, the temporary file's longer name included, so
+// there the path stays below that.
 TEST_F(MorlakNaming, LongFoldersAndNamesAreNotCutShort)
 {
+#ifdef _WIN32
+    const std::size_t pathLength = 200;
+    const int levels = 0;
+#else
+    const std::size_t pathLength = 700;
+    const int levels = 3;
+#endif
     std::string folder = workspace();
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < levels; ++level) {
         folder += "/" + std::string(120, static_cast<char>('a' + level));
     }
-    ASSERT_TRUE(std::filesystem::create_directories(folder));
-    const std::string name(200, 'n');
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    const std::string frameSuffix = ".-123456.mcf";
+    ASSERT_LT(folder.size() + 1 + frameSuffix.size(), pathLength);
+    const std::size_t nameLength = std::min<std::size_t>(200, pathLength - folder.size() - 1 - frameSuffix.size());
+    const std::string name(nameLength, 'n');
     makeBall();
     ASSERT_TRUE(mel("currentTime -123456;"));
     ASSERT_TRUE(morlak("-p \"" + folder + "\" -n " + name));
-    const std::string file = folder + "/" + name + ".-123456.mcf";
+    const std::string file = folder + "/" + name + frameSuffix;
+    EXPECT_GT(file.size(), 128u + 50u);
     EXPECT_EQ(infos(), Strings{written(file)});
     EXPECT_TRUE(fileExists(file));
 }
