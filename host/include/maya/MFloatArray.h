@@ -14,6 +14,10 @@ public:
     MFloatArray() = default;
     MFloatArray(const MFloatArray& other) = default;
     MFloatArray& operator=(const MFloatArray& other) = default;
+    // Moves keep a frame read into scratch arrays from being copied again
+    // when it replaces a node's members.
+    MFloatArray(MFloatArray&& other) noexcept = default;
+    MFloatArray& operator=(MFloatArray&& other) noexcept = default;
     MFloatArray(unsigned int initialSize, float initialValue = 0) : items_(initialSize, initialValue) {}
     MFloatArray(const float src[], unsigned int count) : items_(src, src + count) {}
     ~MFloatArray() = default;

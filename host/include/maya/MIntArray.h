@@ -14,6 +14,10 @@ public:
     MIntArray() = default;
     MIntArray(const MIntArray& other) = default;
     MIntArray& operator=(const MIntArray& other) = default;
+    // Moves keep a frame read into scratch arrays from being copied again
+    // when it replaces a node's members.
+    MIntArray(MIntArray&& other) noexcept = default;
+    MIntArray& operator=(MIntArray&& other) noexcept = default;
     MIntArray(unsigned int initialSize, int initialValue = 0) : items_(initialSize, initialValue) {}
     MIntArray(const int src[], unsigned int count) : items_(src, src + count) {}
     ~MIntArray() = default;

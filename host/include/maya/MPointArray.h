@@ -15,6 +15,10 @@ public:
     MPointArray() = default;
     MPointArray(const MPointArray& other) = default;
     MPointArray& operator=(const MPointArray& other) = default;
+    // Moves keep a frame read into scratch arrays from being copied again
+    // when it replaces a node's members.
+    MPointArray(MPointArray&& other) noexcept = default;
+    MPointArray& operator=(MPointArray&& other) noexcept = default;
     MPointArray(unsigned int initialSize, const MPoint& initialValue = MPoint()) : items_(initialSize, initialValue) {}
     MPointArray(const MPoint src[], unsigned int count) : items_(src, src + count) {}
     MPointArray(const double src[][4], unsigned int count);
