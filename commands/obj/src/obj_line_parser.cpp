@@ -1,11 +1,11 @@
 #include "obj_line_parser.h"
 
-#include "newline_finder.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+
+#include "newline_finder.h"
 
 namespace objreader::detail {
 
