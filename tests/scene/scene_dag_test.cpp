@@ -50,6 +50,12 @@ TEST_F(DagTest, NewNamesTakeTheNextFreeNumber)
     run("delete pCube1;");
     EXPECT_EQ(eval("polyCube;").sa.at(0), "pCube1");
     EXPECT_EQ(eval("rename pCube2 box;").s, "box2");
+
+    // A derived shape name is unique in the whole scene, even when the
+    // clash sits under another transform.
+    run("file -new -f; createNode transform -n holder; createNode mesh -n pCubeShape1 -p holder;");
+    EXPECT_EQ(eval("polyCube;").sa.at(0), "pCube1");
+    EXPECT_EQ(eval("ls -long \"pCube1|*\";").sa, std::vector<std::string>{"|pCube1|pCubeShape2"});
 }
 
 TEST_F(DagTest, PathNamesOfAShape)

@@ -134,6 +134,14 @@ std::string autoName(const std::string& stem)
     }
 }
 
+std::string freshName(const std::string& wanted)
+{
+    if (!nameUsed(wanted)) {
+        return wanted;
+    }
+    return autoName(wanted.substr(0, trailingDigitsStart(wanted)));
+}
+
 std::string shapeNameFor(const std::string& transformName)
 {
     const std::size_t digits = trailingDigitsStart(transformName);

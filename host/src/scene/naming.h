@@ -24,6 +24,10 @@ std::string uniqueName(const std::string& requested, bool dag, const DependNode*
 bool renameNode(DependNode& node, const std::string& requested, std::string& error);
 // A fresh name from a stem: the lowest number from 1 that no node has.
 std::string autoName(const std::string& stem);
+// `wanted` when no node has it, else its stem (trailing digits off) with
+// the lowest number from 1 that no node has: what names the host derives
+// itself (a primitive's shape) are unique in the whole scene.
+std::string freshName(const std::string& wanted);
 // A transform's shape name: "Shape" before the trailing digits
 // ("pCube12" -> "pCubeShape12").
 std::string shapeNameFor(const std::string& transformName);

@@ -171,7 +171,7 @@ Created createNode(const std::shared_ptr<NodeType>& type, const std::string& req
     if (!requestedName.empty()) {
         name = uniqueName(requestedName, type->dag, parent, nullptr);
     } else if (!transformName.empty()) {
-        name = uniqueName(shapeNameFor(transformName), true, parent, nullptr);
+        name = freshName(shapeNameFor(transformName));
     } else {
         name = autoName(type->nameStem);
     }

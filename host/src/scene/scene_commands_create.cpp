@@ -34,7 +34,7 @@ bool makeObject(Interpreter& interp, const std::string& command, const std::stri
         interp.error(command + ": " + transform.error);
         return false;
     }
-    made = createNode(findNodeType(shapeType), shapeNameFor(transform.node->name), transform.node.get());
+    made = createNode(findNodeType(shapeType), freshName(shapeNameFor(transform.node->name)), transform.node.get());
     if (!made.node) {
         std::string ignored;
         deleteNode(*transform.node, ignored);
