@@ -113,6 +113,14 @@ TEST_F(MelSource, AScriptSourcingItselfStops) {
     EXPECT_NE(session_.out.errors.front().find("more than 64 deep"), std::string::npos) << session_.out.errors.front();
 }
 
+TEST_F(MelSource, WindowsLineEndsAndByteOrderMark) {
+    script(dir_, "windows.mel", "\xEF\xBB\xBFprint \"a\";\r\n// note\r\nprint\r\n  \"b\";\r\nnothing;\r\n");
+    EXPECT_FALSE(session_.run("source windows;"));
+    EXPECT_EQ(session_.out.printed, "ab");
+    EXPECT_EQ(session_.out.errors,
+              std::vector<std::string>{"file: " + dir_ + "/windows.mel line 5: Cannot find procedure \"nothing\"."});
+}
+
 TEST_F(MelSource, ANameKnownOnlyAtRunTime) {
     script(dir_, "late.mel", "print \"late\";\n");
     ASSERT_TRUE(session_.run("print \"first \"; string $name = \"late\"; source $name;"));

@@ -235,6 +235,10 @@ bool Interpreter::Impl::sourceFile(const std::string& nameOrPath) {
         file.read(&text[0], static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<size_t>(file.gcount()));
     }
+    // Editors on Windows may start a UTF-8 file with a byte order mark.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+    }
     ++sourceDepth;
     bool ok = runText(text, path, nullptr);
     --sourceDepth;
