@@ -3,7 +3,8 @@
 // scene add their commands through defineCommand().
 //
 // Safety: the language offers no way to start a program or to open a file
-// other than `source`, which reads a script and runs it.
+// other than `source`, which reads a script and runs it (also when a call
+// names an unknown proc and a script of that name is on the script path).
 #pragma once
 
 #include <deque>
@@ -80,13 +81,17 @@ public:
 
     // Compiles the whole text, then runs it. False when it did not compile or
     // a statement failed (the error already went to Output); nothing of a
-    // text that does not compile runs. `result` gets the value of the last
-    // statement run (Void when it had none). `sourceName` names the text in
-    // messages (a file name); empty for typed text.
+    // text that does not compile runs, and `source "name"` is done while
+    // compiling, so a missing script stops all of it. Variables declared at
+    // top level live on into later runs, as in the host's script editor.
+    // `result` gets the value of the last statement run (Void when it had
+    // none; a declaration's is its variable's). `sourceName` names the text
+    // in messages (a file name); empty for typed text.
     bool run(const std::string& text, Value* result = nullptr, const std::string& sourceName = "");
-    // What `source` does: adds ".mel" when missing, looks for the name as a
-    // path, then in each of scriptPaths; reads and runs the file. An error
-    // ("Cannot find file "NAME" for source statement.") when not found.
+    // What `source` does: adds ".mel" when missing, takes an absolute path
+    // as it is and looks for any other name in each of scriptPaths in turn;
+    // reads and runs the file. An error ("Cannot find file "NAME" for source
+    // statement.") when not found.
     bool sourceFile(const std::string& nameOrPath);
 
     // Report an error or a warning from a command; errors carry the line of
@@ -134,7 +139,7 @@ public:
     static constexpr int kMaxNesting = 256;
     static constexpr int kMaxCallDepth = 256;
 
-    struct Impl;
+    struct Impl;  // the state, shared by the library's own files
 
 private:
     std::unique_ptr<Impl> impl_;
