@@ -4,9 +4,7 @@
 
 #include "atomic_output.h"
 #include "diagnostics.h"
-#include "frame_pattern.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/file_names.h"
 #include "objreader/obj_reader.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -69,38 +67,7 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
 }
 
 int run(const Arguments& args) {
-    const auto& words = args.positionals();
-    const std::string* outputOption = args.value("output");
-    if (words.empty() || words.size() > 2) return reportUsage("from-obj", "expects IN and OUT");
-    if (words.size() == 2 && outputOption != nullptr) return reportUsage("from-obj", "OUT given twice (and -o)");
-    if (words.size() == 1 && outputOption == nullptr) return reportUsage("from-obj", "no output given");
-    const std::string& output = outputOption != nullptr ? *outputOption : words[1];
-    const std::string& input = words[0];
-
-    FrameRange range;
-    bool sequence = false;
-    if (int status = readFrameRange("from-obj", args, false, range, sequence)) return status;
-    unsigned threads = 0;
-    if (int status = readJobCount("from-obj", args, threads)) return status;
-
-    if (!sequence) {
-        if (FramePattern::hasPlaceholder(input)) {
-            return reportUsage("from-obj", "'" + input + "' names a sequence: give --frames A-B");
-        }
-        FrameFailure failure;
-        return convert(input, output, failure) ? kExitOk : reportFailure(failure.file, failure.message);
-    }
-
-    FramePattern pattern;
-    std::string error;
-    if (!FramePattern::parse(input, pattern, error)) return reportUsage("from-obj", error);
-    const auto failures = runOverFrames(
-        range,
-        [&](std::int32_t frame, FrameFailure& failure) {
-            return convert(pattern.expand(frame), meshcache::frameFileName(output, frame), failure);
-        },
-        threads);
-    return reportFrameFailures(failures);
+    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input, convert);
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 
 #include "atomic_output.h"
 #include "cache_inspect.h"
-#include "diagnostics.h"
-#include "frame_pattern.h"
-#include "meshcache/file_names.h"
 #include "obj_writer.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -54,34 +51,7 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
 }
 
 int run(const Arguments& args) {
-    const auto& words = args.positionals();
-    const std::string* outputOption = args.value("output");
-    if (words.empty() || words.size() > 2) return reportUsage("to-obj", "expects FILE and OUT");
-    if (words.size() == 2 && outputOption != nullptr) return reportUsage("to-obj", "OUT given twice (and -o)");
-    if (words.size() == 1 && outputOption == nullptr) return reportUsage("to-obj", "no output given");
-    const std::string& output = outputOption != nullptr ? *outputOption : words[1];
-    const std::string& input = words[0];
-
-    FrameRange range;
-    bool sequence = false;
-    if (int status = readFrameRange("to-obj", args, false, range, sequence)) return status;
-    unsigned threads = 0;
-    if (int status = readJobCount("to-obj", args, threads)) return status;
-
-    if (!sequence) {
-        FrameFailure failure;
-        return convert(input, output, failure) ? kExitOk : reportFailure(failure.file, failure.message);
-    }
-    FramePattern pattern;
-    std::string error;
-    if (!FramePattern::parse(output, pattern, error)) return reportUsage("to-obj", error);
-    const auto failures = runOverFrames(
-        range,
-        [&](std::int32_t frame, FrameFailure& failure) {
-            return convert(meshcache::frameFileName(input, frame), pattern.expand(frame), failure);
-        },
-        threads);
-    return reportFrameFailures(failures);
+    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output, convert);
 }
 
 }  // namespace

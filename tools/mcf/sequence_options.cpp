@@ -1,6 +1,8 @@
 #include "sequence_options.h"
 
 #include "diagnostics.h"
+#include "frame_pattern.h"
+#include "meshcache/file_names.h"
 
 namespace mcf {
 
@@ -30,6 +32,46 @@ int readJobCount(const char* subcommand, const Arguments& args, unsigned& thread
 int reportFrameFailures(const std::vector<FrameFailure>& failures) {
     for (const FrameFailure& failure : failures) reportFailure(failure.file, failure.message);
     return failures.empty() ? kExitOk : kExitFailed;
+}
+
+int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,
+                      PlaceholderSide placeholderSide, const FileConversion& convert) {
+    const auto& words = args.positionals();
+    const std::string* outputOption = args.value("output");
+    if (words.empty() || words.size() > 2) {
+        return reportUsage(subcommand, std::string("expects ") + inputWord + " and OUT");
+    }
+    if (words.size() == 2 && outputOption != nullptr) return reportUsage(subcommand, "OUT given twice (and -o)");
+    if (words.size() == 1 && outputOption == nullptr) return reportUsage(subcommand, "no output given");
+    const std::string& output = outputOption != nullptr ? *outputOption : words[1];
+    const std::string& input = words[0];
+
+    FrameRange range;
+    bool sequence = false;
+    if (int status = readFrameRange(subcommand, args, false, range, sequence)) return status;
+    unsigned threads = 0;
+    if (int status = readJobCount(subcommand, args, threads)) return status;
+
+    const bool placeholderInInput = placeholderSide == PlaceholderSide::Input;
+    if (!sequence) {
+        if (placeholderInInput && FramePattern::hasPlaceholder(input)) {
+            return reportUsage(subcommand, "'" + input + "' names a sequence: give --frames A-B");
+        }
+        FrameFailure failure;
+        return convert(input, output, failure) ? kExitOk : reportFailure(failure.file, failure.message);
+    }
+
+    FramePattern pattern;
+    std::string error;
+    if (!FramePattern::parse(placeholderInInput ? input : output, pattern, error)) return reportUsage(subcommand, error);
+    const auto failures = runOverFrames(
+        range,
+        [&](std::int32_t frame, FrameFailure& failure) {
+            if (placeholderInInput) return convert(pattern.expand(frame), meshcache::frameFileName(output, frame), failure);
+            return convert(meshcache::frameFileName(input, frame), pattern.expand(frame), failure);
+        },
+        threads);
+    return reportFrameFailures(failures);
 }
 
 }  // namespace mcf

@@ -1,7 +1,9 @@
 // What the sequence-converting subcommands share: reading --frames and
-// --jobs, and printing the failures of a run over frames.
+// --jobs, printing the failures of a run over frames, and the whole command
+// line of a one-file-or-a-sequence conversion.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +21,19 @@ int readJobCount(const char* subcommand, const Arguments& args, unsigned& thread
 
 // Reports each failure; kExitOk when there are none, else kExitFailed.
 int reportFrameFailures(const std::vector<FrameFailure>& failures);
+
+// Converts the file `input` to `output`; false with `failure` filled in.
+using FileConversion = std::function<bool(const std::string& input, const std::string& output, FrameFailure& failure)>;
+
+// Which side of a sequence conversion holds the frame placeholder; the other
+// side is a cache prefix, PREFIX.F.mcf for frame F.
+enum class PlaceholderSide { Input, Output };
+
+// Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a
+// sequence and --jobs N. `inputWord` names IN in the usage errors. Without
+// --frames a placeholder in the input is refused, as it can only mean the
+// range was forgotten. `convert` must be safe to run on several threads.
+int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,
+                      PlaceholderSide placeholderSide, const FileConversion& convert);
 
 }  // namespace mcf
