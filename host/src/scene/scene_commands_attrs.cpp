@@ -173,6 +173,18 @@ bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
     return true;
 }
 
+// The source and destination plugs connectAttr and disconnectAttr name.
+bool resolvePlugPair(Interpreter& interp, const char* command, const CommandArgs& args, PlugRef& source,
+                     PlugRef& destination)
+{
+    const std::vector<std::string> names = positionalNames(args);
+    if (names.size() != 2) {
+        interp.error(std::string(command) + ": give a source and a destination attribute.");
+        return false;
+    }
+    return resolvePlug(interp, names[0], source) && resolvePlug(interp, names[1], destination);
+}
+
 bool connectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
     static const std::vector<CommandFlag> flags = {
@@ -182,14 +194,9 @@ bool connectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
     if (!parseCommandArgs(interp, call, flags, false, args)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
-    if (names.size() != 2) {
-        interp.error("connectAttr: give a source and a destination attribute.");
-        return false;
-    }
     PlugRef source;
     PlugRef destination;
-    if (!resolvePlug(interp, names[0], source) || !resolvePlug(interp, names[1], destination)) {
+    if (!resolvePlugPair(interp, "connectAttr", args, source, destination)) {
         return false;
     }
     std::string error;
@@ -212,14 +219,9 @@ bool disconnectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
     if (!parseCommandArgs(interp, call, {}, false, args)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
-    if (names.size() != 2) {
-        interp.error("disconnectAttr: give a source and a destination attribute.");
-        return false;
-    }
     PlugRef source;
     PlugRef destination;
-    if (!resolvePlug(interp, names[0], source) || !resolvePlug(interp, names[1], destination)) {
+    if (!resolvePlugPair(interp, "disconnectAttr", args, source, destination)) {
         return false;
     }
     std::string error;
