@@ -21,6 +21,15 @@ std::string flagText(const char* shortName, const char* longName) {
     return std::string("-") + (shortName != nullptr ? shortName : longName);
 }
 
+// A string flag argument read as a number: all of it, or it is no number.
+template <typename Number>
+bool wholeNumber(const std::string& text, Number& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto parsed = std::from_chars(first, last, out);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == last;
+}
+
 // A name as the flag tables list it, with or without its '-'.
 std::string bare(const std::string& name) {
     return !name.empty() && name[0] == '-' ? name.substr(1) : name;
@@ -62,10 +71,7 @@ bool ArgCursor::integer(const char* shortName, const char* longName, int& out) {
         if (value.kind == Kind::Int) {
             out = value.i;
         } else if (value.kind == Kind::String) {
-            const char* first = value.s.data();
-            const char* last = first + value.s.size();
-            auto parsed = std::from_chars(first, last, out);
-            ok = !value.s.empty() && parsed.ec == std::errc() && parsed.ptr == last;
+            ok = wholeNumber(value.s, out);
         } else {
             ok = false;
         }
@@ -84,10 +90,7 @@ bool ArgCursor::number(const char* shortName, const char* longName, double& out)
         if (value.kind == Kind::Int || value.kind == Kind::Float) {
             out = value.asFloat();
         } else if (value.kind == Kind::String) {
-            const char* first = value.s.data();
-            const char* last = first + value.s.size();
-            auto parsed = std::from_chars(first, last, out);
-            ok = !value.s.empty() && parsed.ec == std::errc() && parsed.ptr == last;
+            ok = wholeNumber(value.s, out);
         } else {
             ok = false;
         }
