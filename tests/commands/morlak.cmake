@@ -3,6 +3,7 @@
 meshcache_add_test(NAME morlak_tests_api${MAYA_API_VERSION}
   SOURCES
     morlak_scene.cpp
+    ../node/in_process_support.cpp
     morlak_naming_test.cpp
     morlak_frame_test.cpp
     morlak_failure_test.cpp
@@ -13,3 +14,5 @@ meshcache_add_test(NAME morlak_tests_api${MAYA_API_VERSION}
     HostInternals_api${MAYA_API_VERSION}
     meshcache::cache
   OUTPUT_DIR "${MESHCACHE_API_DIR}/bin")
+# The in-process helpers it shares with the node's tests.
+target_include_directories(morlak_tests_api${MAYA_API_VERSION} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../node")

@@ -1,12 +1,10 @@
 #include "morlak_scene.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 
 #include <maya/MFnPlugin.h>
@@ -15,6 +13,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "in_process_support.h"
 #include "mel/interpreter.h"
 #include "mesh_cache_node.h"
 #include "meshcache/cache_io.h"
@@ -25,28 +24,6 @@
 namespace morlaktest {
 
 namespace {
-
-std::string forwardSlashes(std::string text)
-{
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
-std::string uniqueFolderName()
-{
-    static std::atomic<int> counter{0};
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("morlak_") + test->test_suite_name() + "_" + test->name();
-    for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!plain) {
-            c = '_';
-        }
-    }
-    // The test programs of every API version run side by side.
-    static const unsigned int run = std::random_device{}();
-    return name + "_" + std::to_string(MAYA_API_VERSION) + "_" + std::to_string(run) + "_" + std::to_string(counter++);
-}
 
 // The plug-in object stays alive for the whole program: the host holds
 // only a weak reference to the owner of a registered command.
@@ -66,27 +43,17 @@ void registerPluginOnce()
     ASSERT_TRUE(registered) << "morlak and meshCacheNode could not be registered";
 }
 
-std::vector<std::string> messagesOf(host::MessageKind kind)
-{
-    std::vector<std::string> texts;
-    for (const host::Message& message : host::messageLog().entries()) {
-        if (message.kind == kind) {
-            texts.push_back(message.text);
-        }
-    }
-    return texts;
-}
-
 }  // namespace
 
 void MorlakScene::SetUp()
 {
     registerPluginOnce();
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / uniqueFolderName();
+    const std::filesystem::path base =
+        std::filesystem::path(::testing::TempDir()) / inprocesstest::uniqueFolderName("morlak_");
     std::filesystem::remove_all(base, error);
     ASSERT_TRUE(std::filesystem::create_directories(base / "data", error)) << base.string() << ": " << error.message();
-    folder_ = forwardSlashes(base.string());
+    folder_ = inprocesstest::forwardSlashes(base.string());
     host::interpreter().workspaceRoot = folder_;
     ASSERT_TRUE(mel("file -new -f; currentTime 1;"));
     clearMessages();
@@ -116,12 +83,12 @@ bool MorlakScene::morlak(const std::string& arguments)
 
 std::vector<std::string> MorlakScene::errors() const
 {
-    return messagesOf(host::MessageKind::Error);
+    return inprocesstest::messagesOf(host::MessageKind::Error);
 }
 
 std::vector<std::string> MorlakScene::infos() const
 {
-    return messagesOf(host::MessageKind::Info);
+    return inprocesstest::messagesOf(host::MessageKind::Info);
 }
 
 void MorlakScene::clearMessages()

@@ -1,8 +1,6 @@
 #include "node_scene.h"
 
-#include <atomic>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include <maya/MDagPath.h>
@@ -14,6 +12,7 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
+#include "in_process_support.h"
 #include "mel/interpreter.h"
 #include "mel/value.h"
 #include "openmaya/session.h"
@@ -22,32 +21,6 @@
 namespace nodetest {
 
 namespace {
-
-std::string forwardSlashes(std::string text)
-{
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return text;
-}
-
-std::string uniqueFolderName()
-{
-    static std::atomic<int> counter{0};
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("node_") + test->test_suite_name() + "_" + test->name();
-    for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!plain) {
-            c = '_';
-        }
-    }
-    // Every API version's test program runs at the same time as the others.
-    static const unsigned int run = std::random_device{}();
-    return name + "_" + std::to_string(MAYA_API_VERSION) + "_" + std::to_string(run) + "_" + std::to_string(counter++);
-}
 
 void registerNodeTypeOnce()
 {
@@ -72,10 +45,11 @@ void NodeScene::SetUp()
 {
     registerNodeTypeOnce();
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / uniqueFolderName();
+    const std::filesystem::path base =
+        std::filesystem::path(::testing::TempDir()) / inprocesstest::uniqueFolderName("node_");
     std::filesystem::remove_all(base, error);
     ASSERT_TRUE(std::filesystem::create_directories(base, error)) << base.string() << ": " << error.message();
-    folder_ = forwardSlashes(base.string());
+    folder_ = inprocesstest::forwardSlashes(base.string());
     ASSERT_TRUE(mel("file -new -f;"));
     clearMessages();
 }
@@ -202,13 +176,7 @@ MeshCacheNode& NodeScene::cacheNode(const std::string& node)
 
 std::vector<std::string> NodeScene::errors() const
 {
-    std::vector<std::string> texts;
-    for (const host::Message& message : host::messageLog().entries()) {
-        if (message.kind == host::MessageKind::Error) {
-            texts.push_back(message.text);
-        }
-    }
-    return texts;
+    return inprocesstest::messagesOf(host::MessageKind::Error);
 }
 
 void NodeScene::clearMessages()
