@@ -1,0 +1,91 @@
+// readObj on raw text, from memory and from a stream: both must give the same
+// result, and an accepted file must give a frame whose every id names a point
+// or texture coordinate that the file holds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "fuzz_streams.h"
+#include "meshcache/cache_frame.h"
+#include "objreader/obj_reader.h"
+
+namespace {
+
+using meshcache::CacheFrame;
+using namespace meshcache_fuzz;
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameFrames(const CacheFrame& a, const CacheFrame& b)
+{
+    if (a.polygonCounts != b.polygonCounts || a.polygonConnects != b.polygonConnects || a.uvIds != b.uvIds ||
+        a.points.size() != b.points.size() || a.uValues.size() != b.uValues.size() || a.vValues.size() != b.vValues.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        if (!sameBits(a.points[i].x, b.points[i].x) || !sameBits(a.points[i].y, b.points[i].y) ||
+            !sameBits(a.points[i].z, b.points[i].z) || !sameBits(a.points[i].w, b.points[i].w)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < a.uValues.size(); ++i) {
+        if (!sameBits(a.uValues[i], b.uValues[i]) || !sameBits(a.vValues[i], b.vValues[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void checkFrame(const CacheFrame& frame)
+{
+    if (frame.uvIds.size() != frame.polygonConnects.size() || frame.vValues.size() != frame.uValues.size()) {
+        fail("arrays of a pair differ in length");
+    }
+    std::size_t corners = 0;
+    for (std::int32_t count : frame.polygonCounts) {
+        if (count <= 0) fail("a polygon without corners");
+        corners += static_cast<std::size_t>(count);
+    }
+    if (corners != frame.polygonConnects.size()) fail("polygon counts do not add up to the corners");
+    for (std::size_t i = 0; i < frame.polygonConnects.size(); ++i) {
+        const std::int32_t vertex = frame.polygonConnects[i];
+        const std::int32_t uv = frame.uvIds[i];
+        if (vertex < 0 || static_cast<std::size_t>(vertex) >= frame.points.size()) fail("a vertex id names no point");
+        if (uv < -1 || (uv >= 0 && static_cast<std::size_t>(uv) >= frame.uValues.size())) fail("a UV id names no UV");
+    }
+    for (const meshcache::CachePoint& p : frame.points) {
+        if (p.w != 1.0) fail("a point without w = 1");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CacheFrame fromMemory;
+    const objreader::ObjResult memoryResult = objreader::readObj(text, fromMemory);
+
+    CacheFrame fromStream;
+    std::FILE* stream = memoryStream(data, size);
+    const objreader::ObjResult streamResult = objreader::readObj(stream, fromStream);
+    std::fclose(stream);
+
+    if (memoryResult.ok != streamResult.ok || memoryResult.line != streamResult.line ||
+        memoryResult.reason != streamResult.reason) {
+        fail("memory and stream give different results");
+    }
+    if (!memoryResult.ok) {
+        if (memoryResult.line == 0 || memoryResult.reason.empty()) fail("an error without its line or reason");
+        return 0;
+    }
+    if (memoryResult.line != 0 || !memoryResult.reason.empty()) fail("success with an error's line or reason");
+    if (!sameFrames(fromMemory, fromStream)) fail("memory and stream give different frames");
+    checkFrame(fromMemory);
+    return 0;
+}
