@@ -24,6 +24,23 @@ bool isSpelledOut(const char* p, const char* end) {
 
 }  // namespace
 
+const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const char* readable, double& value) {
+    while (p != end && isCSpace(*p)) {
+        ++p;
+    }
+    if (p == end) {
+        return nullptr;
+    }
+    const bool negative = *p == '-';
+    double magnitude = 0.0;
+    const char* after = scanPlainDecimal(p + static_cast<int>(negative), end, readable, magnitude);
+    if (after == nullptr) {
+        return scanAnyForm(p, end, value);
+    }
+    value = withSign(magnitude, negative);
+    return after;
+}
+
 const char* NumberScanner::scanAnyForm(const char* p, const char* end, double& value) {
     // The sign is taken here so that the paths below see unsigned text:
     // fast_float refuses a '+'.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "digit_runs.h"
+#include "force_inline.h"
 
 namespace objreader::detail {
 
@@ -27,29 +28,41 @@ public:
     // `readable` (at or after `end`) may be loaded. Returns the position
     // after the number, or nullptr (leaving `value` alone) when strtod would
     // convert nothing.
-    const char* scan(const char* p, const char* end, const char* readable, double& value) {
-        while (p != end && isCSpace(*p)) {
-            ++p;
+    OBJREADER_FORCE_INLINE const char* scan(const char* p, const char* end, const char* readable, double& value) {
+#if OBJREADER_WIDE_SCAN && defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+        // A single blank before a short decimal, the form of almost every
+        // number, is the only case worth inlining into the line readers.
+        if (readable - p >= kWideReadable + 2 && end - p >= 2 && *p == ' ') {
+            const bool negative = p[1] == '-';
+            double magnitude = 0.0;
+            const char* after = scanShortDecimal(p + 1 + static_cast<int>(negative), end, magnitude, kPow10);
+            if (after != nullptr) {
+                value = withSign(magnitude, negative);
+                return after;
+            }
         }
-        if (p == end) {
-            return nullptr;
-        }
-        // Signs come at random in real files: arithmetic, not a branch.
-        const bool negative = *p == '-';
-        double magnitude = 0.0;
-        const char* after = scanPlainDecimal(p + static_cast<int>(negative), end, readable, magnitude);
-        if (after == nullptr) {
-            return scanAnyForm(p, end, value);
-        }
-        // Negating is exact.
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &magnitude, sizeof bits);
-        bits ^= static_cast<std::uint64_t>(negative) << 63;
-        std::memcpy(&value, &bits, sizeof value);
-        return after;
+#endif
+        return scanOutOfLine(p, end, readable, value);
     }
 
 private:
+    static constexpr double kPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+    // Signs come at random in real files: arithmetic, not a branch.
+    // Negating is exact.
+    static double withSign(double magnitude, bool negative) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        bits ^= static_cast<std::uint64_t>(negative) << 63;
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    // scan() for everything its inline part does not take.
+    const char* scanOutOfLine(const char* p, const char* end, const char* readable, double& value);
+
     // "123.456", no exponent, with at most 19 digits that make an integer of
     // at most 2^53: then that integer and the power of ten are exact doubles,
     // and one division rounds correctly, as strtod does. nullptr for anything
@@ -58,8 +71,6 @@ private:
     // there the general path does all of it.
     static const char* scanPlainDecimal(const char* p, const char* end, const char* readable, double& magnitude) {
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-        static constexpr double kPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 #if OBJREADER_WIDE_SCAN
         if (readable - p >= kWideReadable) {
             return scanShortDecimal(p, end, magnitude, kPow10);  // nullptr: the general path decides
