@@ -97,18 +97,18 @@ TEST_F(MenuItems, CacheFrameRangeEndsCleanlyHoweverItStops)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> answers;  // "DATA" stands for the data folder
+        std::vector<std::string> answers;  // "FOLDER" stands for a new empty folder
         std::vector<int> written;
         MessageKind kind;
         const char* message;  // "" when nothing is said
     };
     const Case cases[] = {
-        {"cancelled between frames", {"1", "10", "1", "DATA", "Object Space", "!cancel"}, {1}, MessageKind::Warning,
+        {"cancelled between frames", {"1", "10", "1", "FOLDER", "Object Space", "!cancel"}, {1}, MessageKind::Warning,
          "cancelled; 1 of 10 frames written"},
-        {"folder missing", {"1", "3", "1", "DATA/missing", "Object Space"}, {}, MessageKind::Error,
+        {"folder missing", {"1", "3", "1", "FOLDER/missing", "Object Space"}, {}, MessageKind::Error,
          "stopped at frame 1; 0 of 3 frames written"},
         {"cancelled at a prompt", {"1", "!cancel"}, {}, MessageKind::Error, ""},
-        {"cancelled at the space", {"1", "3", "1", "DATA", "Cancel"}, {}, MessageKind::Error, ""},
+        {"cancelled at the space", {"1", "3", "1", "FOLDER", "Cancel"}, {}, MessageKind::Error, ""},
         {"not a number", {"1", "x2"}, {}, MessageKind::Error, "\"x2\" is not a whole number"},
         {"too long a number", {"12345678901"}, {}, MessageKind::Error, "\"12345678901\" is not a whole number"},
         {"range backwards", {"5", "3", "1"}, {}, MessageKind::Error, "the last frame (3) comes before the first (5)"},
@@ -121,7 +121,7 @@ TEST_F(MenuItems, CacheFrameRangeEndsCleanlyHoweverItStops)
         const std::string folder = hosttest::makeTempFolder();
         std::vector<std::string> answers = c.answers;
         for (std::string& text : answers) {
-            if (text.compare(0, 4, "DATA") == 0) text = folder + text.substr(4);
+            if (text.compare(0, 6, "FOLDER") == 0) text = folder + text.substr(6);
         }
         ASSERT_TRUE(mel("currentTime 7"));
         answer(answers);

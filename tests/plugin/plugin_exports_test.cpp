@@ -16,6 +16,16 @@
 #include <link.h>
 #endif
 
+// AddressSanitizer pads each global with a guard zone and counts it in the
+// symbol's size; the plug-in is built with the same flags as this test.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLUGIN_TEST_SYMBOL_SIZES_PADDED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLUGIN_TEST_SYMBOL_SIZES_PADDED 1
+#endif
+#endif
+
 namespace {
 
 // The library opened by the platform's own loader, for the test's length.
@@ -72,7 +82,7 @@ TEST(PluginExports, EntryPointsAndApiVersionByTheirPlainNames)
     // Four bytes at the symbol itself: three digits and the NUL. A pointer
     // exported under that name would show its address bytes here instead.
     EXPECT_EQ(std::string(version, 4), std::string(plugintest::apiVersion()) + '\0');
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(PLUGIN_TEST_SYMBOL_SIZES_PADDED)
     Dl_info info;
     void* symbolEntry = nullptr;
     ASSERT_NE(dladdr1(version, &info, &symbolEntry, RTLD_DL_SYMENT), 0);
