@@ -6,7 +6,10 @@
 # real SDK instead; its version is read from maya/MTypes.h, as with any SDK.
 
 function(meshcache_real_maya_sdk)
-  find_path(MAYA_INCLUDE_DIR maya/MTypes.h HINTS "${MAYA_LOCATION}" PATH_SUFFIXES include REQUIRED)
+  # Only the SDK named, and as named: a cross build would otherwise look for
+  # it below the target system's root.
+  find_path(MAYA_INCLUDE_DIR maya/MTypes.h PATHS "${MAYA_LOCATION}" PATH_SUFFIXES include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   file(STRINGS "${MAYA_INCLUDE_DIR}/maya/MTypes.h" version_line REGEX "#define[ \t]+MAYA_API_VERSION[ \t]+[0-9]+")
   string(REGEX MATCH "[0-9]+" version "${version_line}")
   string(SUBSTRING "${version}" 0 3 version)
@@ -15,7 +18,8 @@ function(meshcache_real_maya_sdk)
   add_library(${target} INTERFACE)
   target_include_directories(${target} INTERFACE "${MAYA_INCLUDE_DIR}")
   foreach(lib OpenMaya OpenMayaAnim Foundation)
-    find_library(MAYA_${lib}_LIBRARY ${lib} HINTS "${MAYA_LOCATION}" PATH_SUFFIXES lib REQUIRED)
+    find_library(MAYA_${lib}_LIBRARY ${lib} PATHS "${MAYA_LOCATION}" PATH_SUFFIXES lib
+                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     target_link_libraries(${target} INTERFACE "${MAYA_${lib}_LIBRARY}")
   endforeach()
   if(WIN32)
