@@ -45,7 +45,7 @@ class Check:
         self.failures.append(text)
 
     def distance(self, value, where):
-        if value > self.worst or not self.worst_at:
+        if not value <= self.worst or not self.worst_at:
             self.worst = value
             self.worst_at = where
 
@@ -69,13 +69,13 @@ def read_obj(path):
             if not words:
                 continue
             if words[0] == "v":
-                points.append(tuple(float(w) for w in words[1:4]))
+                points.append((float(words[1]), float(words[2]), float(words[3])))
             elif words[0] == "vt":
                 uvs.append((float(words[1]), float(words[2])))
             elif words[0] == "f":
                 counts.append(len(words) - 1)
                 for corner in words[1:]:
-                    ids = corner.split("/")
+                    ids = corner.split("/", 2)
                     vertex_ids.append(int(ids[0]) - 1)
                     uv_ids.append(int(ids[1]) - 1)
     return ObjFrame(points, uvs, tuple(counts), tuple(vertex_ids), tuple(uv_ids))
@@ -101,9 +101,12 @@ def world_transform(translate, rotate_degrees):
         r = rows(axis, rotate_degrees[axis])
         matrix = tuple(tuple(sum(matrix[i][k] * r[k][j] for k in range(3)) for j in range(3)) for i in range(3))
 
+    (m00, m01, m02), (m10, m11, m12), (m20, m21, m22) = matrix
+    tx, ty, tz = translate
+
     def apply(p):
-        return tuple(p[0] * matrix[0][j] + p[1] * matrix[1][j] + p[2] * matrix[2][j] + translate[j]
-                     for j in range(3))
+        x, y, z = p
+        return (x * m00 + y * m10 + z * m20 + tx, x * m01 + y * m11 + z * m21 + ty, x * m02 + y * m12 + z * m22 + tz)
 
     return apply
 
@@ -116,7 +119,9 @@ def blend(points, next_points, weight):
 def largest_distance(points, expected):
     worst, worst_index = 0.0, 0
     for index, (p, q) in enumerate(zip(points, expected)):
-        d = math.sqrt((p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 + (p[2] - q[2]) ** 2)
+        d = math.dist(p, q)
+        if math.isnan(d):
+            return d, index  # worse than any distance
         if d > worst:
             worst, worst_index = d, index
     return worst, worst_index
@@ -191,9 +196,9 @@ def run_checks(out_dir, mcf=None):
     check_conversion(conversion, layout.cache, frames, sources)
     check_conversion(conversion, layout.cache_stepped, stored, sources)
 
+    world = {f: [to_world(p) for p in sources[f].points] for f in frames}
     every_frame = Check("every-frame capture = the source under the transform")
-    check_capture(every_frame, layout.capture, frames, sources,
-                  lambda f: [to_world(p) for p in sources[f].points])
+    check_capture(every_frame, layout.capture, frames, sources, lambda f: world[f])
 
     def blended(frame):
         sample, following, weight = dl.chosen_frames(frame)
@@ -209,7 +214,7 @@ def run_checks(out_dir, mcf=None):
         cost, cost_at = 0.0, ""
         for frame in frames:
             captured = read_cache_file(dl.Layout.frame_file(layout.capture_stepped, frame, "mcf")).points
-            worst, index = largest_distance(captured, [to_world(p) for p in sources[frame].points])
+            worst, index = largest_distance(captured, world[frame])
             if worst > cost:
                 cost, cost_at = worst, "frame %d, vertex %d" % (frame, index)
         stepped.notes.append("against the real frames the blend strays up to %.3g (%s): what storing every "
