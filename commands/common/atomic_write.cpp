@@ -40,6 +40,10 @@ void closeDescriptor(int descriptor) {
 bool replaceFile(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
+bool isDevice(const std::string& path) {
+    struct _stat64 info;
+    return _stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFCHR;
+}
 #else
 int currentProcessId() {
     return static_cast<int>(getpid());
@@ -56,6 +60,11 @@ void closeDescriptor(int descriptor) {
 }
 bool replaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+// Through a symbolic link too: what the name finally stands for.
+bool isDevice(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
 }
 #endif
 
@@ -77,10 +86,29 @@ int createTemporary(const std::string& path, std::string& temporary) {
     return -1;
 }
 
+// A device or a FIFO cannot be replaced without destroying it (a rename
+// over /dev/null, run as root, would leave a plain file there), and holds no
+// earlier content to keep: the bytes go straight into it.
+bool writeInPlace(const std::string& path, const std::function<bool(std::FILE*)>& writeBody,
+                  AtomicWriteError& error) {
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
+    if (stream == nullptr) {
+        error = AtomicWriteError::CannotCreate;
+        return false;
+    }
+    const bool written = writeBody(stream);
+    const bool closed = std::fclose(stream) == 0;
+    error = written && closed ? AtomicWriteError::None : AtomicWriteError::WriteFailed;
+    return error == AtomicWriteError::None;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writeBody,
                          AtomicWriteError& error) {
+    if (isDevice(path)) {
+        return writeInPlace(path, writeBody, error);
+    }
     std::string temporary;
     const int descriptor = createTemporary(path, temporary);
     if (descriptor < 0) {

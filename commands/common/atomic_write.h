@@ -2,7 +2,9 @@
 // go to a new temporary file in the target's folder, which replaces the
 // target only once everything was written and the file closed cleanly. A
 // failed write leaves an earlier file of that name as it was and no partial
-// file behind. Knows nothing of the host.
+// file behind. An existing device or FIFO (/dev/null, /dev/full, a pipe) is
+// written in place instead: a rename would put a plain file where it was.
+// Knows nothing of the host.
 #pragma once
 
 #include <cstdio>
