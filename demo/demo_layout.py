@@ -13,7 +13,7 @@ QUADS = 60  # the plane is QUADS x QUADS quads
 # The transform the played-back meshes sit under: translate, and rotate in
 # degrees about x, then y, then z (the host's default rotate order).
 TRANSLATE = (3.0, 1.5, -2.0)
-ROTATE_DEGREES = (-15.0, 40.0, 0.0)
+ROTATE_DEGREES = (10.0, -35.0, 0.0)
 
 # Largest distance, in scene units, between a captured point and where the
 # checker puts it. The plane spans 10 units, so float64 rounding through a

@@ -206,6 +206,7 @@ def summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sh
              % (", ".join(str(f) for f in dl.stored_frames()), dl.FRAME_STEP),
              "files written:"]
     lines += ["  " + folder_line(folder, layout.out) for folder in layout.folders()]
+    lines.append("  (the captures are smaller: the node's output mesh carries no UVs, so morlak writes none)")
     if sheet:
         lines.append("  %-18s %s bytes, %d x %d pixels, %d played-back frames"
                      % ("contact-sheet.png", "{:,}".format(os.path.getsize(layout.contact_sheet)), sheet[0],
@@ -224,6 +225,8 @@ def summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sh
                      % (milliseconds_per(phases["play"], frames), milliseconds_per(phases["play-stepped"], frames)))
         lines.append("  plug-in load %s, unload %s"
                      % (milliseconds_per(phases["load"], 1), milliseconds_per(phases["unload"], 1)))
+    else:
+        lines.append("  per frame: not known, demo.mel did not announce its %d phases" % len(PHASES))
     lines.append("  mayahost run: %.2f s in all (start-up included)" % mayahost_seconds)
     return lines
 
