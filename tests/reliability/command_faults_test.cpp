@@ -23,6 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+class CommandFaults : public ReliabilityScene {};
+
+#ifndef _WIN32
+
 // A triangle and enough extra points to make a file of a few tens of KB.
 std::string objText()
 {
@@ -32,15 +41,6 @@ std::string objText()
     }
     return text + "f 1/1 2/2 3/3\n";
 }
-
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-class CommandFaults : public ReliabilityScene {};
-
-#ifndef _WIN32
 
 // /dev/full behind a link in the test's folder: what the commands would do
 // to the name itself stays inside the folder.
