@@ -5,6 +5,8 @@
 # MAYA_LOCATION set, meshcache_real_maya_sdk() makes the same target from a
 # real SDK instead; its version is read from maya/MTypes.h, as with any SDK.
 
+set(MESHCACHE_SUPPORTED_API_VERSIONS 500 600 650 700)
+
 function(meshcache_real_maya_sdk)
   # Only the SDK named, and as named: a cross build would otherwise look for
   # it below the target system's root.
@@ -12,7 +14,12 @@ function(meshcache_real_maya_sdk)
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   file(STRINGS "${MAYA_INCLUDE_DIR}/maya/MTypes.h" version_line REGEX "#define[ \t]+MAYA_API_VERSION[ \t]+[0-9]+")
   string(REGEX MATCH "[0-9]+" version "${version_line}")
-  string(SUBSTRING "${version}" 0 3 version)
+  # The plug-in is made for these four SDKs only; anything else (a newer SDK's
+  # six-digit version, say) is refused here rather than half-built.
+  if(NOT version IN_LIST MESHCACHE_SUPPORTED_API_VERSIONS)
+    message(FATAL_ERROR "The SDK at ${MAYA_LOCATION} is API version '${version}'; "
+                        "supported: ${MESHCACHE_SUPPORTED_API_VERSIONS}")
+  endif()
   set(MESHCACHE_API_VERSIONS "${version}" PARENT_SCOPE)
   set(target MayaSDK_api${version})
   add_library(${target} INTERFACE)
