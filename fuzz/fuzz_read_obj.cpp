@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_streams.h"
 #include "meshcache/cache_frame.h"
@@ -63,9 +64,8 @@ void checkFrame(const CacheFrame& frame)
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// Reads `text` from memory and from a stream and checks that both agree.
+void readBothWays(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CacheFrame fromMemory;
@@ -82,10 +82,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!memoryResult.ok) {
         if (memoryResult.line == 0 || memoryResult.reason.empty()) fail("an error without its line or reason");
-        return 0;
+        return;
     }
     if (memoryResult.line != 0 || !memoryResult.reason.empty()) fail("success with an error's line or reason");
     if (!sameFrames(fromMemory, fromStream)) fail("memory and stream give different frames");
     checkFrame(fromMemory);
+}
+
+// The stream is read in blocks of 1 MiB: inputs of a few KB never reach a
+// block's end. So every other input is also read behind a comment that
+// puts the block's end at a place inside the input, either after the
+// comment's newline or with the comment running on into the input's first
+// line (a line longer than a block). Which, and where, follows from the
+// input's bytes, so a crash replays.
+constexpr std::size_t kStreamBlockBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    readBothWays(data, size);
+
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * 16777619u;
+    }
+    if ((hash & 1u) == 0) {
+        return 0;
+    }
+    const bool longLine = (hash & 2u) != 0;
+    const std::size_t offset = (hash >> 2) % (size + 1);  // of the block's end within the input
+    std::vector<std::uint8_t> padded(kStreamBlockBytes - offset, 'x');
+    padded.front() = '#';
+    if (!longLine) {
+        padded.back() = '\n';
+    }
+    padded.insert(padded.end(), data, data + size);
+    readBothWays(padded.data(), padded.size());
     return 0;
 }
