@@ -56,17 +56,9 @@ MStatus MFnMesh::setObject(const MObject& meshOrData)
 
 MStatus MFnMesh::setObject(const MDagPath& path)
 {
-    object_ = MObject();
-    path_ = MDagPath();
-    hasPath_ = false;
-    host::DependNode* shape = host::shapeOfPath(path, host::isMeshShape);
-    if (shape == nullptr) {
-        return MS::kInvalidParameter;
-    }
-    object_ = shape->self();
-    MDagPath::getAPathTo(object_, path_);
-    hasPath_ = true;
-    return MS::kSuccess;
+    const MStatus status = host::attachToShapeOfPath(path, host::isMeshShape, object_, path_);
+    hasPath_ = static_cast<bool>(status);
+    return status;
 }
 
 MObject MFnMesh::object(MStatus* ReturnStatus) const

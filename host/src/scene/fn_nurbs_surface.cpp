@@ -76,17 +76,9 @@ MStatus MFnNurbsSurface::setObject(const MObject& surface)
 
 MStatus MFnNurbsSurface::setObject(const MDagPath& path)
 {
-    object_ = MObject();
-    path_ = MDagPath();
-    hasPath_ = false;
-    host::DependNode* shape = host::shapeOfPath(path, host::isNurbsShape);
-    if (shape == nullptr) {
-        return MS::kInvalidParameter;
-    }
-    object_ = shape->self();
-    MDagPath::getAPathTo(object_, path_);
-    hasPath_ = true;
-    return MS::kSuccess;
+    const MStatus status = host::attachToShapeOfPath(path, host::isNurbsShape, object_, path_);
+    hasPath_ = static_cast<bool>(status);
+    return status;
 }
 
 MObject MFnNurbsSurface::object(MStatus* ReturnStatus) const

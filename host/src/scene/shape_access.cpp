@@ -28,6 +28,20 @@ DependNode* shapeOfPath(const MDagPath& path, bool (*isKind)(const DependNode&))
     return found;
 }
 
+MStatus attachToShapeOfPath(const MDagPath& path, bool (*isKind)(const DependNode&), MObject& shape,
+                            MDagPath& shapePath)
+{
+    shape = MObject();
+    shapePath = MDagPath();
+    DependNode* node = shapeOfPath(path, isKind);
+    if (node == nullptr) {
+        return MS::kInvalidParameter;
+    }
+    shape = node->self();
+    MDagPath::getAPathTo(shape, shapePath);
+    return MS::kSuccess;
+}
+
 MStatus meshGeometryOf(const MObject& meshOrData, std::shared_ptr<const MeshGeometry>& geometry)
 {
     if (const MeshData* data = meshDataOf(meshOrData)) {
