@@ -218,25 +218,15 @@ NodePtr Parser::parseBacktick() {
 }
 
 NodePtr Parser::parseArguments(NodePtr call) {
-    if (!expectOp("(")) {
-        return nullptr;
-    }
-    while (!failed_ && !isOp(")")) {
+    const bool parsed = parseParenthesizedList([&] {
         NodePtr argument = parseExpression();
         if (!argument) {
-            return nullptr;
+            return false;
         }
         call->kids.push_back(std::move(argument));
-        if (isOp(",")) {
-            advance();
-            if (isOp(")")) {
-                return failHere();
-            }
-        } else if (!isOp(")")) {
-            return failHere();
-        }
-    }
-    if (!expectOp(")")) {
+        return true;
+    });
+    if (!parsed) {
         return nullptr;
     }
     return finish(std::move(call));

@@ -409,25 +409,15 @@ NodePtr Parser::parseProc(bool global, Where at) {
     }
     proc->name = cur_.text;
     advance();
-    if (!expectOp("(")) {
-        return nullptr;
-    }
-    while (!failed_ && !isOp(")")) {
+    const bool parsed = parseParenthesizedList([&] {
         Param param;
         if (!parseParam(param)) {
-            return nullptr;
+            return false;
         }
         proc->params.push_back(std::move(param));
-        if (isOp(",")) {
-            advance();
-            if (isOp(")")) {
-                return failHere();
-            }
-        } else if (!isOp(")")) {
-            return failHere();
-        }
-    }
-    if (!expectOp(")")) {
+        return true;
+    });
+    if (!parsed) {
         return nullptr;
     }
     if (!isOp("{")) {

@@ -61,6 +61,11 @@ private:
     bool endStatement();
     NodePtr make(NodeKind kind, Where at);
     NodePtr finish(NodePtr node);
+    // "(" items ")" with one "," between items and none after the last, as
+    // call arguments and proc parameters are written. `parseItem` reads one
+    // item and returns false once it has failed.
+    template <typename ParseItem>
+    bool parseParenthesizedList(ParseItem parseItem);
 
     // --- statements (parse_statements.cpp) ---
     MEL_PARSE_RULE NodePtr parseStatement(bool topLevel);
@@ -111,5 +116,28 @@ private:
     int depth_ = 0;
     std::uintptr_t stackFloor_;  // frames below this address are refused; 0 for no check
 };
+
+template <typename ParseItem>
+bool Parser::parseParenthesizedList(ParseItem parseItem) {
+    if (!expectOp("(")) {
+        return false;
+    }
+    while (!failed_ && !isOp(")")) {
+        if (!parseItem()) {
+            return false;
+        }
+        if (isOp(",")) {
+            advance();
+            if (isOp(")")) {
+                failHere();
+                return false;
+            }
+        } else if (!isOp(")")) {
+            failHere();
+            return false;
+        }
+    }
+    return expectOp(")");
+}
 
 }  // namespace mel
