@@ -62,14 +62,22 @@ DependNode* shapeBelow(DependNode& node, bool (*isKind)(const DependNode&))
 
 }  // namespace
 
+std::shared_ptr<DependNode> findNodeOrReport(mel::Interpreter& interp, const std::string& name)
+{
+    std::string error;
+    std::shared_ptr<DependNode> node = findNode(name, error);
+    if (!node) {
+        interp.error(error);
+    }
+    return node;
+}
+
 bool findEach(mel::Interpreter& interp, const std::vector<std::string>& names,
               std::vector<std::shared_ptr<DependNode>>& nodes)
 {
     for (const std::string& name : names) {
-        std::string error;
-        const std::shared_ptr<DependNode> node = findNode(name, error);
+        const std::shared_ptr<DependNode> node = findNodeOrReport(interp, name);
         if (!node) {
-            interp.error(error);
             return false;
         }
         addUnique(nodes, node);
@@ -126,10 +134,8 @@ bool resolvePlug(mel::Interpreter& interp, const std::string& text, PlugRef& plu
         interp.error("No object matches name: " + text);
         return false;
     }
-    std::string error;
-    const std::shared_ptr<DependNode> node = findNode(text.substr(0, dot), error);
+    const std::shared_ptr<DependNode> node = findNodeOrReport(interp, text.substr(0, dot));
     if (!node) {
-        interp.error(error);
         return false;
     }
     // "pCube1.translate.translateX" names the child by its own name.
@@ -151,10 +157,8 @@ bool resolveComponent(mel::Interpreter& interp, const std::string& text, Compone
         interp.error("No object matches name: " + text);
         return false;
     }
-    std::string error;
-    const std::shared_ptr<DependNode> node = findNode(text.substr(0, dot), error);
+    const std::shared_ptr<DependNode> node = findNodeOrReport(interp, text.substr(0, dot));
     if (!node) {
-        interp.error(error);
         return false;
     }
     const std::size_t bracket = text.find('[', dot);

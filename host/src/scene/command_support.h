@@ -16,6 +16,9 @@ class Interpreter;
 
 namespace host {
 
+// The one node `name` picks; nullptr once the reason it picks none (or
+// more than one) is reported.
+std::shared_ptr<DependNode> findNodeOrReport(mel::Interpreter& interp, const std::string& name);
 // Each name must pick exactly one node; otherwise the error is reported and
 // the result is false.
 bool findEach(mel::Interpreter& interp, const std::vector<std::string>& names,

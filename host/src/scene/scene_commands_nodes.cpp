@@ -59,10 +59,8 @@ bool createNodeCommand(Interpreter& interp, const CommandCall& call, Value& resu
     }
     std::shared_ptr<DependNode> parent;
     if (args.has("parent")) {
-        std::string error;
-        parent = findNode(args.text("parent", ""), error);
+        parent = findNodeOrReport(interp, args.text("parent", ""));
         if (!parent) {
-            interp.error(error);
             return false;
         }
     }
@@ -116,10 +114,8 @@ bool renameCommand(Interpreter& interp, const CommandCall& call, Value& result)
     if (names.size() == 1 && !scene().selection.empty()) {
         node = scene().selection.front();
     } else if (names.size() == 2) {
-        std::string error;
-        node = findNode(names[0], error);
+        node = findNodeOrReport(interp, names[0]);
         if (!node) {
-            interp.error(error);
             return false;
         }
     } else {
