@@ -127,7 +127,10 @@ def largest_distance(points, expected):
     return worst, worst_index
 
 
-def check_conversion(check, folder, frames, sources):
+def frame_caches(check, folder, frames):
+    """(frame, name, cache) for each frame's cache file in `folder` that reads,
+    `name` being its path from the output folder; one that does not read is a
+    failure of `check`."""
     for frame in frames:
         path = dl.Layout.frame_file(folder, frame, "mcf")
         try:
@@ -136,8 +139,12 @@ def check_conversion(check, folder, frames, sources):
             check.fail(str(error))
             continue
         check.files += 1
+        yield frame, os.path.relpath(path, os.path.dirname(folder)), cache
+
+
+def check_conversion(check, folder, frames, sources):
+    for frame, name, cache in frame_caches(check, folder, frames):
         obj = sources[frame]
-        name = os.path.relpath(path, os.path.dirname(folder))
         if cache.polygon_counts != obj.polygon_counts or cache.vertex_ids != obj.vertex_ids:
             check.fail("%s: faces differ from the OBJ file's" % name)
         if cache.uv_ids != obj.uv_ids:
@@ -150,15 +157,7 @@ def check_conversion(check, folder, frames, sources):
 
 def check_capture(check, folder, frames, sources, expected_points):
     """Each captured frame against the points `expected_points(frame)` gives."""
-    for frame in frames:
-        path = dl.Layout.frame_file(folder, frame, "mcf")
-        try:
-            cache = read_cache_file(path)
-        except (OSError, CacheFileError) as error:
-            check.fail(str(error))
-            continue
-        check.files += 1
-        name = os.path.relpath(path, os.path.dirname(folder))
+    for frame, name, cache in frame_caches(check, folder, frames):
         source = sources[dl.FIRST_FRAME]
         if cache.polygon_counts != source.polygon_counts or cache.vertex_ids != source.vertex_ids:
             check.fail("%s: faces differ from the source's" % name)
