@@ -1,6 +1,6 @@
 // Shared fixtures for the cache tests: a private temporary folder per test,
-// whole-file helpers, and a little-endian byte builder used to spell out
-// expected file contents independently of the library's own encoder.
+// whole-file helpers and a little-endian byte builder (all from the shared
+// test support), streams on files, and frames to write and compare.
 #pragma once
 
 #include <cstdint>
@@ -11,39 +11,23 @@
 #include <gtest/gtest.h>
 
 #include "meshcache/cache_frame.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/le_bytes.h"
+#include "testsupport/temp_folder.h"
 
 namespace meshcache_test {
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::Bytes;
+using testsupport::LeBytes;
+using testsupport::readFile;
+// Bytes only, so that a braced list of bytes names one overload.
+inline void writeFile(const std::string& path, const Bytes& bytes) { testsupport::writeFile(path, bytes); }
 
 // A folder of its own under the test framework's temporary directory,
 // removed with everything in it when the test ends.
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string path(const std::string& name) const;
-
-private:
-    std::string root_;
-};
-
-void writeFile(const std::string& path, const Bytes& bytes);
-Bytes readFile(const std::string& path);
-
-// Appends fields in the file's byte order, written out bit by bit here.
-class LeBytes {
-public:
-    LeBytes& i32(std::int32_t value);
-    LeBytes& f64(double value);
-    LeBytes& raw(const Bytes& bytes);
-    const Bytes& bytes() const { return bytes_; }
-
-private:
-    Bytes bytes_;
+    TempFolder() : testsupport::TempFolder("meshcache_cache_") {}
 };
 
 // A stream on a copy of `bytes` in a file of its own, opened "rb".

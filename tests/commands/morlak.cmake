@@ -13,6 +13,7 @@ meshcache_add_test(NAME morlak_tests_api${MAYA_API_VERSION}
     meshcache_node_api${MAYA_API_VERSION}
     HostInternals_api${MAYA_API_VERSION}
     meshcache::cache
+    meshcache_test_support
   OUTPUT_DIR "${MESHCACHE_API_DIR}/bin")
 # The in-process helpers it shares with the node's tests.
 target_include_directories(morlak_tests_api${MAYA_API_VERSION} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../node")

@@ -50,7 +50,7 @@ TEST_F(MorlakFailure, CameraSelectedNamesItsShapeAndLeavesFilesAlone)
 {
     ASSERT_TRUE(mel("camera;"));  // camera1 with cameraShape1, selected
     const std::string file = defaultFile("cameraShape1", 1);
-    writeText(file, earlier);
+    writeFile(file, earlier);
     for (const std::string& flags : {std::string(), "-p \"" + path("missing") + "\""}) {
         SCOPED_TRACE(flags);
         clearMessages();
@@ -58,7 +58,7 @@ TEST_F(MorlakFailure, CameraSelectedNamesItsShapeAndLeavesFilesAlone)
         EXPECT_EQ(errors(), Strings{"cameraShape1- Cannot find mesh or nurbs surace to write!"});
         EXPECT_TRUE(infos().empty());
     }
-    const std::vector<unsigned char> bytes = fileBytes(file);
+    const std::vector<unsigned char> bytes = readFile(file);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), earlier);
     EXPECT_EQ(folderEntries(path("data")), Strings{"cameraShape1.1.mcf"});
     EXPECT_FALSE(std::filesystem::exists(path("missing")));
@@ -69,7 +69,7 @@ TEST_F(MorlakFailure, CameraSelectedNamesItsShapeAndLeavesFilesAlone)
 // written.
 TEST_F(MorlakFailure, FolderThatCannotHoldTheFileFailsTheCommand)
 {
-    writeText(path("plain"), earlier);
+    writeFile(path("plain"), earlier);
     ASSERT_TRUE(mel("polyCube -n ball;"));
     for (const std::string& flags : {"-p \"" + path("missing") + "\"", "-p \"" + path("plain") + "\""}) {
         SCOPED_TRACE(flags);
@@ -144,7 +144,7 @@ TEST_F(MorlakFailure, FailedWriteKeepsTheEarlierFileAndLeavesNoPartialOne)
 {
     ASSERT_TRUE(mel("polyCube -n ball;"));
     const std::string file = defaultFile("ballShape", 1);
-    writeText(file, earlier);
+    writeFile(file, earlier);
     EXPECT_EXIT(captureIntoFullDisk(file, path("data"), earlier), ::testing::ExitedWithCode(0), "");
 }
 

@@ -59,7 +59,7 @@ TEST_F(MorlakFrame, CubeFileHasHeaderCountsAndMatchingLength)
 {
     ASSERT_TRUE(mel("polyCube -n box;"));
     ASSERT_TRUE(morlak());
-    const std::vector<unsigned char> bytes = fileBytes(defaultFile("boxShape", 1));
+    const std::vector<unsigned char> bytes = readFile(defaultFile("boxShape", 1));
     const int P = 6, V = 8, F = 24, U = 14;
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(16 + 4 * P + 8 * F + 24 * V + 16 * U));
     EXPECT_EQ(int32At(bytes, 0), P);
@@ -82,7 +82,7 @@ TEST_F(MorlakFrame, SmallMeshBytesFieldByField)
 {
     ASSERT_TRUE(mel("polyPlane -w 2 -h 1 -sx 2 -sy 1 -n strip;"));
     ASSERT_TRUE(morlak());
-    const std::vector<unsigned char> bytes = fileBytes(defaultFile("stripShape", 1));
+    const std::vector<unsigned char> bytes = readFile(defaultFile("stripShape", 1));
     ASSERT_EQ(bytes.size(), 16u + 4 * 2 + 8 * 8 + 24 * 6 + 16 * 6);
 
     const std::int32_t header[4] = {2, 6, 8, 6};  // P, V, F, U
@@ -125,7 +125,7 @@ TEST_F(MorlakFrame, FaceVerticesWithoutUvsStoreMinusOne)
     ASSERT_TRUE(mel("polyPlane -sx 1 -sy 1 -cuv 0 -n bare;"));
     ASSERT_TRUE(morlak());
     const std::string file = defaultFile("bareShape", 1);
-    EXPECT_EQ(fileBytes(file).size(), 16u + 4 * 1 + 8 * 4 + 24 * 4);
+    EXPECT_EQ(readFile(file).size(), 16u + 4 * 1 + 8 * 4 + 24 * 4);
     const meshcache::CacheFrame frame = readFrame(file);
     EXPECT_EQ(frame.polygonConnects, (std::vector<std::int32_t>{0, 1, 3, 2}));
     EXPECT_EQ(frame.uvIds, (std::vector<std::int32_t>{-1, -1, -1, -1}));
@@ -175,7 +175,7 @@ TEST_F(MorlakFrame, NurbsSurfaceWritesItsCvsOnly)
         ASSERT_TRUE(mel("nurbsPlane -u " + std::to_string(c.patchesU) + " -v " + std::to_string(c.patchesV) +
                         " -d " + std::to_string(c.degree) + " -n " + name + ";"));
         ASSERT_TRUE(morlak());
-        const std::vector<unsigned char> bytes = fileBytes(defaultFile(name + "Shape", 1));
+        const std::vector<unsigned char> bytes = readFile(defaultFile(name + "Shape", 1));
         ASSERT_EQ(bytes.size(), static_cast<std::size_t>(28 + 24 * c.cvs));
         const std::int32_t header[7] = {1, c.cvs, 1, 1, 0, 0, 0};
         for (std::size_t i = 0; i < 7; ++i) {

@@ -3,13 +3,15 @@
 // scene driven with MEL as a user would.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "meshcache/cache_frame.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/frame_files.h"
+#include "testsupport/le_bytes.h"
 
 namespace morlaktest {
 
@@ -38,18 +40,14 @@ private:
     std::string folder_;
 };
 
-// Whole file, or empty (and a test failure) when it cannot be read.
-std::vector<unsigned char> fileBytes(const std::string& path);
-bool fileExists(const std::string& path);
-void writeText(const std::string& path, const std::string& text);
-// Names in a folder, sorted.
-std::vector<std::string> folderEntries(const std::string& folder);
-// The file read back with the cache library's reader; a test failure when it
-// does not read whole.
-meshcache::CacheFrame readFrame(const std::string& path);
-
-// Little-endian fields of a file image, by byte offset.
-std::int32_t int32At(const std::vector<unsigned char>& bytes, std::size_t offset);
-double float64At(const std::vector<unsigned char>& bytes, std::size_t offset);
+// Whole files, frames read back with the cache library's reader, and
+// little-endian fields of a file image, each a test failure when it fails.
+using testsupport::fileExists;
+using testsupport::float64At;
+using testsupport::folderEntries;
+using testsupport::int32At;
+using testsupport::readFile;
+using testsupport::readFrame;
+using testsupport::writeFile;
 
 }  // namespace morlaktest

@@ -3,14 +3,10 @@
 // outcome.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,17 +19,12 @@
 #include "openmaya/plugin_command_table.h"
 #include "openmaya/plugin_object.h"
 #include "openmaya/session.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string forwardSlashes(std::string text) {
-    for (char& c : text) {
-        c = c == '\\' ? '/' : c;
-    }
-    return text;
-}
 
 // Little-endian bytes of a mesh cache file, spelled out field by field.
 class Bytes {
@@ -71,46 +62,21 @@ protected:
     }
 
     void SetUp() override {
-        // The test programs of all API versions run at the same time.
-        std::random_device random;
-        for (;;) {
-            const fs::path candidate = fs::path(::testing::TempDir()) /
-                                       ("obj2mcf_" + std::to_string(MAYA_API_VERSION) + "_" + std::to_string(random()));
-            std::error_code error;
-            if (fs::create_directory(candidate, error)) {
-                folder_ = forwardSlashes(candidate.string());
-                break;
-            }
-            ASSERT_FALSE(error) << candidate.string() << ": " << error.message();
-        }
+        folder_ = testsupport::makeTempFolder("obj2mcf_" + std::to_string(MAYA_API_VERSION) + "_");
+        ASSERT_FALSE(HasFailure());
         host::messageLog().clear();
     }
 
     void TearDown() override {
         std::error_code error;
-        fs::remove_all(folder_, error);
+        std::filesystem::remove_all(folder_, error);
     }
 
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
-    static void writeFile(const std::string& file, const std::string& text) {
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-    }
-    static std::string readFile(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static void writeFile(const std::string& file, const std::string& text) { testsupport::writeFile(file, text); }
+    static std::string readFile(const std::string& file) { return testsupport::readText(file); }
+    std::vector<std::string> folderEntries() const { return testsupport::folderEntries(folder_); }
 
     // Runs the MEL command; true when it succeeded.
     static bool mel(const std::string& text) { return host::interpreter().run(text); }

@@ -3,22 +3,15 @@
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "openmaya/session.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/temp_folder.h"
 
-#if defined(_WIN32)
-#include <direct.h>
-#include <process.h>
-#else
+#if !defined(_WIN32)
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace hosttest {
@@ -31,37 +24,7 @@ std::vector<std::string> messages(host::MessageKind kind) {
     return texts;
 }
 
-std::string makeTempFolder() {
-    static int counter = 0;
-    std::string base = ::testing::TempDir();
-    for (char& c : base) {
-        if (c == '\\') c = '/';
-    }
-    if (base.empty() || base.back() != '/') base += '/';
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string folder = base + "hosttest_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-#if defined(_WIN32)
-        if (_mkdir(folder.c_str()) == 0) return folder;
-#else
-        if (mkdir(folder.c_str(), 0700) == 0) return folder;
-#endif
-    }
-    ADD_FAILURE() << "cannot make a temporary folder under " << base;
-    return base;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    EXPECT_TRUE(out.good()) << "cannot write " << path;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string makeTempFolder() { return testsupport::makeTempFolder("hosttest_"); }
 
 namespace {
 
@@ -91,8 +54,8 @@ ProgramRun runProgram(const std::string& commandLine, const std::string& folder)
     run.exitCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
     // Windows programs write text with CR LF line ends.
-    run.out = withoutCarriageReturns(readFile(outPath));
-    run.err = withoutCarriageReturns(readFile(errPath));
+    run.out = withoutCarriageReturns(testsupport::readText(outPath));
+    run.err = withoutCarriageReturns(testsupport::readText(errPath));
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "openmaya/message_log.h"
+#include "testsupport/file_contents.h"
 
 namespace hosttest {
 
@@ -14,8 +15,7 @@ std::vector<std::string> messages(host::MessageKind kind);
 
 // A new empty folder under the test's temporary folder (forward slashes).
 std::string makeTempFolder();
-void writeFile(const std::string& path, const std::string& text);
-std::string readFile(const std::string& path);
+using testsupport::writeFile;
 
 struct ProgramRun {
     int exitCode = -1;

@@ -5,13 +5,14 @@
 #include <filesystem>
 
 #include "mel_test_support.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
 class MelSource : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = meltest::makeTempDir();
+        dir_ = testsupport::makeTempFolder("mel-");
         other_ = dir_ + "/other";
         std::filesystem::create_directories(other_);
         session_.interp.scriptPaths = {dir_, other_};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mel/interpreter.h"
+#include "testsupport/file_contents.h"
 
 namespace meltest {
 
@@ -30,8 +31,6 @@ struct Session {
     bool run(const std::string& text, std::string* result = nullptr);
 };
 
-// A fresh folder for one test, removed by the caller when it likes.
-std::string makeTempDir();
-void writeFile(const std::string& path, const std::string& text);
+using testsupport::writeFile;
 
 }  // namespace meltest

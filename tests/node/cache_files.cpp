@@ -67,16 +67,6 @@ meshcache::CacheFrame triangulatedStripFrame(int frame, int quads)
     return mesh;
 }
 
-void writeFrame(const std::string& path, const meshcache::CacheFrame& frame)
-{
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(stream, nullptr) << path;
-    const meshcache::CacheStatus status = meshcache::writeCacheFrame(stream, frame);
-    const int closed = std::fclose(stream);
-    ASSERT_TRUE(status.ok()) << path << ": " << meshcache::describe(status);
-    ASSERT_EQ(closed, 0) << path;
-}
-
 void writeNurbsFrame(const std::string& path, const std::vector<meshcache::CachePoint>& cvs)
 {
     std::FILE* stream = std::fopen(path.c_str(), "wb");
@@ -85,33 +75,6 @@ void writeNurbsFrame(const std::string& path, const std::vector<meshcache::Cache
     const int closed = std::fclose(stream);
     ASSERT_TRUE(status.ok()) << path << ": " << meshcache::describe(status);
     ASSERT_EQ(closed, 0) << path;
-}
-
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(stream, nullptr) << path;
-    const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    const int closed = std::fclose(stream);
-    ASSERT_EQ(written, bytes.size()) << path;
-    ASSERT_EQ(closed, 0) << path;
-}
-
-std::vector<unsigned char> readBytes(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return bytes;
-    }
-    unsigned char block[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, stream)) > 0) {
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    std::fclose(stream);
-    return bytes;
 }
 
 std::vector<unsigned char> headerBytes(int polygons, int vertices, int faceVertices, int uvs)

@@ -5,8 +5,16 @@
 #include <vector>
 
 #include "meshcache/cache_frame.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/frame_files.h"
 
 namespace nodetest {
+
+// Whole files and frames written with the cache library's writer, failing the
+// current test when they can't be.
+using testsupport::readFile;
+using testsupport::writeFile;
+using testsupport::writeFrame;
 
 // A strip of `quads` quads in the XY plane, two rows of quads + 1 points,
 // with UVs. Point i of stored frame f is (i + f, 10 f, -f) (x then shifted
@@ -18,14 +26,8 @@ std::vector<meshcache::CachePoint> stripPoints(int frame, int quads = 2);
 // The same points as stripFrame but a different topology: triangles.
 meshcache::CacheFrame triangulatedStripFrame(int frame, int quads = 2);
 
-// Writes `frame` into `path` (fails the current test when it can't).
-void writeFrame(const std::string& path, const meshcache::CacheFrame& frame);
-
 // Writes the NURBS variant: header (1, N, 1, 1), no UV section.
 void writeNurbsFrame(const std::string& path, const std::vector<meshcache::CachePoint>& cvs);
-
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
-std::vector<unsigned char> readBytes(const std::string& path);
 
 // Little-endian int32 header of a cache file, for hand-made broken files.
 std::vector<unsigned char> headerBytes(int polygons, int vertices, int faceVertices, int uvs);

@@ -154,9 +154,9 @@ TEST_F(HostFrameReaderTest, RefusedFilesLeaveTheFrameArraysAndEmptyThePoints)
 {
     const meshcache::CacheFrame kept = stripFrame(8);
     writeFrame(path("kept.mcf"), kept);
-    const std::vector<unsigned char> whole = readBytes(path("kept.mcf"));
-    writeBytes(path("truncated.mcf"), std::vector<unsigned char>(whole.begin(), whole.end() - 1));
-    writeBytes(path("negative.mcf"), headerBytes(1, -4, 4, 0));
+    const std::vector<unsigned char> whole = readFile(path("kept.mcf"));
+    writeFile(path("truncated.mcf"), std::vector<unsigned char>(whole.begin(), whole.end() - 1));
+    writeFile(path("negative.mcf"), headerBytes(1, -4, 4, 0));
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
         for (const char* broken : {"truncated.mcf", "negative.mcf"}) {

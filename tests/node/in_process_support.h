@@ -1,5 +1,5 @@
 // What the tests that drive the headless host in-process share: a folder
-// name of the running test's own, and the lines the message log holds.
+// of the running test's own, and the lines the message log holds.
 #pragma once
 
 #include <string>
@@ -9,12 +9,10 @@
 
 namespace inprocesstest {
 
-// `prefix` + the running test's suite and name (plain characters only), the
-// API version, this run and a counter: unique even with every API version's
-// test program running at the same time as the others.
-std::string uniqueFolderName(const std::string& prefix);
-
-std::string forwardSlashes(std::string text);
+// A new empty folder under the test temporary folder (forward slashes, no
+// trailing slash), named after `prefix`, the API version and the running
+// test, and left for the caller to remove.
+std::string makeTestFolder(const std::string& prefix);
 
 // The texts of the logged messages of `kind`, oldest first.
 std::vector<std::string> messagesOf(host::MessageKind kind);

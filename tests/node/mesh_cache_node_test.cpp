@@ -265,7 +265,7 @@ TEST_F(MeshCacheNodeTest, UnreadableFirstFileKeepsTheEarlierOutputAndSample)
 {
     const std::vector<unsigned char> whole = [&] {
         writeStrip(99);
-        return readBytes(frameFile(99));
+        return readFile(frameFile(99));
     }();
     std::vector<unsigned char> withHugeCount = headerBytes(1, 0x7fffffff, 4, 0);
     withHugeCount.resize(200, 0);
@@ -287,7 +287,7 @@ TEST_F(MeshCacheNodeTest, UnreadableFirstFileKeepsTheEarlierOutputAndSample)
     showFrameTwoFirst();
     for (const auto& file : broken) {
         SCOPED_TRACE(file.fault);
-        writeBytes(frameFile(3), file.bytes);
+        writeFile(frameFile(3), file.bytes);
         setInt("cacheNode.frame", 3);
         clearMessages();
         EXPECT_EQ(evaluateOutMesh().statusCode(), MStatus::kFailure);
@@ -322,7 +322,7 @@ TEST_F(MeshCacheNodeTest, UnreadableSecondFileLeavesTheFirstSampleUnblended)
     setInt("cacheNode.frame", 7);
     for (const auto& file : broken) {
         SCOPED_TRACE(file.fault);
-        writeBytes(frameFile(11), file.bytes);
+        writeFile(frameFile(11), file.bytes);
         mel("setAttr cacheNode.frame 8; setAttr cacheNode.frame 7;");
         clearMessages();
         EXPECT_EQ(evaluateOutMesh().statusCode(), MStatus::kSuccess);

@@ -44,12 +44,8 @@ MPointArray toHostPoints(const std::vector<meshcache::CachePoint>& points)
 void NodeScene::SetUp()
 {
     registerNodeTypeOnce();
-    std::error_code error;
-    const std::filesystem::path base =
-        std::filesystem::path(::testing::TempDir()) / inprocesstest::uniqueFolderName("node_");
-    std::filesystem::remove_all(base, error);
-    ASSERT_TRUE(std::filesystem::create_directories(base, error)) << base.string() << ": " << error.message();
-    folder_ = inprocesstest::forwardSlashes(base.string());
+    folder_ = inprocesstest::makeTestFolder("node_");
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(mel("file -new -f;"));
     clearMessages();
 }

@@ -2,16 +2,14 @@
 // at all, and an earlier file of that name survives a failed write.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/atomic_write.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -19,46 +17,12 @@ namespace fs = std::filesystem;
 
 class AtomicWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        for (;;) {
-            folder_ = fs::path(::testing::TempDir()) / ("atomic_write_" + std::to_string(random()));
-            std::error_code error;
-            if (fs::create_directory(folder_, error)) {
-                break;
-            }
-            ASSERT_FALSE(error) << folder_.string() << ": " << error.message();
-        }
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
+    std::string path(const std::string& name) const { return folder_.path(name); }
+    std::vector<std::string> folderEntries() const { return folder_.entries(); }
+    static std::string contents(const std::string& file) { return testsupport::readText(file); }
+    static void writePlain(const std::string& file, const std::string& text) { testsupport::writeFile(file, text); }
 
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::string contents(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static void writePlain(const std::string& file, const std::string& text) {
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-    }
-
-    fs::path folder_;
+    testsupport::TempFolder folder_{"atomic_write_"};
 };
 
 std::function<bool(std::FILE*)> writing(const std::string& text) {

@@ -1,12 +1,12 @@
 #include "obj_test_support.h"
 
+#include "testsupport/file_contents.h"
+#include "testsupport/temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace objtest {
@@ -41,34 +41,13 @@ Read readText(const std::string& text) {
 }
 
 std::string testFolder() {
-    static const std::string folder = [] {
-        std::random_device random;
-        const std::filesystem::path base(::testing::TempDir());
-        for (;;) {
-            const std::filesystem::path candidate = base / ("obj_reader_test_" + std::to_string(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) {
-                return candidate.string();
-            }
-            if (error) {
-                ADD_FAILURE() << "cannot create " << candidate.string() << ": " << error.message();
-                return candidate.string();
-            }
-        }
-    }();
+    static const std::string folder = testsupport::makeTempFolder("obj_reader_test_");
     return folder;
 }
 
 std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path = (std::filesystem::path(testFolder()) / name).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot create " << path;
-        return path;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    EXPECT_TRUE(written && closed) << "cannot write " << path;
+    const std::string path = testFolder() + "/" + name;
+    testsupport::writeFile(path, text);
     return path;
 }
 

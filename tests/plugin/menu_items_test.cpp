@@ -14,7 +14,7 @@
 namespace {
 
 using host::MessageKind;
-using plugintest::fileExists;
+using plugintest::pathExists;
 using plugintest::messagesWith;
 
 class MenuItems : public plugintest::PluginSession {
@@ -33,7 +33,7 @@ protected:
     {
         std::vector<int> frames;
         for (int frame = low; frame <= high; ++frame) {
-            if (fileExists(frameFile(folder, frame))) frames.push_back(frame);
+            if (pathExists(frameFile(folder, frame))) frames.push_back(frame);
         }
         return frames;
     }
@@ -274,7 +274,7 @@ TEST_F(MenuItems, ConvertObjFileWritesWhereTheSaveDialogSays)
             EXPECT_TRUE(messagesWith(MessageKind::Info, "obj2mcf writes").empty());
         }
     }
-    EXPECT_FALSE(fileExists(folder + "/kept.mcf.mcf"));
+    EXPECT_FALSE(pathExists(folder + "/kept.mcf.mcf"));
 
     // Cancelled at the first dialog: nothing else is asked.
     const std::size_t before = dialogsShown().size();

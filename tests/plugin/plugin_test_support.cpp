@@ -1,12 +1,10 @@
 #include "plugin_test_support.h"
 
-#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
 
 #include "executable_folder.h"
-#include "meshcache/cache_io.h"
 #include "openmaya/session.h"
 
 #if defined(_WIN32)
@@ -43,26 +41,6 @@ std::string makeAwkwardFolder(const std::string& parent)
 #endif
     EXPECT_TRUE(made) << "cannot make " << folder;
     return folder;
-}
-
-bool fileExists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
-meshcache::CacheFrame readFrame(const std::string& path)
-{
-    meshcache::CacheFrame frame;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return frame;
-    }
-    const meshcache::CacheStatus status = meshcache::readCacheFrame(file, frame);
-    std::fclose(file);
-    EXPECT_TRUE(status.ok()) << path << ": " << meshcache::describe(status);
-    return frame;
 }
 
 std::vector<std::string> messagesWith(host::MessageKind kind, const std::string& part)

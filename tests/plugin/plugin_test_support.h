@@ -12,6 +12,8 @@
 #include "mel/interpreter.h"
 #include "meshcache/cache_frame.h"
 #include "openmaya/message_log.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/frame_files.h"
 
 namespace plugintest {
 
@@ -32,9 +34,10 @@ hosttest::ProgramRun runMayahost(const std::string& options, const std::string& 
 // dollar sign: pasted into MEL, it would end a string and run what follows.
 std::string makeAwkwardFolder(const std::string& parent);
 
-bool fileExists(const std::string& path);
-// The whole frame file, or a failure of the test when it does not read.
-meshcache::CacheFrame readFrame(const std::string& path);
+// Anything at `path`, and the whole frame file (a failure of the test when
+// it does not read).
+using testsupport::pathExists;
+using testsupport::readFrame;
 
 // Texts of the logged messages of one kind that contain `part`.
 std::vector<std::string> messagesWith(host::MessageKind kind, const std::string& part);

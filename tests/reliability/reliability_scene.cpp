@@ -1,6 +1,5 @@
 #include "reliability_scene.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 #include <maya/MPxNode.h>
 #include <maya/MSelectionList.h>
 
+#include "in_process_support.h"
 #include "mel/interpreter.h"
 #include "mesh_cache_node.h"
 #include "morlak_cmd.h"
@@ -22,17 +22,6 @@
 namespace reliability {
 
 namespace {
-
-std::vector<std::string> messagesOf(host::MessageKind kind)
-{
-    std::vector<std::string> texts;
-    for (const host::Message& message : host::messageLog().entries()) {
-        if (message.kind == kind) {
-            texts.push_back(message.text);
-        }
-    }
-    return texts;
-}
 
 // Registered once for the whole program, in the plug-in's order. The
 // plug-in object stays alive: the host holds only a weak reference to the
@@ -74,13 +63,7 @@ void ReliabilityScene::TearDown()
 
 std::vector<std::string> ReliabilityScene::entries(const std::string& folder) const
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::folderEntries(folder);
 }
 
 bool ReliabilityScene::mel(const std::string& text)
@@ -90,12 +73,12 @@ bool ReliabilityScene::mel(const std::string& text)
 
 std::vector<std::string> ReliabilityScene::errors()
 {
-    return messagesOf(host::MessageKind::Error);
+    return inprocesstest::messagesOf(host::MessageKind::Error);
 }
 
 std::vector<std::string> ReliabilityScene::infos()
 {
-    return messagesOf(host::MessageKind::Info);
+    return inprocesstest::messagesOf(host::MessageKind::Info);
 }
 
 void ReliabilityScene::clearMessages()

@@ -1,13 +1,6 @@
 #include "reliability_support.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <random>
-#include <system_error>
-
-#include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <csignal>
@@ -17,78 +10,6 @@
 #endif
 
 namespace reliability {
-
-namespace fs = std::filesystem;
-
-TempFolder::TempFolder()
-{
-    static std::atomic<int> counter{0};
-    static const unsigned int run = std::random_device{}();
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("reliability_") + (test ? test->name() : "none");
-    for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        c = plain ? c : '_';
-    }
-    // Test programs of several API versions run at the same time.
-    name += "_" + std::to_string(run) + "_" + std::to_string(counter++);
-    const fs::path folder = fs::path(::testing::TempDir()) / name;
-    std::error_code error;
-    fs::remove_all(folder, error);
-    if (!fs::create_directories(folder, error)) {
-        ADD_FAILURE() << folder.string() << ": " << error.message();
-    }
-    path_ = folder.string();
-    std::replace(path_.begin(), path_.end(), '\\', '/');
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code error;
-    fs::remove_all(path_, error);
-}
-
-std::vector<std::string> TempFolder::entries() const
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_, error)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-Bytes readFile(const std::string& path)
-{
-    Bytes bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return bytes;
-    }
-    unsigned char block[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    std::fclose(file);
-    return bytes;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    ASSERT_EQ(std::fclose(file), 0) << path;
-    ASSERT_EQ(written, bytes.size()) << path;
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    writeFile(path, Bytes(text.begin(), text.end()));
-}
 
 #ifndef _WIN32
 

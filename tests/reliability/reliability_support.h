@@ -1,37 +1,27 @@
-// What the fault-injection tests share: a folder of the running test's own,
-// whole-file reads and writes, and a child process with a file size limit.
+// What the fault-injection tests share: a folder of the running test's own
+// and whole-file reads and writes (from the shared test support), and a
+// child process with a file size limit.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "testsupport/file_contents.h"
+#include "testsupport/temp_folder.h"
+
 namespace reliability {
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::Bytes;
+using testsupport::readFile;
+using testsupport::writeFile;
 
-// A new empty folder under the test temporary folder, removed again when
-// the object goes (forward slashes, no trailing slash).
-class TempFolder {
+// A new empty folder of the running test's own, removed again when the
+// object goes (forward slashes, no trailing slash).
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string path(const std::string& name) const { return path_ + "/" + name; }
-    // Names in the folder, sorted.
-    std::vector<std::string> entries() const;
-
-private:
-    std::string path_;
+    TempFolder() : testsupport::TempFolder("reliability_") {}
 };
-
-// The whole file; empty (and a test failure) when it cannot be read.
-Bytes readFile(const std::string& path);
-void writeFile(const std::string& path, const Bytes& bytes);
-void writeFile(const std::string& path, const std::string& text);
 
 // Whether a file size limit can be set here (not on Windows).
 bool haveFileSizeLimit();

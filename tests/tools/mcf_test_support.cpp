@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "meshcache/cache_io.h"
+#include "testsupport/file_contents.h"
+#include "testsupport/frame_files.h"
+#include "testsupport/temp_folder.h"
 
 namespace mcftest {
 
@@ -39,11 +39,8 @@ Bytes& Bytes::text(const std::string& value) {
 }
 
 void McfTest::SetUp() {
-    std::string pattern = ::testing::TempDir() + "mcf_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    dir_ = buffer.data();
+    dir_ = testsupport::makeTempFolder("mcf_");
+    ASSERT_FALSE(HasFailure());
 }
 
 void McfTest::TearDown() {
@@ -65,11 +62,6 @@ std::string shellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 RunResult McfTest::mcf(const std::vector<std::string>& words) const {
@@ -83,41 +75,33 @@ RunResult McfTest::mcf(const std::vector<std::string>& words) const {
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(out);
-    result.err = slurp(err);
+    result.out = testsupport::readText(out);
+    result.err = testsupport::readText(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
     return result;
 }
 
 void McfTest::writeFile(const std::string& name, const std::vector<unsigned char>& bytes) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << name;
+    testsupport::writeFile(path(name), bytes);
 }
 
 void McfTest::writeText(const std::string& name, const std::string& text) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out << text;
-    ASSERT_TRUE(out.good()) << name;
+    testsupport::writeFile(path(name), text);
 }
 
 void McfTest::writeFrame(const std::string& name, const meshcache::CacheFrame& frame) const {
-    std::FILE* stream = std::fopen(path(name).c_str(), "wb");
-    ASSERT_NE(stream, nullptr) << name;
-    const meshcache::CacheStatus status = meshcache::writeCacheFrame(stream, frame);
-    ASSERT_EQ(std::fclose(stream), 0);
-    ASSERT_TRUE(status.ok()) << meshcache::describe(status);
+    testsupport::writeFrame(path(name), frame);
 }
 
 std::vector<unsigned char> McfTest::readFile(const std::string& name) const {
-    const std::string text = slurp(path(name));
+    const std::string text = testsupport::readText(path(name));
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-std::string McfTest::readText(const std::string& name) const { return slurp(path(name)); }
+std::string McfTest::readText(const std::string& name) const { return testsupport::readText(path(name)); }
 
-bool McfTest::exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+bool McfTest::exists(const std::string& name) const { return testsupport::pathExists(path(name)); }
 
 std::vector<std::string> McfTest::listing() const {
     std::vector<std::string> names;
@@ -140,17 +124,6 @@ meshcache::CacheFrame twoQuads(double lift) {
             frame.vValues.push_back(static_cast<float>(row) + 0.1f);
         }
     }
-    return frame;
-}
-
-meshcache::CacheFrame readFrame(const std::string& path) {
-    meshcache::CacheFrame frame;
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(stream, nullptr) << path;
-    if (stream == nullptr) return frame;
-    const meshcache::CacheStatus status = meshcache::readCacheFrame(stream, frame);
-    std::fclose(stream);
-    EXPECT_TRUE(status.ok()) << path << ": " << meshcache::describe(status);
     return frame;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "meshcache/cache_frame.h"
+#include "testsupport/frame_files.h"
 
 namespace mcftest {
 
@@ -59,7 +60,7 @@ private:
 // by `lift` so that frames differ.
 meshcache::CacheFrame twoQuads(double lift = 0.0);
 
-// The file the library reader yields for `name`; fails the test when it cannot.
-meshcache::CacheFrame readFrame(const std::string& path);
+// The file the library reader yields for `path`; fails the test when it cannot.
+using testsupport::readFrame;
 
 }  // namespace mcftest
