@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cache_inspect.h"
+#include "cache_json.h"
 #include "diagnostics.h"
 #include "json_writer.h"
 #include "subcommands.h"
@@ -20,14 +21,6 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when the file was read whole, 1 otherwise.\n";
 
-template <typename Values>
-void writeNumbers(JsonWriter& json, const char* name, const Values& values) {
-    json.key(name);
-    json.beginArray(true);
-    for (const auto& v : values) json.value(v);
-    json.endArray();
-}
-
 int run(const Arguments& args) {
     if (args.positionals().size() != 1) return reportUsage("dump", "expects exactly one FILE");
     const std::string& path = args.positionals().front();
@@ -44,18 +37,11 @@ int run(const Arguments& args) {
     json.value(variantName(report.variant));
     json.key("header");
     json.beginObject();
-    json.key("polygonCount");
-    json.value(report.header.polygonCount);
-    json.key("vertexCount");
-    json.value(report.header.vertexCount);
-    json.key("faceVertexCount");
-    json.value(report.header.faceVertexCount);
-    json.key("uvCount");
-    json.value(report.header.uvCount);
+    writeHeaderCounts(json, report.header);
     json.endObject();
-    writeNumbers(json, "polygonCounts", frame.polygonCounts);
-    writeNumbers(json, "polygonConnects", frame.polygonConnects);
-    writeNumbers(json, "uvIds", frame.uvIds);
+    writeInlineArray(json, "polygonCounts", frame.polygonCounts);
+    writeInlineArray(json, "polygonConnects", frame.polygonConnects);
+    writeInlineArray(json, "uvIds", frame.uvIds);
     json.key("points");
     json.beginArray();
     for (const auto& point : frame.points) {
@@ -66,9 +52,9 @@ int run(const Arguments& args) {
         json.endArray();
     }
     json.endArray();
-    writeNumbers(json, "uValues", frame.uValues);
-    writeNumbers(json, "vValues", frame.vValues);
-    writeNumbers(json, "problems", report.problems);
+    writeInlineArray(json, "uValues", frame.uValues);
+    writeInlineArray(json, "vValues", frame.vValues);
+    writeInlineArray(json, "problems", report.problems);
     json.endObject();
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cache_inspect.h"
+#include "cache_json.h"
 #include "diagnostics.h"
 #include "json_writer.h"
 #include "subcommands.h"
@@ -34,14 +35,7 @@ void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
     json.key("variant");
     json.value(variantName(report.variant));
     if (report.headerRead) {
-        json.key("polygonCount");
-        json.value(report.header.polygonCount);
-        json.key("vertexCount");
-        json.value(report.header.vertexCount);
-        json.key("faceVertexCount");
-        json.value(report.header.faceVertexCount);
-        json.key("uvCount");
-        json.value(report.header.uvCount);
+        writeHeaderCounts(json, report.header);
     }
     if (report.opened) {
         json.key("fileSize");
@@ -59,14 +53,8 @@ void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
         json.null();
     } else {
         json.beginObject();
-        json.key("min");
-        json.beginArray(true);
-        for (double v : box.min) json.value(v);
-        json.endArray();
-        json.key("max");
-        json.beginArray(true);
-        for (double v : box.max) json.value(v);
-        json.endArray();
+        writeInlineArray(json, "min", box.min);
+        writeInlineArray(json, "max", box.max);
         json.endObject();
     }
     json.key("problems");

@@ -1,0 +1,23 @@
+// The JSON members that more than one subcommand writes for a cache file,
+// so `info` and `dump` name the header counts alike.
+#pragma once
+
+#include "json_writer.h"
+#include "meshcache/cache_frame.h"
+
+namespace mcf {
+
+// "polygonCount", "vertexCount", "faceVertexCount" and "uvCount" as members
+// of the object being written.
+void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header);
+
+// The member `name`: an array of `values` kept on one line.
+template <typename Values>
+void writeInlineArray(JsonWriter& json, const char* name, const Values& values) {
+    json.key(name);
+    json.beginArray(true);
+    for (const auto& v : values) json.value(v);
+    json.endArray();
+}
+
+}  // namespace mcf
