@@ -168,20 +168,7 @@ CacheStatus write(Writer writer, std::FILE* stream, const CacheFrame& frame)
 {
     switch (writer) {
     case Writer::Frame: return meshcache::writeCacheFrame(stream, frame);
-    case Writer::View: {
-        meshcache::CacheFrameView view;
-        view.polygonCounts = frame.polygonCounts.data();
-        view.polygonCount = frame.polygonCounts.size();
-        view.polygonConnects = frame.polygonConnects.data();
-        view.uvIds = frame.uvIds.data();
-        view.faceVertexCount = frame.polygonConnects.size();
-        view.points = frame.points.data();
-        view.pointCount = frame.points.size();
-        view.uValues = frame.uValues.data();
-        view.vValues = frame.vValues.data();
-        view.uvCount = frame.uValues.size();
-        return meshcache::writeCacheFrame(stream, view);
-    }
+    case Writer::View: return meshcache::writeCacheFrame(stream, meshcache::viewOf(frame));
     case Writer::Nurbs: break;
     }
     return meshcache::writeNurbsCacheFrame(stream, frame.points);
