@@ -217,19 +217,27 @@ Token Lexer::lexNumber(Token token) {
     return token;
 }
 
-Token Lexer::next() {
-    Token error;
-    if (!skipSpace(error)) {
-        return error;
+bool Lexer::startToken(Token& token) {
+    if (!skipSpace(token)) {
+        return true;
     }
-    Token token = start(TokenKind::End);
+    token = start(TokenKind::End);
     if (atEnd()) {
+        return true;
+    }
+    if (peekChar() == '"') {
+        token = lexString(token);
+        return true;
+    }
+    return false;
+}
+
+Token Lexer::next() {
+    Token token;
+    if (startToken(token)) {
         return token;
     }
-    char c = peekChar();
-    if (c == '"') {
-        return lexString(token);
-    }
+    const char c = peekChar();
     if (isDigit(c) || (c == '.' && isDigit(peekChar(1)))) {
         return lexNumber(token);
     }
@@ -284,18 +292,11 @@ Token Lexer::lexWord(Token token) {
 }
 
 Token Lexer::nextWord() {
-    Token error;
-    if (!skipSpace(error)) {
-        return error;
-    }
-    Token token = start(TokenKind::End);
-    if (atEnd()) {
+    Token token;
+    if (startToken(token)) {
         return token;
     }
-    char c = peekChar();
-    if (c == '"') {
-        return lexString(token);
-    }
+    const char c = peekChar();
     if (std::strchr(";`(){}$", c) != nullptr) {
         token.kind = TokenKind::Op;
         token.text = std::string(1, c);

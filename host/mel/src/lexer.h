@@ -61,6 +61,10 @@ private:
     // comment.
     bool skipSpace(Token& error);
     Token start(TokenKind kind) const;
+    // What both kinds of token begin with: skips space and comments and
+    // starts `token` there. True when that already settles it: an
+    // unterminated comment, the end, or a string.
+    bool startToken(Token& token);
     Token lexString(Token token);
     Token lexNumber(Token token);
     Token lexWord(Token token);
