@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "atomic_output.h"
+#include "cache_output.h"
 #include "diagnostics.h"
-#include "meshcache/cache_io.h"
+#include "meshcache/cache_frame.h"
 #include "objreader/obj_reader.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -54,9 +55,7 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
     const bool written = writeFileAtomically(
         output,
         [&](std::FILE* out, std::string& writeError) {
-            const meshcache::CacheStatus status = meshcache::writeCacheFrame(out, frame);
-            if (!status) writeError = meshcache::describe(status);
-            return status.ok();
+            return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
         },
         error);
     if (!written) {

@@ -7,8 +7,9 @@
 
 #include "atomic_output.h"
 #include "cache_inspect.h"
+#include "cache_output.h"
 #include "diagnostics.h"
-#include "meshcache/cache_io.h"
+#include "meshcache/cache_frame.h"
 #include "meshcache/file_names.h"
 #include "pc2_format.h"
 #include "subcommands.h"
@@ -97,11 +98,7 @@ int run(const Arguments& args) {
         const bool written = writeFileAtomically(
             name,
             [&](std::FILE* out, std::string& writeError) {
-                const meshcache::CacheStatus status = topology.variant == CacheVariant::Nurbs
-                                                          ? meshcache::writeNurbsCacheFrame(out, mesh.points)
-                                                          : meshcache::writeCacheFrame(out, mesh);
-                if (!status) writeError = meshcache::describe(status);
-                return status.ok();
+                return writeCacheVariant(out, mesh, topology.variant, writeError);
             },
             error);
         if (!written) return reportFailure(name, error);

@@ -5,6 +5,7 @@
 
 #include "atomic_output.h"
 #include "cache_inspect.h"
+#include "cache_output.h"
 #include "diagnostics.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
@@ -98,11 +99,7 @@ int run(const Arguments& args) {
         *output,
         [&](std::FILE* out, std::string& writeError) {
             // A NURBS-variant sample stays one, so the output reads as the input did.
-            const meshcache::CacheStatus status = first.variant == CacheVariant::Nurbs
-                                                      ? meshcache::writeNurbsCacheFrame(out, mesh.points)
-                                                      : meshcache::writeCacheFrame(out, mesh);
-            if (!status) writeError = meshcache::describe(status);
-            return status.ok();
+            return writeCacheVariant(out, mesh, first.variant, writeError);
         },
         error);
     return written ? kExitOk : reportFailure(*output, error);
