@@ -1,58 +1,43 @@
 #include "atomic_output.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <filesystem>
-#include <system_error>
 
+#include "common/atomic_write.h"
 #include "diagnostics.h"
 
 namespace mcf {
 
-namespace {
-
-// Unique among this process's threads by the counter, and among processes by
-// the clock reading taken once at start-up.
-std::string temporaryNameFor(const std::string& path) {
-    static const auto processStamp =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    static std::atomic<unsigned long long> counter{0};
-    return path + ".tmp-" + std::to_string(processStamp) + "-" + std::to_string(counter.fetch_add(1));
-}
-
-}  // namespace
-
+// The project's one temporary-file-and-rename writer does the work (it also
+// knows to write devices and FIFOs in place); this adds the reasons a person
+// reading the tool's error line wants.
 bool writeFileAtomically(const std::string& path, const OutputWriter& write, std::string& error) {
-    const std::string temporary = temporaryNameFor(path);
-    std::FILE* stream = std::fopen(temporary.c_str(), "wb");
-    if (stream == nullptr) {
-        error = "cannot create the file: " + systemErrorText(errno);
-        return false;
+    std::string bodyError;
+    bool streamFailed = false;
+    meshcache::AtomicWriteError failure = meshcache::AtomicWriteError::None;
+    const bool written = meshcache::writeFileAtomically(
+        path,
+        [&](std::FILE* stream) {
+            if (!write(stream, bodyError)) {
+                return false;
+            }
+            streamFailed = std::ferror(stream) != 0;
+            return !streamFailed;
+        },
+        failure);
+    if (written) {
+        return true;
     }
-    bool written = write(stream, error);
-    if (written && std::ferror(stream) != 0) {
-        error = "write failed: " + systemErrorText(errno);
-        written = false;
+    const int cause = errno;
+    if (failure == meshcache::AtomicWriteError::CannotCreate) {
+        error = "cannot create the file: " + systemErrorText(cause);
+    } else if (!bodyError.empty()) {
+        error = bodyError;
+    } else if (streamFailed) {
+        error = "write failed: " + systemErrorText(cause);
+    } else {
+        error = "write failed on close or replace: " + systemErrorText(cause);
     }
-    const bool closed = std::fclose(stream) == 0;
-    if (written && !closed) {
-        error = "write failed on close: " + systemErrorText(errno);
-        written = false;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // std::filesystem::rename replaces an existing target on Windows too.
-    std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
-    if (renameError) {
-        error = "cannot replace the file: " + renameError.message();
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace mcf

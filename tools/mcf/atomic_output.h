@@ -1,4 +1,5 @@
-// Output files that appear complete or not at all: the content goes to a
+// Output files that appear complete or not at all (over the project's
+// atomic writer in commands/common): the content goes to a
 // temporary file beside the target, which replaces the target only once it
 // is written and closed without error. A failure removes the temporary file
 // and leaves any earlier file under the target name untouched.
