@@ -28,15 +28,20 @@
 
 namespace mcf {
 
-enum class OutputKind { Cache, Obj, Pc2, Png };
+enum class OutputKind {
+    Cache,
+    Obj,
+    Pc2,
+    Png
+};
 
 // A writing subcommand's options with --force and --mkdir added.
 std::vector<OptionSpec> withOutputOptions(std::vector<OptionSpec> options);
 
 // The help lines for those two options, to splice into a help text.
-#define MCF_OUTPUT_OPTIONS_HELP                                                 \
-    "  --force        overwrite an existing output that is not of the kind\n" \
-    "                 being written (refused otherwise)\n"                      \
+#define MCF_OUTPUT_OPTIONS_HELP                                                                                        \
+    "  --force        overwrite an existing output that is not of the kind\n"                                          \
+    "                 being written (refused otherwise)\n"                                                             \
     "  --mkdir        create missing output folders (an error otherwise)\n"
 
 class OutputGuard {
@@ -55,7 +60,8 @@ public:
     // The same-file and kind rules on the names outputName(0 .. count-1),
     // then their folders. Returns kExitOk, or the error already reported.
     int checkOutputs(std::int64_t count, const std::function<std::string(std::int64_t)>& outputName) const;
-    int checkOutput(const std::string& output) const {
+    int checkOutput(const std::string& output) const
+    {
         return checkOutputs(1, [&](std::int64_t) { return output; });
     }
 
@@ -72,7 +78,8 @@ private:
         std::uint64_t device;
         std::uint64_t inode;
         std::string path;
-        bool operator<(const Input& other) const {
+        bool operator<(const Input& other) const
+        {
             return std::make_pair(device, inode) < std::make_pair(other.device, other.inode);
         }
     };
