@@ -9,9 +9,6 @@
 
 #include <maya/MPoint.h>
 
-#include "meshcache/cache_frame.h"
-#include "meshcache/cache_io.h"
-
 static_assert(std::is_same<std::int32_t, int>::value, "the host's int arrays must hold the file's int32 values");
 
 namespace {
@@ -42,30 +39,30 @@ MFloatArray floatArrayOf(const std::vector<float>& values)
     return values.empty() ? MFloatArray() : MFloatArray(values.data(), lengthOf(values));
 }
 
-}  // namespace
-
-meshcache::CacheStatus readHostFrameViaScratch(std::FILE* stream, const HostFrameArrays& target)
+// A sizing that the sink refused for lack of memory is reported as such.
+meshcache::CacheStatus outOfMemoryWhenRefused(meshcache::CacheStatus status)
 {
-    meshcache::CacheFrame frame;
-    const meshcache::CacheStatus status = meshcache::readCacheFrame(stream, frame);
-    if (!status) {
-        return status;
+    if (status.error == meshcache::CacheError::Refused) {
+        status.error = meshcache::CacheError::OutOfMemory;
     }
-    target.points = pointArrayOf(frame.points);
-    target.polygonCounts = intArrayOf(frame.polygonCounts);
-    target.polygonConnects = intArrayOf(frame.polygonConnects);
-    target.uvIds = intArrayOf(frame.uvIds);
-    target.uValues = floatArrayOf(frame.uValues);
-    target.vValues = floatArrayOf(frame.vValues);
     return status;
 }
 
-meshcache::CacheStatus readHostPointsViaScratch(std::FILE* stream, MPointArray& points)
+}  // namespace
+
+void HostSamplesViaScratch::takeFirstSample(const HostFrameArrays& target)
 {
-    std::vector<meshcache::CachePoint> block;
-    const meshcache::CacheStatus status = meshcache::readCachePoints(stream, block);
-    points = status ? pointArrayOf(block) : MPointArray();
-    return status;
+    target.points = pointArrayOf(frame_.points);
+    target.polygonCounts = intArrayOf(frame_.polygonCounts);
+    target.polygonConnects = intArrayOf(frame_.polygonConnects);
+    target.uvIds = intArrayOf(frame_.uvIds);
+    target.uValues = floatArrayOf(frame_.uValues);
+    target.vValues = floatArrayOf(frame_.vValues);
+}
+
+void HostSamplesViaScratch::takeNextSample(MPointArray& points)
+{
+    points = pointArrayOf(points_);
 }
 
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
@@ -93,123 +90,123 @@ bool sizeArray(Array& array, std::int32_t count)
     return false;
 }
 
-// Hands the reader the host arrays' own storage. Pointers are taken only
-// after size() and only for non-empty arrays (&array[0] of an empty array
-// is out of range).
-class InPlaceSink final : public meshcache::CacheFrameSink {
-public:
-    explicit InPlaceSink(MPointArray& points) : points_(points) {}
-    InPlaceSink(MPointArray& points, MIntArray& polygonCounts, MIntArray& polygonConnects, MIntArray& uvIds,
-                MFloatArray& uValues, MFloatArray& vValues)
-        : points_(points),
-          polygonCounts_(&polygonCounts),
-          polygonConnects_(&polygonConnects),
-          uvIds_(&uvIds),
-          uValues_(&uValues),
-          vValues_(&vValues)
-    {
-    }
-
-    bool size(const meshcache::CacheHeader& header) override
-    {
-        if (!sizeArray(points_, header.vertexCount)) {
-            return false;
-        }
-        if (!polygonCounts_) {
-            return true;  // a points-only read
-        }
-        return sizeArray(*polygonCounts_, header.polygonCount) &&
-               sizeArray(*polygonConnects_, header.faceVertexCount) &&
-               sizeArray(*uvIds_, header.faceVertexCount) && sizeArray(*uValues_, header.uvCount) &&
-               sizeArray(*vValues_, header.uvCount);
-    }
-
-    std::int32_t* polygonCounts() override { return storage(polygonCounts_); }
-    std::int32_t* polygonConnects() override { return storage(polygonConnects_); }
-    std::int32_t* uvIds() override { return storage(uvIds_); }
-    meshcache::CachePoint* points() override
-    {
-        return points_.length() == 0 ? nullptr : reinterpret_cast<meshcache::CachePoint*>(&points_[0]);
-    }
-    float* uValues() override { return storage(uValues_); }
-    float* vValues() override { return storage(vValues_); }
-
-    void uvsAbsent() override
-    {
-        if (uValues_) {
-            uValues_->setLength(0);
-            vValues_->setLength(0);
-        }
-    }
-
-private:
-    template <typename Array>
-    static auto storage(Array* array) -> decltype(&(*array)[0])
-    {
-        return (array == nullptr || array->length() == 0) ? nullptr : &(*array)[0];
-    }
-
-    MPointArray& points_;
-    MIntArray* polygonCounts_ = nullptr;
-    MIntArray* polygonConnects_ = nullptr;
-    MIntArray* uvIds_ = nullptr;
-    MFloatArray* uValues_ = nullptr;
-    MFloatArray* vValues_ = nullptr;
-};
+// Pointers are taken only after size() and only for non-empty arrays
+// (&array[0] of an empty array is out of range).
+template <typename Array>
+auto storage(Array* array) -> decltype(&(*array)[0])
+{
+    return (array == nullptr || array->length() == 0) ? nullptr : &(*array)[0];
+}
 
 }  // namespace
 
-meshcache::CacheStatus readHostFrameInPlace(std::FILE* stream, const HostFrameArrays& target)
+bool HostArraySink::size(const meshcache::CacheHeader& header)
 {
-    // Fresh arrays, so that a file the reader refuses leaves the target as it
-    // was; on success they are moved into the target (a plain copy where the
-    // arrays cannot be moved, as a real SDK's cannot).
-    MPointArray points;
-    MIntArray polygonCounts;
-    MIntArray polygonConnects;
-    MIntArray uvIds;
-    MFloatArray uValues;
-    MFloatArray vValues;
-    InPlaceSink sink(points, polygonCounts, polygonConnects, uvIds, uValues, vValues);
-    const meshcache::CacheStatus status = meshcache::readCacheFrame(stream, sink);
-    if (!status) {
-        return status;
+    if (!sizeArray(points_, header.vertexCount)) {
+        return false;
     }
-    target.points = std::move(points);
-    target.polygonCounts = std::move(polygonCounts);
-    target.polygonConnects = std::move(polygonConnects);
-    target.uvIds = std::move(uvIds);
-    target.uValues = std::move(uValues);
-    target.vValues = std::move(vValues);
-    return status;
+    if (!polygonCounts_) {
+        return true;  // a points-only read
+    }
+    return sizeArray(*polygonCounts_, header.polygonCount) && sizeArray(*polygonConnects_, header.faceVertexCount) &&
+           sizeArray(*uvIds_, header.faceVertexCount) && sizeArray(*uValues_, header.uvCount) &&
+           sizeArray(*vValues_, header.uvCount);
 }
 
-meshcache::CacheStatus readHostPointsInPlace(std::FILE* stream, MPointArray& points)
+std::int32_t* HostArraySink::polygonCounts() { return storage(polygonCounts_); }
+std::int32_t* HostArraySink::polygonConnects() { return storage(polygonConnects_); }
+std::int32_t* HostArraySink::uvIds() { return storage(uvIds_); }
+float* HostArraySink::uValues() { return storage(uValues_); }
+float* HostArraySink::vValues() { return storage(vValues_); }
+
+meshcache::CachePoint* HostArraySink::points()
 {
-    InPlaceSink sink(points);
-    const meshcache::CacheStatus status = meshcache::readCachePoints(stream, sink);
-    if (!status) {
-        points.clear();
+    return points_.length() == 0 ? nullptr : reinterpret_cast<meshcache::CachePoint*>(&points_[0]);
+}
+
+void HostArraySink::uvsAbsent()
+{
+    if (uValues_) {
+        uValues_->setLength(0);
+        vValues_->setLength(0);
     }
-    return status;
+}
+
+// Moved where the arrays can be moved (the stand-in's); a plain copy where
+// they cannot, as a real SDK's cannot.
+void HostSamplesInPlace::takeFirstSample(const HostFrameArrays& target)
+{
+    target.points = std::move(points_);
+    target.polygonCounts = std::move(polygonCounts_);
+    target.polygonConnects = std::move(polygonConnects_);
+    target.uvIds = std::move(uvIds_);
+    target.uValues = std::move(uValues_);
+    target.vValues = std::move(vValues_);
+}
+
+void HostSamplesInPlace::takeNextSample(MPointArray& points)
+{
+    points = std::move(nextPoints_);
 }
 
 #endif  // MESHCACHE_HOST_ARRAYS_CONTIGUOUS
 
+namespace {
+
+template <typename Samples>
+meshcache::CacheStatus readFrameThrough(std::FILE* stream, const HostFrameArrays& target)
+{
+    Samples samples;
+    const meshcache::CacheStatus status = meshcache::readCacheFrame(stream, samples.firstSample());
+    if (status) {
+        samples.takeFirstSample(target);
+    }
+    return outOfMemoryWhenRefused(status);
+}
+
+template <typename Samples>
+meshcache::CacheStatus readPointsThrough(std::FILE* stream, MPointArray& points)
+{
+    Samples samples;
+    const meshcache::CacheStatus status = meshcache::readCachePoints(stream, samples.nextSample());
+    if (status) {
+        samples.takeNextSample(points);
+    } else {
+        points.clear();
+    }
+    return outOfMemoryWhenRefused(status);
+}
+
+}  // namespace
+
+meshcache::CacheStatus readHostFrameViaScratch(std::FILE* stream, const HostFrameArrays& target)
+{
+    return readFrameThrough<HostSamplesViaScratch>(stream, target);
+}
+
+meshcache::CacheStatus readHostPointsViaScratch(std::FILE* stream, MPointArray& points)
+{
+    return readPointsThrough<HostSamplesViaScratch>(stream, points);
+}
+
+#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
+meshcache::CacheStatus readHostFrameInPlace(std::FILE* stream, const HostFrameArrays& target)
+{
+    return readFrameThrough<HostSamplesInPlace>(stream, target);
+}
+
+meshcache::CacheStatus readHostPointsInPlace(std::FILE* stream, MPointArray& points)
+{
+    return readPointsThrough<HostSamplesInPlace>(stream, points);
+}
+#endif
+
 meshcache::CacheStatus readHostFrame(std::FILE* stream, const HostFrameArrays& target)
 {
-#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-    return readHostFrameInPlace(stream, target);
-#else
-    return readHostFrameViaScratch(stream, target);
-#endif
+    return readFrameThrough<BuiltHostSamples>(stream, target);
 }
 
 meshcache::CacheStatus readHostPoints(std::FILE* stream, MPointArray& points)
 {
-#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-    return readHostPointsInPlace(stream, points);
-#else
-    return readHostPointsViaScratch(stream, points);
-#endif
+    return readPointsThrough<BuiltHostSamples>(stream, points);
 }

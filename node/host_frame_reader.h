@@ -15,13 +15,18 @@
 // ways are declared here so that tests can hold them against each other.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>
 
+#include "meshcache/cache_frame.h"
+#include "meshcache/cache_io.h"
 #include "meshcache/cache_status.h"
+#include "meshcache/container_sinks.h"
 
 // The node's arrays that hold one frame, named as the frame's sections.
 struct HostFrameArrays {
@@ -32,6 +37,96 @@ struct HostFrameArrays {
     MFloatArray& uValues;
     MFloatArray& vValues;
 };
+
+// One playback's destinations (meshcache::playFrame): the first sample whole
+// and the second sample's points, each read into storage of its own and
+// taken into the node's arrays only once it was read whole, so that a file
+// the reader refuses leaves them as they were.
+class HostSamples {
+public:
+    virtual ~HostSamples() = default;
+    virtual meshcache::CacheFrameSink& firstSample() = 0;
+    virtual meshcache::CacheFrameSink& nextSample() = 0;
+    // Move what was read (the first sample's points blended, if they were).
+    virtual void takeFirstSample(const HostFrameArrays& target) = 0;
+    virtual void takeNextSample(MPointArray& points) = 0;
+};
+
+class HostSamplesViaScratch final : public HostSamples {
+public:
+    HostSamplesViaScratch() : first_(frame_), next_(points_) {}
+    meshcache::CacheFrameSink& firstSample() override { return first_; }
+    meshcache::CacheFrameSink& nextSample() override { return next_; }
+    void takeFirstSample(const HostFrameArrays& target) override;
+    void takeNextSample(MPointArray& points) override;
+
+private:
+    meshcache::CacheFrame frame_;
+    std::vector<meshcache::CachePoint> points_;
+    meshcache::FrameContainerSink first_;
+    meshcache::PointsContainerSink next_;
+};
+
+#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
+// Hands the reader the host arrays' own storage (see above).
+class HostArraySink final : public meshcache::CacheFrameSink {
+public:
+    explicit HostArraySink(MPointArray& points) : points_(points) {}
+    explicit HostArraySink(const HostFrameArrays& arrays)
+        : points_(arrays.points),
+          polygonCounts_(&arrays.polygonCounts),
+          polygonConnects_(&arrays.polygonConnects),
+          uvIds_(&arrays.uvIds),
+          uValues_(&arrays.uValues),
+          vValues_(&arrays.vValues)
+    {
+    }
+    bool size(const meshcache::CacheHeader& header) override;
+    std::int32_t* polygonCounts() override;
+    std::int32_t* polygonConnects() override;
+    std::int32_t* uvIds() override;
+    meshcache::CachePoint* points() override;
+    float* uValues() override;
+    float* vValues() override;
+    void uvsAbsent() override;
+
+private:
+    MPointArray& points_;
+    MIntArray* polygonCounts_ = nullptr;
+    MIntArray* polygonConnects_ = nullptr;
+    MIntArray* uvIds_ = nullptr;
+    MFloatArray* uValues_ = nullptr;
+    MFloatArray* vValues_ = nullptr;
+};
+
+class HostSamplesInPlace final : public HostSamples {
+public:
+    HostSamplesInPlace()
+        : first_(HostFrameArrays{points_, polygonCounts_, polygonConnects_, uvIds_, uValues_, vValues_}),
+          next_(nextPoints_)
+    {
+    }
+    meshcache::CacheFrameSink& firstSample() override { return first_; }
+    meshcache::CacheFrameSink& nextSample() override { return next_; }
+    void takeFirstSample(const HostFrameArrays& target) override;
+    void takeNextSample(MPointArray& points) override;
+
+private:
+    MPointArray points_;
+    MIntArray polygonCounts_;
+    MIntArray polygonConnects_;
+    MIntArray uvIds_;
+    MFloatArray uValues_;
+    MFloatArray vValues_;
+    MPointArray nextPoints_;
+    HostArraySink first_;
+    HostArraySink next_;
+};
+
+using BuiltHostSamples = HostSamplesInPlace;
+#else
+using BuiltHostSamples = HostSamplesViaScratch;
+#endif
 
 // Reads a whole frame from `stream` (opened "rb"; the caller closes it). The
 // arrays are replaced only when the file reads whole: on failure they keep
