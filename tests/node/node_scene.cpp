@@ -175,6 +175,11 @@ std::vector<std::string> NodeScene::errors() const
     return inprocesstest::messagesOf(host::MessageKind::Error);
 }
 
+std::vector<std::string> NodeScene::warnings() const
+{
+    return inprocesstest::messagesOf(host::MessageKind::Warning);
+}
+
 void NodeScene::clearMessages()
 {
     host::messageLog().clear();
