@@ -11,6 +11,8 @@
 #include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 #include "meshcache/playback.h"
+#include "meshcache/sampling.h"
+#include "output_guard.h"
 #include "subcommands.h"
 
 namespace mcf {
@@ -34,6 +36,7 @@ const char kHelp[] =
     "  --step S       the node's frameStep (default 1: no blending)\n"
     "  -o, --output   write the mesh the node would output: the first sample's\n"
     "                 topology and UVs with the blended points\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
     "cannot be written, 2 on wrong usage.\n";
@@ -66,6 +69,15 @@ int run(const Arguments& args) {
     if (int status = readInt(args, "min", 1, minFrame)) return status;
     if (int status = readInt(args, "max", 24, maxFrame)) return status;
     if (int status = readInt(args, "step", 1, frameStep)) return status;
+
+    const std::string* output = args.value("output");
+    if (output != nullptr) {
+        const meshcache::FrameSample chosen = meshcache::chooseFrames(frame, minFrame, maxFrame, frameStep);
+        OutputGuard guard("sample", OutputKind::Cache, args);
+        guard.addInput(meshcache::frameFileName(prefix, chosen.sampleFrame));
+        if (chosen.useNext) guard.addInput(meshcache::frameFileName(prefix, chosen.nextFrame));
+        if (int status = guard.checkOutput(*output)) return status;
+    }
 
     meshcache::PlaybackRequest request;
     request.prefix = prefix;
@@ -103,7 +115,6 @@ int run(const Arguments& args) {
     }
     const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
 
-    const std::string* output = args.value("output");
     if (output == nullptr) return kExitOk;
     std::string error;
     const bool written = writeFileAtomically(
@@ -122,11 +133,11 @@ Subcommand sampleSubcommand() {
     return Subcommand{"sample",
                       "the frames and weight the node uses for a frame, and its output mesh",
                       kHelp,
-                      {{"frame", 0, true},
-                       {"min", 0, true},
-                       {"max", 0, true},
-                       {"step", 0, true},
-                       {"output", 'o', true}},
+                      withOutputOptions({{"frame", 0, true},
+                                         {"min", 0, true},
+                                         {"max", 0, true},
+                                         {"step", 0, true},
+                                         {"output", 'o', true}}),
                       run};
 }
 

@@ -25,7 +25,8 @@ const char kHelp[] =
     "\n"
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
     "  -o, --output   the output file, or the output pattern for a sequence\n"
-    "  --jobs N       at most N frames at a time (default: one per core)\n"
+    "  -j, --jobs N   at most N frames at a time (default: " MCF_DEFAULT_JOBS_HELP ")\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "A file that fails 'mcf validate' is not converted. Each output appears\n"
     "whole or not at all.\n"
@@ -51,7 +52,8 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
 }
 
 int run(const Arguments& args) {
-    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output, convert);
+    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output, ConversionFormats{OutputKind::Obj, ".mcf"},
+                             convert);
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ Subcommand toObjSubcommand() {
     return Subcommand{"to-obj",
                       "convert a cache file, or a sequence of them, to OBJ",
                       kHelp,
-                      {{"frames", 0, true}, {"output", 'o', true}, {"jobs", 0, true}},
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}),
                       run};
 }
 
