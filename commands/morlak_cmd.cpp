@@ -43,6 +43,7 @@ const char* const kWorldFlag = "-w";
 const char* const kWorldFlagLong = "-world";
 
 const char* const kWorkspaceQuery = "string $p = `workspace -q -fn`";
+const char* const kCannotOpen = " Cannot open file for writing!";
 
 // Stored for a face-vertex that has no UV in the current set.
 const int kNoUv = -1;
@@ -206,8 +207,13 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     const std::int32_t frame = frameOfTime(MAnimControl::currentTime().value());
 
+    // The query runs in the user's top-level scope, where a variable of
+    // another type named $p makes it fail; an empty answer is no folder
+    // either. Either way the default folder is unknown, and nothing is
+    // written at the filesystem root in its place.
     MString workspaceRoot;
-    MGlobal::executeCommand(kWorkspaceQuery, workspaceRoot, false, false);
+    const bool workspaceKnown =
+        MGlobal::executeCommand(kWorkspaceQuery, workspaceRoot, false, false) && workspaceRoot.length() > 0;
 
     MSelectionList selection;
     MGlobal::getActiveSelectionList(selection);
@@ -225,7 +231,8 @@ MStatus MorlakCmd::doIt(const MArgList& args)
     MString folder = workspaceRoot + "/data/";
     MString name = shapeName;
     worldSpace = false;
-    if (argData.isFlagSet(kPathFlag)) {
+    const bool folderGiven = argData.isFlagSet(kPathFlag);
+    if (folderGiven) {
         argData.getFlagArgument(kPathFlag, 0, folder);
     }
     if (argData.isFlagSet(kNameFlag)) {
@@ -243,6 +250,11 @@ MStatus MorlakCmd::doIt(const MArgList& args)
     if (!isMesh && !shapePath.hasFn(MFn::kNurbsSurface)) {
         MGlobal::displayError(shapeName + "- Cannot find mesh or nurbs surace to write!");
         return MStatus::kSuccess;
+    }
+
+    if (!folderGiven && !workspaceKnown) {
+        MGlobal::displayError(kCannotOpen);
+        return MStatus::kFailure;
     }
 
     // The frame goes to a temporary file that replaces the target only when
@@ -265,7 +277,7 @@ MStatus MorlakCmd::doIt(const MArgList& args)
         },
         failure);
     if (failure == meshcache::AtomicWriteError::CannotCreate) {
-        MGlobal::displayError(" Cannot open file for writing!");
+        MGlobal::displayError(kCannotOpen);
         return MStatus::kFailure;
     }
     if (!written) {
