@@ -12,7 +12,7 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
-#include "in_process_support.h"
+#include "testsupport/in_process_support.h"
 #include "mel/interpreter.h"
 #include "mel/value.h"
 #include "openmaya/session.h"
