@@ -225,6 +225,17 @@ int countNodesOfType(const NodeType& type)
     return count;
 }
 
+std::vector<std::shared_ptr<DependNode>> nodesOfPlugin(const MObject& plugin)
+{
+    std::vector<std::shared_ptr<DependNode>> nodes;
+    for (const auto& node : scene().nodes) {
+        if (node->type().fromPlugin && node->type().plugin == plugin) {
+            nodes.push_back(node);
+        }
+    }
+    return nodes;
+}
+
 DependNode* timeNode()
 {
     for (const auto& node : scene().nodes) {

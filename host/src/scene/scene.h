@@ -52,6 +52,9 @@ void newScene();
 // Number of nodes of `type` in the scene.
 int countNodesOfType(const NodeType& type);
 
+// The nodes in the scene whose types `plugin` registered, in creation order.
+std::vector<std::shared_ptr<DependNode>> nodesOfPlugin(const MObject& plugin);
+
 // The first time node ("time1"): the one that follows the current time.
 DependNode* timeNode();
 
