@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "depend_node.h"
+#include "name_index.h"
 
 namespace host {
 
@@ -23,6 +24,7 @@ struct Scene {
     std::vector<std::shared_ptr<DependNode>> nodes;  // in creation order
     std::vector<Connection> connections;
     std::vector<std::shared_ptr<DependNode>> selection;
+    NameIndex names;  // the nodes above, by name
 };
 
 // Made with its default nodes on first use.
