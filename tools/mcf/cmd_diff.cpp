@@ -106,7 +106,7 @@ int run(const Arguments& args) {
         json.key("equal");
         json.value(equal);
         json.endObject();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        writeStandardOutput(text);
     } else {
         if (result.sameTopology) {
             std::printf("topology: same\n");

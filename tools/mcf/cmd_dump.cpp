@@ -56,7 +56,7 @@ int run(const Arguments& args) {
     writeInlineArray(json, "vValues", frame.vValues);
     writeInlineArray(json, "problems", report.problems);
     json.endObject();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    writeStandardOutput(text);
     return kExitOk;
 }
 

@@ -113,7 +113,7 @@ int run(const Arguments& args) {
     }
     if (asJson) {
         json.endArray();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        writeStandardOutput(text);
     }
     return status;
 }
