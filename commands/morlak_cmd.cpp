@@ -26,8 +26,8 @@
 #include <maya/MString.h>
 #include <maya/MTime.h>
 
-#include "common/atomic_write.h"
 #include "host_frame_writer.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
@@ -161,10 +161,9 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     // The frame goes to a temporary file that replaces the target only when
     // it was written and closed in full.
-    meshcache::AtomicWriteError failure = meshcache::AtomicWriteError::None;
-    const bool written = meshcache::writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         fileName,
-        [&](std::FILE* stream) {
+        [&](std::FILE* stream, std::string&) {
             outFile = stream;
             MStatus status = MStatus::kFailure;
             try {
@@ -176,9 +175,8 @@ MStatus MorlakCmd::doIt(const MArgList& args)
             }
             outFile = nullptr;
             return status == MStatus::kSuccess;
-        },
-        failure);
-    if (failure == meshcache::AtomicWriteError::CannotCreate) {
+        });
+    if (written.error == meshcache::FileWriteError::CannotOpen) {
         MGlobal::displayError(kCannotOpen);
         return MStatus::kFailure;
     }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "atomic_output.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
@@ -101,7 +101,7 @@ int run(const Arguments& args) {
     } else {
         std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
     }
-    std::fflush(stdout);
+    flushStandardOutput();
 
     if (!played.first.read()) return reportFailure(played.first.fileName, whyNotRead(played.first));
     if (sample.useNext) {
@@ -116,15 +116,13 @@ int run(const Arguments& args) {
     const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
 
     if (output == nullptr) return kExitOk;
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             // A NURBS-variant sample stays one, so the output reads as the input did.
             return writeCacheVariant(out, mesh, variant, writeError);
-        },
-        error);
-    return written ? kExitOk : reportFailure(*output, error);
+        });
+    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
 }
 
 }  // namespace
