@@ -44,7 +44,10 @@ function grid(n, height) {
   return { points, polygons };
 }
 
-// A ripple over the right half (x > 0); the left half stays flat.
+// A ripple over the right half (x > 0) of a WAVE_QUADS x WAVE_QUADS grid;
+// the left half stays flat.
+export const WAVE_QUADS = 32;
+
 export function waveHeight(frame) {
   return (x, z) => (x > 0 ? 0.35 * x * Math.sin(5 * Math.hypot(x - 0.5, z) - 0.6 * frame) : 0);
 }
@@ -55,7 +58,7 @@ export function writeFixtures(root) {
     writeFileSync(join(root, folder, name), bytes);
   };
   for (let frame = 1; frame <= 12; ++frame) {
-    const { points, polygons } = grid(16, waveHeight(frame));
+    const { points, polygons } = grid(WAVE_QUADS, waveHeight(frame));
     const bytes = meshFile(points, polygons);
     write('every', `wave.${frame}.mcf`, bytes);
     // Stored every 4th frame, and the last, as a stepped capture ends.

@@ -12,7 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { readPoints, writeFixtures } from './fixtures.mjs';
+import { WAVE_QUADS, readPoints, writeFixtures } from './fixtures.mjs';
 
 const mcf = process.env.MCF && resolve(process.env.MCF);
 const modules = process.env.MCF_VIEW_NODE_MODULES && resolve(process.env.MCF_VIEW_NODE_MODULES);
@@ -113,7 +113,7 @@ describe('a page written to a file', () => {
   // back) and frames outside the range (clamped, the weight still cycling).
   const cases = [
     { name: 'every frame stored', prefix: 'every/wave', range: '1-12', rule: { min: 1, max: 12, step: 1 }, frames: [1, 6, 12, 15] },
-    { name: 'every 4th frame stored, step found on disk', prefix: 'stepped/wave', range: '1-12',
+    { name: 'every 4th frame stored, range and step found on disk', prefix: 'stepped/wave',
       rule: { min: 1, max: 12, step: 4 }, frames: [1, 2, 7, 11, 12, 14, 0, -2] },
     { name: 'thinned with --every 3', prefix: 'every/wave', range: '1-12', extra: ['--every', '3'],
       rule: { min: 1, max: 12, step: 3 }, frames: [2, 5, 11] },
@@ -125,7 +125,8 @@ describe('a page written to a file', () => {
   for (const c of cases) {
     test(c.name, async () => {
       const html = join(root, `${c.prefix.replace('/', '-')}.html`);
-      const made = run(['view', join(root, c.prefix), '--frames', c.range, ...(c.extra || []), '-o', html]);
+      const range = c.range ? ['--frames', c.range] : [];
+      const made = run(['view', join(root, c.prefix), ...range, ...(c.extra || []), '-o', html]);
       assert.equal(made.status, 0, made.err);
       const { page, problems, close } = await openPage(`file://${html}`, fromDisk);
       await checkFrames(page, join(root, c.prefix), c.rule, c.frames);
@@ -162,6 +163,10 @@ describe('a page written to a file', () => {
     state = await page.evaluate(() => window.mcfView.state());
     assert.equal(state.address, '#frame=10');
     assert.match(await page.textContent('#frame-info'), /frame 10: stored 9 → 12, weight 0.25/);
+    if (process.env.MCF_VIEW_SCREENSHOT) {
+      await page.evaluate(() => window.mcfView.setShaded(true));
+      await page.screenshot({ path: process.env.MCF_VIEW_SCREENSHOT });
+    }
     await page.evaluate(() => { window.location.hash = '#frame=3'; });
     await page.waitForFunction(() => window.mcfView.state().shownFrame === 3);
     assert.deepEqual(problems, []);
@@ -180,12 +185,8 @@ describe('a page written to a file', () => {
       screen.push(await page.evaluate(() => window.mcfView.screenPoints()));
       shots.push(await page.screenshot());
     }
-    if (process.env.MCF_VIEW_SCREENSHOT) {
-      await page.evaluate(() => window.mcfView.showFrame(8));
-      await page.screenshot({ path: process.env.MCF_VIEW_SCREENSHOT });
-    }
-    // The grid's points in order: x = -1 + 2i/16; the left half never moves.
-    const xOf = (k) => -1 + (2 * (k % 17)) / 16;
+    // The grid's points row by row, x = -1 + 2i/n; the left half never moves.
+    const xOf = (k) => -1 + (2 * (k % (WAVE_QUADS + 1))) / WAVE_QUADS;
     const moving = screen.flatMap((points) => points.filter((_, k) => xOf(k) >= 0.5));
     const xs = moving.map((p) => p[0]);
     const ys = moving.map((p) => p[1]);

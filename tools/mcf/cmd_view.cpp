@@ -1,15 +1,15 @@
 // mcf view: a page that plays a cache in the browser, either written whole
 // into one HTML file or served from the sequence's folder on the loopback.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
+#include "output_guard.h"
 #include "sequence_options.h"
 #include "subcommands.h"
 #include "view_data.h"
@@ -22,9 +22,9 @@ namespace mcf {
 namespace {
 
 const char kHelp[] =
-    "Usage: mcf view PREFIX --frames A-B [--step S] [--every N | --max-frames M]\n"
+    "Usage: mcf view PREFIX [--frames A-B] [--step S] [--every N | --max-frames M]\n"
     "                [--max-size MB] -o VIEW.html\n"
-    "       mcf view PREFIX --frames A-B [--step S] --serve [--port P]\n"
+    "       mcf view PREFIX [--frames A-B] [--step S] --serve [--port P]\n"
     "Makes a page that plays the cache PREFIX (files PREFIX.F.mcf) in a web\n"
     "browser: an orbiting camera framed on the whole sequence, play and pause,\n"
     "a frame slider, speed, loop, wireframe or shaded, and between stored\n"
@@ -37,7 +37,8 @@ const char kHelp[] =
     "same page is served from 127.0.0.1 and reads each frame's file from disk\n"
     "when it is shown, so a sequence of any length plays; Ctrl-C stops it.\n"
     "\n"
-    "  --frames A-B     the range to play; the node's minFrame and maxFrame\n"
+    "  --frames A-B     the range to play, the node's minFrame and maxFrame\n"
+    "                   (default: the first and last frame found on disk)\n"
     "  --step S         the node's frameStep (default: the spacing of the\n"
     "                   frames found on disk)\n"
     "  -o, --output     the page to write\n"
@@ -47,6 +48,7 @@ const char kHelp[] =
     "  --max-size MB    refuse a page larger than this (default 200)\n"
     "  --serve          serve the page instead of writing it\n"
     "  --port P         the port to serve on (default 8765; 0: any free port)\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when no frame is found, a frame is broken,\n"
     "the page would be too large, or it cannot be written or served, 2 on\n"
@@ -62,20 +64,6 @@ int readPositive(const Arguments& args, const char* name, std::int32_t low, std:
                                       std::to_string(high) + ", not '" + *text + "'");
     }
     return kExitOk;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::vector<std::int32_t> framesOnDisk(const std::string& prefix, const FrameRange& range) {
-    std::vector<std::int32_t> frames;
-    for (std::int64_t frame = range.first; frame <= range.last; ++frame) {
-        const auto f = static_cast<std::int32_t>(frame);
-        if (isRegularFile(meshcache::frameFileName(prefix, f))) frames.push_back(f);
-    }
-    return frames;
 }
 
 // "DIR/BASE" is read from DIR; a bare "BASE" from the working folder.
@@ -113,7 +101,7 @@ int run(const Arguments& args) {
 
     FrameRange range;
     bool given = false;
-    if (int status = readFrameRange(kName, args, true, range, given)) return status;
+    if (int status = readFrameRange(kName, args, false, range, given)) return status;
     std::int32_t step = 0, every = 0, maxFrames = 0, maxSize = 200, port = 8765;
     if (int status = readPositive(args, "step", 1, INT32_MAX, step)) return status;
     if (int status = readPositive(args, "every", 1, INT32_MAX, every)) return status;
@@ -121,13 +109,19 @@ int run(const Arguments& args) {
     if (int status = readPositive(args, "max-size", 1, 1000000, maxSize)) return status;
     if (int status = readPositive(args, "port", 0, 65535, port)) return status;
 
+    const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
+    if (!scan.listed) return reportFailure(prefix, scan.error);
     ViewPlanRequest request;
-    request.onDisk = framesOnDisk(prefix, range);
-    if (request.onDisk.empty()) {
-        return reportFailure(meshcache::frameFileName(prefix, range.first),
-                             "no frame of the cache found in " + std::to_string(range.first) + "-" +
-                                 std::to_string(range.last));
+    for (std::int32_t frame : scan.frames) {
+        if (!given || (frame >= range.first && frame <= range.last)) request.onDisk.push_back(frame);
     }
+    if (request.onDisk.empty()) {
+        return reportFailure(meshcache::frameFileName(prefix, given ? range.first : 1),
+                             given ? "no frame of the cache found in " + std::to_string(range.first) + "-" +
+                                         std::to_string(range.last)
+                                   : std::string("no frame of the cache found"));
+    }
+    if (!given) range = FrameRange{request.onDisk.front(), request.onDisk.back()};
     request.minFrame = range.first;
     request.maxFrame = range.last;
     const bool stepGiven = step != 0;
@@ -143,6 +137,13 @@ int run(const Arguments& args) {
     }
     std::string stepNote = stepGiven ? "given" : "found on disk";
     if (plan.every > 1) stepNote += ", thinned to every " + std::to_string(plan.every) + "th";
+
+    if (!serve) {
+        OutputGuard guard(kName, OutputKind::Html, args);
+        if (int status = guard.checkOutputWord(*output, ".mcf")) return status;
+        for (std::int32_t frame : plan.frames) guard.addInput(meshcache::frameFileName(prefix, frame));
+        if (int status = guard.checkOutput(*output)) return status;
+    }
 
     std::string folder, base;
     splitPrefix(prefix, folder, base);
@@ -184,15 +185,13 @@ int run(const Arguments& args) {
         options.description = prefix + " (" + kept + ")";
         return serveView(options);
     }
-    const bool written = writeFileAtomically(
-        *output,
-        [&](std::FILE* out, std::string& writeError) {
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(*output, [&](std::FILE* out, std::string& writeError) {
             if (std::fwrite(page.data(), 1, page.size(), out) == page.size()) return true;
             writeError = "short write";
             return false;
-        },
-        error);
-    if (!written) return reportFailure(*output, error);
+        });
+    if (!written) return reportFailure(*output, meshcache::describe(written));
     std::printf("mcf view: wrote %s: %s, %s\n", output->c_str(), kept.c_str(), megabytes(page.size()).c_str());
     return kExitOk;
 }
@@ -203,14 +202,14 @@ Subcommand viewSubcommand() {
     return Subcommand{kName,
                       "a page that plays a cache in a web browser (a file, or served locally)",
                       kHelp,
-                      {{"frames", 0, true},
-                       {"step", 0, true},
-                       {"output", 'o', true},
-                       {"every", 0, true},
-                       {"max-frames", 0, true},
-                       {"max-size", 0, true},
-                       {"serve", 0, false},
-                       {"port", 0, true}},
+                      withOutputOptions({{"frames", 0, true},
+                                         {"step", 0, true},
+                                         {"output", 'o', true},
+                                         {"every", 0, true},
+                                         {"max-frames", 0, true},
+                                         {"max-size", 0, true},
+                                         {"serve", 0, false},
+                                         {"port", 0, true}}),
                       run};
 }
 
