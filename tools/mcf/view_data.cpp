@@ -1,7 +1,6 @@
 #include "view_data.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -74,10 +73,6 @@ std::string encodePoints(const std::vector<meshcache::CachePoint>& points) {
     return base64(bytes.data(), bytes.size());
 }
 
-bool isFinite(const meshcache::CachePoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
-}
-
 }  // namespace
 
 ViewDataBuilder::ViewDataBuilder(Mode mode, const std::string& name, const ViewPlan& plan, const std::string& stepNote)
@@ -138,9 +133,7 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
         writer_.value(encodePoints(data.points));
     }
     writer_.endObject();
-    for (const auto& point : data.points) {
-        if (isFinite(point)) bounds_.add(point);
-    }
+    for (const auto& point : data.points) bounds_.add(point);  // leaves out non-finite points
     ++frames_;
 }
 

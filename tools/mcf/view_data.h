@@ -11,6 +11,7 @@
 
 #include "cache_inspect.h"
 #include "json_writer.h"
+#include "point_bounds.h"
 #include "view_plan.h"
 
 namespace mcf {
