@@ -252,7 +252,7 @@ describe('the size limit', () => {
     const html = join(root, 'big.html');
     const refused = run(['view', prefix, '--frames', '1-5', '--max-size', '2', '-o', html]);
     assert.equal(refused.status, 1);
-    assert.match(refused.err, /the page would hold about [\d.]+ MB for 5 frames, more than 2 MB: thin it with --max-frames \d/);
+    assert.match(refused.err, /the page would hold about [\d.]+ MB for 5 frames, more than 2.0 MB: thin it with --max-frames \d/);
     const thinned = run(['view', prefix, '--frames', '1-5', '--max-size', '2', '--max-frames', '2', '-o', html]);
     assert.equal(thinned.status, 0, thinned.err);
     assert.match(thinned.out, /wrote .*big\.html: 2 stored frames, 1 to 5, frame step 4 \(kept every 4th of the 5 frames on disk\)/);
