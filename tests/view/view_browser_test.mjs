@@ -139,7 +139,7 @@ describe('a page written to a file', () => {
     const cases = [
       { prefix: 'topology/morph', range: '1-5', frame: 3, texts: { '#mesh-info': /36 points · 25 polygons · topology changes here \(from frame 1\)/, '#sequence-info': /topology changes at frame 3/ } },
       { prefix: 'topology/morph', range: '1-5', frame: 2, texts: { '#mesh-info': /^25 points · 16 polygons$/, '#note': /frame 3 has 36 points, 1 has 25: only the points both hold blend/ } },
-      { prefix: 'nurbs/surface', range: '1-3', frame: 2, texts: { '#mesh-info': /^16 control vertices$/ } },
+      { prefix: 'nurbs/surface', range: '1-3', frame: 2, texts: { '#mesh-info': /^16 control vertices$/, '#sequence-info': /control vertices only/ } },
     ];
     for (const c of cases) {
       const html = join(root, 'info.html');
