@@ -6,13 +6,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "mark_finder.h"
 
 namespace objreader::detail {
 
 namespace {
 
-constexpr std::size_t kMaxCount = static_cast<std::size_t>(INT32_MAX);
 
 // Owned bytes after a joined statement, so that the scanners can load whole
 // words at its end.
@@ -44,7 +42,14 @@ const char* kindName(IndexKind kind) {
 
 }  // namespace
 
-ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects) : frame_(frame), objects_(objects) {
+ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects)
+    : objects_(objects),
+      points_(frame.points),
+      uValues_(frame.uValues),
+      vValues_(frame.vValues),
+      counts_(frame.polygonCounts),
+      connects_(frame.polygonConnects),
+      uvIds_(frame.uvIds) {
     if (objects_ != nullptr) {
         *objects_ = ObjObjects{};
     }
@@ -72,31 +77,27 @@ inline void ObjLineParser::countLine() {
 
 bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final,
                                        const char*& rest) {
-    MarkFinder marks(begin, end, readable);
+    // The common statement forms are read in one pass up to the last '\n',
+    // at which each of them stops; whatever they do not take whole goes
+    // through the general reading, which knows every rule and every end.
+    const char* safeEnd = end;
+    while (safeEnd != begin && safeEnd[-1] != '\n') {
+        --safeEnd;
+    }
     const char* line = begin;
-    while (const char* mark = marks.next()) {
-        const char* next = nullptr;
-        if (*mark == '\n') {
-            next = mark + 1;
-        } else if (*mark == '\r' && end - mark > 1 && mark[1] == '\n') {
-            next = mark + 2;
-            marks.next();  // the '\n'
-        }
+    while (line < safeEnd) {
+        const char* next = takeCommonStatement(line, readable);
         if (next != nullptr) {
-            // The common line: nothing in it but its end.
             countLine();
-            if (static_cast<std::size_t>(mark - line) > kMaxLineBytes) {
+            if (static_cast<std::size_t>(next - line) > kMaxLineBytes + 1 &&
+                static_cast<std::size_t>(next - line) - (next[-2] == '\r' ? 2 : 1) > kMaxLineBytes) {
                 failAt(line_, ObjError::LineTooLong, "line too long");
-                return false;
-            }
-            statementLine_ = line_;
-            if (!takeStatement(line, mark, readable, false)) {
                 return false;
             }
             line = next;
             continue;
         }
-        next = takeMarkedStatement(line, end, final);
+        next = takeStatement(line, end, final);
         if (next == nullptr) {
             return false;
         }
@@ -105,23 +106,21 @@ bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const
             return true;
         }
         line = next;
-        marks.restartAt(line);
     }
-    if (line != end && !final) {
-        rest = line;
-        return !tooLong(line, end, line, line_ + 1);
+    while (line != end) {
+        // After the last '\n': a line without one, or a lone CR's lines.
+        const char* next = takeStatement(line, end, final);
+        if (next == nullptr) {
+            return false;
+        }
+        if (next == line) {
+            rest = line;
+            return true;
+        }
+        line = next;
     }
     rest = end;
-    if (line == end) {
-        return true;
-    }
-    // A last line without a line end is a line all the same.
-    countLine();
-    if (tooLong(line, end, line, line_)) {
-        return false;
-    }
-    statementLine_ = line_;
-    return takeStatement(line, end, readable, false);
+    return true;
 }
 
 bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin,
@@ -134,7 +133,7 @@ bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const ch
     return true;
 }
 
-const char* ObjLineParser::takeMarkedStatement(const char* begin, const char* end, bool final) {
+const char* ObjLineParser::takeStatement(const char* begin, const char* end, bool final) {
     const std::size_t linesBefore = line_;
     joined_.clear();
     const char* p = begin;
@@ -193,11 +192,11 @@ const char* ObjLineParser::takeMarkedStatement(const char* begin, const char* en
     const std::size_t length = joined_.size();
     joined_.resize(length + kStatementPadding);
     const char* text = joined_.data();
-    return takeStatement(text, text + length, text + joined_.size(), hashes) ? next : nullptr;
+    return takeCleanStatement(text, text + length, text + joined_.size(), hashes) ? next : nullptr;
 }
 
-inline bool ObjLineParser::takeStatement(const char* begin, const char* end, const char* readable,
-                                         bool hashesInWords) {
+bool ObjLineParser::takeCleanStatement(const char* begin, const char* end, const char* readable,
+                                       bool hashesInWords) {
     while (begin != end && isBlank(*begin)) {
         ++begin;
     }
@@ -216,7 +215,7 @@ inline bool ObjLineParser::takeStatement(const char* begin, const char* end, con
                 } else {
                     parseVertex<false>(begin + 1, end, readable);
                 }
-                if (frame_.points.size() > kMaxCount) {
+                if (points_.size() > kMaxCount) {
                     fail(ObjError::TooManyItems, "more than 2147483647 v lines");
                 }
             } else if (begin[1] == 't' && keywordEndsAt(2)) {
@@ -225,7 +224,7 @@ inline bool ObjLineParser::takeStatement(const char* begin, const char* end, con
                 } else {
                     parseTextureCoordinate<false>(begin + 2, end, readable);
                 }
-                if (frame_.uValues.size() > kMaxCount) {
+                if (uValues_.size() > kMaxCount) {
                     fail(ObjError::TooManyItems, "more than 2147483647 vt lines");
                 }
             }
@@ -270,7 +269,7 @@ void ObjLineParser::parseVertex(const char* p, const char* end, const char* read
     point.x = x;
     point.y = y;
     point.z = z;
-    frame_.points.push_back(point);
+    points_.push(point);
 }
 
 template <bool kMsvcSpellings>
@@ -282,8 +281,8 @@ void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const
         return;
     }
     scanNumber<kMsvcSpellings>(p, end, readable, v);
-    frame_.uValues.push_back(static_cast<float>(u));
-    frame_.vValues.push_back(static_cast<float>(v));
+    uValues_.push(static_cast<float>(u));
+    vValues_.push(static_cast<float>(v));
 }
 
 void ObjLineParser::takeObjectName(const char* p, const char* end) {
@@ -413,8 +412,8 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
     while (end != p && isBlank(end[-1])) {
         --end;
     }
-    const std::size_t vertexCount = frame_.points.size();
-    const std::size_t uvCount = frame_.uValues.size();
+    const std::size_t vertexCount = points_.size();
+    const std::size_t uvCount = uValues_.size();
     std::size_t corners = 0;
     for (;;) {
         while (p != end && isBlank(*p)) {
@@ -436,8 +435,10 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         if (!plain && !parseCorner(p, end, vertexId, uvId)) {
             return false;
         }
-        frame_.polygonConnects.push_back(vertexId);
-        frame_.uvIds.push_back(uvId);
+        connects_.push(vertexId);
+        if (uvId >= 0) {
+            pushUvId(uvId);
+        }
         ++corners;
     }
     if (corners < 3) {
@@ -445,11 +446,11 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         fail(ObjError::TooFewCorners, "face line has fewer than three corners");
         return false;
     }
-    if (frame_.polygonConnects.size() > kMaxCount) {
+    if (connects_.size() > kMaxCount) {
         fail(ObjError::TooManyItems, "more than 2147483647 face corners");
         return false;
     }
-    frame_.polygonCounts.push_back(static_cast<std::int32_t>(corners));
+    counts_.push(static_cast<std::int32_t>(corners));
     return true;
 }
 
@@ -529,7 +530,7 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
         return true;
     }
     const bool isVertex = kind == IndexKind::Vertex;
-    const std::size_t readSoFar = isVertex ? frame_.points.size() : frame_.uValues.size();
+    const std::size_t readSoFar = isVertex ? points_.size() : uValues_.size();
     if (token.negative) {
         if (token.magnitude > readSoFar) {
             return failIndex(token, kind,
@@ -553,6 +554,7 @@ bool ObjLineParser::finish() {
     if (!result_.ok()) {
         return false;
     }
+    uvIds_.fillTo(connects_.size(), -1);
     // Each list rises strictly, so the first entry above the final count is
     // the first line that refers to a line the file does not have.
     const auto firstUnbacked = [](const std::vector<ForwardReference>& forward,
@@ -561,18 +563,18 @@ bool ObjLineParser::finish() {
                                          [](std::size_t c, const ForwardReference& r) { return c < r.index; });
         return it == forward.end() ? nullptr : &*it;
     };
-    const ForwardReference* vertex = firstUnbacked(forwardVertices_, frame_.points.size());
-    const ForwardReference* uv = firstUnbacked(forwardUvs_, frame_.uValues.size());
+    const ForwardReference* vertex = firstUnbacked(forwardVertices_, points_.size());
+    const ForwardReference* uv = firstUnbacked(forwardUvs_, uValues_.size());
     if (vertex != nullptr && (uv == nullptr || vertex->line <= uv->line)) {
         result_.error = ObjError::BadIndex;
         result_.line = vertex->line;
         result_.reason = "vertex index " + std::to_string(vertex->index) + " names no v line (the file has " +
-                         std::to_string(frame_.points.size()) + ")";
+                         std::to_string(points_.size()) + ")";
     } else if (uv != nullptr) {
         result_.error = ObjError::BadIndex;
         result_.line = uv->line;
         result_.reason = "UV index " + std::to_string(uv->index) + " names no vt line (the file has " +
-                         std::to_string(frame_.uValues.size()) + ")";
+                         std::to_string(uValues_.size()) + ")";
     }
     return result_.ok();
 }

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "meshcache/cache_frame.h"
+#include "frame_column.h"
 #include "number_scan.h"
 #include "objreader/obj_reader.h"
 
 namespace objreader::detail {
 
 enum class IndexKind { Vertex, Uv, Normal };
+
+// Most v lines, vt lines and corners: ids are 32-bit.
+constexpr std::size_t kMaxCount = 2147483647u;
 
 // Longest line, and longest statement continued over lines, that is read:
 // longer ones are refused before they take memory without bound.
@@ -63,13 +67,29 @@ private:
 
     bool parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final, const char*& rest);
     void countLine();
+    // The statement at `line` when it has one of the common forms, read
+    // whole with its line end (the text holds a '\n' after it); returns
+    // where the next one starts, or nullptr, having changed nothing, for
+    // any other form, which takeStatement then reads.
+    const char* takeCommonStatement(const char* line, const char* readable);
+    const char* takePlainPoint(const char* line, const char* p, const char* readable);
+    const char* takePlainTextureCoordinate(const char* line, const char* p, const char* readable);
+    const char* takePlainFace(const char* line, const char* p, const char* readable);
+    // UV ids lag behind the vertex ids while corners have none: the -1s
+    // are filled in when a corner has one, or at the end.
+    void pushUvId(std::int32_t uvId) {
+        uvIds_.fillTo(connects_.size() - 1, -1);
+        uvIds_.push(uvId);
+    }
+    // Past the line end of a statement whose words from `p` on are not read
+    // (nullptr, for the general reading, when it is no plain line).
+    static const char* skipPlainLine(const char* line, const char* p, const char* readable);
+    // Any statement, read line by line (comments off, continued lines
+    // joined) into one clean statement. Returns where the next one starts,
+    // `begin` when it may go on past a non-final `end`, or nullptr on error.
+    const char* takeStatement(const char* begin, const char* end, bool final);
     // A statement of one line without marks, [begin, end).
-    bool takeStatement(const char* begin, const char* end, const char* readable, bool hashesInWords);
-    // The statement at `begin` whose first line holds a mark other than its
-    // end: read line by line into one clean statement. Returns where the
-    // next one starts, `begin` when it may go on past a non-final `end`, or
-    // nullptr on error.
-    const char* takeMarkedStatement(const char* begin, const char* end, bool final);
+    bool takeCleanStatement(const char* begin, const char* end, const char* readable, bool hashesInWords);
     bool tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin, std::size_t line);
     template <bool kMsvcSpellings>
     void parseVertex(const char* p, const char* end, const char* readable);
@@ -89,8 +109,14 @@ private:
     bool failCorner(const char* begin, const char* lineEnd);
     bool failIndex(const IndexToken& token, IndexKind kind, const std::string& what);
 
-    meshcache::CacheFrame& frame_;
     ObjObjects* objects_;
+    // Closed (cut to what was read) when the parser goes, before the frame is used.
+    FrameColumn<meshcache::CachePoint> points_;
+    FrameColumn<float> uValues_;
+    FrameColumn<float> vValues_;
+    FrameColumn<std::int32_t> counts_;
+    FrameColumn<std::int32_t> connects_;
+    FrameColumn<std::int32_t> uvIds_;
     NumberScanner numbers_;
     ObjResult result_;
     std::size_t line_ = 0;           // lines taken

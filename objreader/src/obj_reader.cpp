@@ -97,10 +97,10 @@ ObjResult outOfMemory() {
 
 }  // namespace
 
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* objects) {
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjReadOptions& options) {
     clearFrame(frame);
     try {
-        detail::ObjLineParser parser(frame, objects);
+        detail::ObjLineParser parser(frame, options.objects);
         if (parseStream(stream, parser)) {
             parser.finish();
         }
@@ -110,10 +110,10 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* o
     }
 }
 
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, ObjObjects* objects) {
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options) {
     clearFrame(frame);
     try {
-        detail::ObjLineParser parser(frame, objects);
+        detail::ObjLineParser parser(frame, options.objects);
         const char* begin = text.data();
         const char* end = begin + text.size();
         const char* rest = end;

@@ -62,7 +62,9 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
     }
     meshcache::CacheFrame frame;
     objreader::ObjObjects objects;
-    const objreader::ObjResult result = objreader::readObj(stream, frame, &objects);
+    objreader::ObjReadOptions options;
+    options.objects = &objects;
+    const objreader::ObjResult result = objreader::readObj(stream, frame, options);
     std::fclose(stream);
     if (!result) {
         failure.file = input + ":" + std::to_string(result.line);
