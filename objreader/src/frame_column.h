@@ -10,6 +10,10 @@
 
 namespace objreader::detail {
 
+// Asks for the memory of a large array to be given in large pages where the
+// system can: far fewer page faults as the array is first written.
+void adviseLargePages(void* data, std::size_t bytes);
+
 template <class T>
 class FrameColumn {
 public:
@@ -58,6 +62,7 @@ private:
         const std::size_t wanted = size_ + std::max(atLeast, kStep);
         if (values_.capacity() < wanted) {
             values_.reserve(std::max(wanted, values_.capacity() * kGrowth));
+            adviseLargePages(values_.data(), values_.capacity() * sizeof(T));
         }
         values_.resize(wanted);
         data_ = values_.data();

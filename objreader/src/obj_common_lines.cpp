@@ -241,8 +241,8 @@ inline const char* ObjLineParser::takePlainFace(const char* line, const char* p,
     const std::size_t hadUvIds = uvIds_.size();
     // Indices of lines not read yet go the general way, which checks them
     // once the file is read.
-    const std::size_t vertexLimit = points_.size();
-    const std::size_t uvLimit = uValues_.size();
+    const std::size_t vertexLimit = piece_ != nullptr ? kMaxCount : points_.size();
+    const std::size_t uvLimit = piece_ != nullptr ? kMaxCount : uValues_.size();
     const char* q = skipSpaces(p);
     const char* next = nullptr;
     for (;;) {

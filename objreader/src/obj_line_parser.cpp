@@ -16,6 +16,10 @@ namespace {
 // words at its end.
 constexpr std::size_t kStatementPadding = 64;
 
+// A corner without vt, told apart from every id a corner can have (in a
+// piece, relative ids are below 0 until moved).
+constexpr std::int32_t kNoUv = INT32_MIN;
+
 inline bool startsNumber(char c) {
     return isDigit(c) || c == '-' || c == '+' || c == '.';
 }
@@ -42,8 +46,9 @@ const char* kindName(IndexKind kind) {
 
 }  // namespace
 
-ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects)
+ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, PieceIndices* piece)
     : objects_(objects),
+      piece_(piece),
       points_(frame.points),
       uValues_(frame.uValues),
       vValues_(frame.vValues),
@@ -52,6 +57,10 @@ ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects)
       uvIds_(frame.uvIds) {
     if (objects_ != nullptr) {
         *objects_ = ObjObjects{};
+    }
+    if (piece_ != nullptr) {
+        piece_->relativeVertexCorners.clear();
+        piece_->relativeUvCorners.clear();
     }
 }
 
@@ -412,8 +421,8 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
     while (end != p && isBlank(end[-1])) {
         --end;
     }
-    const std::size_t vertexCount = points_.size();
-    const std::size_t uvCount = uValues_.size();
+    const std::size_t vertexCount = piece_ != nullptr ? kMaxCount : points_.size();
+    const std::size_t uvCount = piece_ != nullptr ? kMaxCount : uValues_.size();
     std::size_t corners = 0;
     for (;;) {
         while (p != end && isBlank(*p)) {
@@ -432,12 +441,14 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         static_cast<void>(readable);  // the narrow scan reads no further than the line
         const bool plain = scanPlainCorner(p, end, vertexCount, uvCount, vertexId, uvId);
 #endif
-        if (!plain && !parseCorner(p, end, vertexId, uvId)) {
+        if (plain) {
+            uvId = uvId < 0 ? kNoUv : uvId;  // the plain forms give -1 without vt
+        } else if (!parseCorner(p, end, vertexId, uvId)) {
             return false;
         }
         connects_.push(vertexId);
-        if (uvId >= 0) {
-            pushUvId(uvId);
+        if (uvId != kNoUv) {
+            pushUvId(uvId);  // in a piece, a relative one may be below 0 for now
         }
         ++corners;
     }
@@ -487,7 +498,7 @@ bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& v
         return failCorner(corner, end);
     }
     std::int32_t normalId = 0;
-    uvId = -1;
+    uvId = kNoUv;
     return resolveIndex(vertex, IndexKind::Vertex, vertexId) && (!hasUv || resolveIndex(uv, IndexKind::Uv, uvId)) &&
            (!hasNormal || resolveIndex(normal, IndexKind::Normal, normalId));
 }
@@ -531,6 +542,16 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
     }
     const bool isVertex = kind == IndexKind::Vertex;
     const std::size_t readSoFar = isVertex ? points_.size() : uValues_.size();
+    if (piece_ != nullptr) {
+        // Counted from the piece's start for now; moved when the lines
+        // before it are known.
+        id = token.negative ? static_cast<std::int32_t>(static_cast<std::int64_t>(readSoFar) - token.magnitude)
+                            : static_cast<std::int32_t>(token.magnitude - 1u);
+        if (token.negative) {
+            (isVertex ? piece_->relativeVertexCorners : piece_->relativeUvCorners).push_back(connects_.size());
+        }
+        return true;
+    }
     if (token.negative) {
         if (token.magnitude > readSoFar) {
             return failIndex(token, kind,
@@ -555,6 +576,9 @@ bool ObjLineParser::finish() {
         return false;
     }
     uvIds_.fillTo(connects_.size(), -1);
+    if (piece_ != nullptr) {
+        return true;  // indices are checked once the pieces are put together
+    }
     // Each list rises strictly, so the first entry above the final count is
     // the first line that refers to a line the file does not have.
     const auto firstUnbacked = [](const std::vector<ForwardReference>& forward,

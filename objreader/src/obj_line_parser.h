@@ -23,9 +23,20 @@ constexpr std::size_t kMaxCount = 2147483647u;
 // longer ones are refused before they take memory without bound.
 constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 
+// A piece of a text read on its own (on a thread of its own), not knowing
+// the lines before it: its relative indices count from the piece's first
+// v and vt lines, and are listed to be moved once the lines before the
+// piece are counted; its positive indices are checked against the whole
+// file's counts only then.
+struct PieceIndices {
+    std::vector<std::size_t> relativeVertexCorners;  // positions in the piece's vertex ids
+    std::vector<std::size_t> relativeUvCorners;      // positions in the piece's UV ids
+};
+
 class ObjLineParser {
 public:
-    ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects);
+    // With `piece` given, reads a piece as said above.
+    ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, PieceIndices* piece = nullptr);
 
     // The statements of [begin, end). Memory from `begin` up to `readable`
     // (at or after `end`) is the caller's and may be loaded in whole words;
@@ -110,6 +121,7 @@ private:
     bool failIndex(const IndexToken& token, IndexKind kind, const std::string& what);
 
     ObjObjects* objects_;
+    PieceIndices* piece_;
     // Closed (cut to what was read) when the parser goes, before the frame is used.
     FrameColumn<meshcache::CachePoint> points_;
     FrameColumn<float> uValues_;
