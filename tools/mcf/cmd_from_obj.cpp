@@ -1,6 +1,9 @@
 // mcf from-obj: OBJ files to mesh cache files, one or a numbered sequence.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "cache_output.h"
 #include "diagnostics.h"
@@ -25,7 +28,8 @@ const char kHelp[] =
     "inclusive range A-B reads IN with F in place of the placeholder and writes\n"
     "PREFIX.F.mcf, the name the playback node reads. A placeholder is a run of\n"
     "'#' (F padded with zeros to the run's length) or printf's %d or %0Nd.\n"
-    "Frames run on all cores; a progress bar shows on a terminal.\n"
+    "Frames run on all cores; a progress bar shows on a terminal. A single\n"
+    "large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
@@ -53,7 +57,8 @@ void noteMergedObjects(const std::string& input, const objreader::ObjObjects& ob
     reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
 }
 
-bool convert(const std::string& input, const std::string& output, FrameFailure& failure) {
+// `threads`: for reading one large file; a sequence runs one frame per core instead.
+bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure) {
     std::FILE* stream = std::fopen(input.c_str(), "rb");
     if (stream == nullptr) {
         failure.file = input;
@@ -64,6 +69,7 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
     objreader::ObjObjects objects;
     objreader::ObjReadOptions options;
     options.objects = &objects;
+    options.threads = threads;
     const objreader::ObjResult result = objreader::readObj(stream, frame, options);
     std::fclose(stream);
     if (!result) {
@@ -85,8 +91,21 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
 }
 
 int run(const Arguments& args) {
-    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input, ConversionFormats{OutputKind::Cache, ".obj"},
-                             convert);
+    unsigned threads = 1;
+    if (args.value("frames") == nullptr) {
+        // One file: its reading may use the cores (at most --jobs of them;
+        // a wrong --jobs is reported below).
+        threads = std::max(1u, std::thread::hardware_concurrency());
+        std::int32_t jobs = 0;
+        if (const std::string* text = args.value("jobs"); text != nullptr && parseInt32(*text, jobs) && jobs >= 1) {
+            threads = std::min(threads, static_cast<unsigned>(jobs));
+        }
+    }
+    return runFileConversion(
+        "from-obj", args, "IN", PlaceholderSide::Input, ConversionFormats{OutputKind::Cache, ".obj"},
+        [threads](const std::string& input, const std::string& output, FrameFailure& failure) {
+            return convert(input, output, threads, failure);
+        });
 }
 
 }  // namespace
