@@ -170,6 +170,44 @@ TEST_F(MayaHost, ABadEnvironmentFileStopsTheRunBeforeItStarts) {
     EXPECT_TRUE(contains(run("-env \"" + folder_ + "/bad.env\" -c 1").err, "bad.env:2:"));
 }
 
+#if !defined(_WIN32)
+// With a small stack the parser's guard still stops deep nesting with an
+// error before the stack ends, and long chains, which are not nesting, run.
+TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError) {
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string script;
+        int exitCode;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"parentheses", "print " + repeated("(", 100000) + "1" + repeated(")", 100000) + ";\n", 1, ""},
+        {"if statements", repeated("if (1) ", 100000) + "print 1;\n", 1, ""},
+        {"calls", "print " + repeated("abs(", 100000) + "1" + repeated(")", 100000) + ";\n", 1, ""},
+        {"blocks", repeated("{", 100000) + repeated("}", 100000) + "\n", 1, ""},
+        {"operator chain", "print (0" + repeated(" + 1", 100000) + ");\n", 0, "100000"},
+        {"else if chain", "int $x = 999;\nif ($x < 0) print \"none\";\n" +
+                              repeated("else if ($x == 0) print \"zero\";\n", 999) +
+                              "else print \"last\";\n", 0, "last"},
+    };
+    for (const Case& c : cases) {
+        hosttest::writeFile(folder_ + "/deep.mel", c.script);
+        const ProgramRun result =
+            hosttest::runProgram("ulimit -s 64 && \"" + mayahostPath() + "\" \"" + folder_ + "/deep.mel\"", folder_);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.what;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(contains(result.err, "Nesting too deep")) << c.what << "\n" << result.err;
+        }
+    }
+}
+#endif
+
 TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin) {
     const ProgramRun result = run("-plugin-path \"" HOSTTEST_PLUGIN_DIR "\" -fail-registration registerCommand:hostTestEcho",
                                   "loadPlugin hosttest_plugin;\nprint \"not reached\\n\";\n");
