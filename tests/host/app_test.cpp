@@ -206,6 +206,30 @@ TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError) {
         }
     }
 }
+// Standard output that cannot take what is printed fails the run with a
+// message, also past a file-size limit (no death by SIGXFSZ).
+TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun) {
+    const std::string host = "\"" + mayahostPath() + "\"";
+    const std::string big = "'string $s = \"0123456789\"; for ($i = 0; $i < 12; $i++) $s = $s + $s; print $s;'";
+    struct Case {
+        std::string commandLine;  // run in a group whose own output is captured
+        int exitCode;
+        bool reported;  // the message about standard output
+    };
+    const Case cases[] = {
+        {host + " -c 'print \"x\";' > /dev/full", 1, true},
+        {host + " --help > /dev/full", 1, true},
+        {host + " -c 'error \"boom\";' > /dev/full", 1, false},  // nothing for standard output
+        {"ulimit -f 1; " + host + " -c " + big + " > \"" + folder_ + "/big.txt\"", 1, true},
+        {"ulimit -f 1; " + host + " -c 'print \"fits\";' > \"" + folder_ + "/small.txt\"", 0, false},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = hosttest::runProgram("{ " + c.commandLine + "; }", folder_);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.commandLine << "\n" << result.err;
+        EXPECT_EQ(contains(result.err, "mayahost: cannot write to standard output"), c.reported)
+            << c.commandLine << "\n" << result.err;
+    }
+}
 #endif
 
 TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin) {
