@@ -8,7 +8,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 
-#include "common/atomic_write.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
 #include "objreader/obj_reader.h"
@@ -66,11 +66,13 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
         return MStatus::kFailure;
     }
 
-    meshcache::AtomicWriteError writeError = meshcache::AtomicWriteError::None;
-    const auto writeFrame = [&frame](std::FILE* output) { return meshcache::writeCacheFrame(output, frame).ok(); };
-    if (!meshcache::writeFileAtomically(outputPath.asChar(), writeFrame, writeError)) {
+    const auto writeFrame = [&frame](std::FILE* output, std::string&) {
+        return meshcache::writeCacheFrame(output, frame).ok();
+    };
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(outputPath.asChar(), writeFrame);
+    if (!written) {
         const char* what =
-            writeError == meshcache::AtomicWriteError::CannotCreate ? "Failed to open file " : "Failed to write file ";
+            written.error == meshcache::FileWriteError::CannotOpen ? "Failed to open file " : "Failed to write file ";
         MGlobal::displayError(MString(what) + outputPath);
         return MStatus::kFailure;
     }

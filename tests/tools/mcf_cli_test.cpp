@@ -397,7 +397,7 @@ TEST_F(McfCli, NoOutputIsLeftBehindInAMissingFolder) {
     for (const auto& words : runs) {
         const RunResult result = mcf(words);
         EXPECT_EQ(result.exitCode, 1) << words[0];
-        EXPECT_TRUE(contains(result.err, path("nowhere/out."))) << words[0] << ": " << result.err;
+        EXPECT_EQ(result.err, "mcf: " + path("nowhere") + ": no such folder (--mkdir creates it)\n") << words[0];
     }
     EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "in.obj"}));
 }

@@ -2,9 +2,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "objreader/obj_reader.h"
 #include "sequence_options.h"
@@ -30,7 +30,8 @@ const char kHelp[] =
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
     "  -o, --output   the output file, or the prefix for a sequence\n"
-    "  --jobs N       at most N frames at a time (default: one per core)\n"
+    "  -j, --jobs N   at most N frames at a time (default: " MCF_DEFAULT_JOBS_HELP ")\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
@@ -51,22 +52,21 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
         failure.message = result.reason;
         return false;
     }
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         output,
         [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
-        },
-        error);
+        });
     if (!written) {
         failure.file = output;
-        failure.message = error;
+        failure.message = meshcache::describe(written);
     }
-    return written;
+    return written.ok();
 }
 
 int run(const Arguments& args) {
-    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input, convert);
+    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input, ConversionFormats{OutputKind::Cache, ".obj"},
+                             convert);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ Subcommand fromObjSubcommand() {
     return Subcommand{"from-obj",
                       "convert an OBJ file, or a numbered sequence of them, to cache files",
                       kHelp,
-                      {{"frames", 0, true}, {"output", 'o', true}, {"jobs", 0, true}},
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}),
                       run};
 }
 

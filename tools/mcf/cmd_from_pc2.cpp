@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/file_names.h"
+#include "output_guard.h"
 #include "pc2_format.h"
 #include "subcommands.h"
 
@@ -28,6 +29,7 @@ const char kHelp[] =
     "\n"
     "  --topology FILE.mcf   the cache file that gives the topology and UVs\n"
     "  -o, --output PREFIX   the prefix of the frame files\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when the PC2 file is broken or does not fit\n"
     "the topology, or a file cannot be written, 2 on wrong usage.\n";
@@ -39,6 +41,10 @@ int run(const Arguments& args) {
     const std::string* prefix = args.value("output");
     if (prefix == nullptr) return reportUsage("from-pc2", "-o PREFIX is required");
     const std::string& input = args.positionals().front();
+    OutputGuard guard("from-pc2", OutputKind::Cache, args);
+    if (int status = guard.checkOutputWord(*prefix, ".pc2")) return status;
+    guard.addInput(input);
+    guard.addInput(*topologyPath);
 
     CacheFileReport topology = inspectCacheFile(*topologyPath);
     if (!topology.valid()) return reportFailure(*topologyPath, firstProblem(topology));
@@ -80,9 +86,23 @@ int run(const Arguments& args) {
     }
     // Every frame number is checked before the first file is written. The
     // count is backed by the file's size, checked above.
+    std::vector<std::int32_t> frames;
     for (std::int64_t i = 0; i < header.sampleCount; ++i) {
         std::int32_t frame = 0;
         if (!pc2SampleFrame(header, i, frame, error)) return reportFailure(input, error);
+        // A rate below a frame puts several samples on one frame number:
+        // all but the last would be written and lost.
+        if (!frames.empty() && frame == frames.back()) {
+            return reportFailure(input, "samples " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                                            " both land on frame " + std::to_string(frame) + " (sampling rate " +
+                                            std::to_string(header.sampleRate) + ")");
+        }
+        frames.push_back(frame);
+    }
+    if (int status = guard.checkOutputs(static_cast<std::int64_t>(frames.size()), [&](std::int64_t i) {
+            return meshcache::frameFileName(*prefix, frames[static_cast<std::size_t>(i)]);
+        })) {
+        return status;
     }
 
     std::vector<unsigned char> bytes(pointCount * kPc2PointBytes);
@@ -92,16 +112,13 @@ int run(const Arguments& args) {
             return reportFailure(input, "truncated inside sample " + std::to_string(i));
         }
         decodePc2Points(bytes.data(), pointCount, mesh.points);
-        std::int32_t frame = 0;
-        pc2SampleFrame(header, i, frame, error);
-        const std::string name = meshcache::frameFileName(*prefix, frame);
-        const bool written = writeFileAtomically(
+        const std::string name = meshcache::frameFileName(*prefix, frames[static_cast<std::size_t>(i)]);
+        const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
             name,
             [&](std::FILE* out, std::string& writeError) {
                 return writeCacheVariant(out, mesh, topology.variant, writeError);
-            },
-            error);
-        if (!written) return reportFailure(name, error);
+            });
+        if (!written) return reportFailure(name, meshcache::describe(written));
     }
     std::printf("%s: %d frames of %llu points\n", prefix->c_str(), static_cast<int>(header.sampleCount),
                 static_cast<unsigned long long>(pointCount));
@@ -114,7 +131,7 @@ Subcommand fromPc2Subcommand() {
     return Subcommand{"from-pc2",
                       "write a Point Cache 2 file as cache files, with the topology of one",
                       kHelp,
-                      {{"topology", 0, true}, {"output", 'o', true}},
+                      withOutputOptions({{"topology", 0, true}, {"output", 'o', true}}),
                       run};
 }
 

@@ -1,10 +1,11 @@
 // mcf preview: a contact sheet of a few frames of a cache, as a PNG.
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
+#include "output_guard.h"
 #include "preview_render.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -28,6 +29,7 @@ const char kHelp[] =
     "  --columns C    thumbnails per row, 1 to 16 (default 4)\n"
     "  --size PX      thumbnail width and height, 32 to 1024 (default 240)\n"
     "  --shaded       flat-shaded polygons instead of wireframe edges\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when a chosen frame's file is missing or\n"
     "broken or the PNG cannot be written, 2 on wrong usage.\n";
@@ -56,6 +58,10 @@ int run(const Arguments& args) {
 
     const std::string& prefix = args.positionals().front();
     const std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
+    OutputGuard guard("preview", OutputKind::Png, args);
+    if (int status = guard.checkOutputWord(*output, ".mcf")) return status;
+    for (std::int32_t frame : chosen) guard.addInput(meshcache::frameFileName(prefix, frame));
+    if (int status = guard.checkOutput(*output)) return status;
     std::vector<CacheFileReport> reports;
     for (std::int32_t frame : chosen) {
         CacheFileReport report = inspectCacheFile(meshcache::frameFileName(prefix, frame));
@@ -74,15 +80,14 @@ int run(const Arguments& args) {
     std::vector<unsigned char> png;
     std::string error;
     if (!renderContactSheet(frames, options, png, error)) return reportFailure(*output, error);
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             if (std::fwrite(png.data(), 1, png.size(), out) == png.size()) return true;
             writeError = "short write";
             return false;
-        },
-        error);
-    return written ? kExitOk : reportFailure(*output, error);
+        });
+    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
 }
 
 }  // namespace
@@ -91,12 +96,12 @@ Subcommand previewSubcommand() {
     return Subcommand{"preview",
                       "draw a PNG contact sheet of a few frames of a cache",
                       kHelp,
-                      {{"frames", 0, true},
-                       {"output", 'o', true},
-                       {"count", 0, true},
-                       {"columns", 0, true},
-                       {"size", 0, true},
-                       {"shaded", 0, false}},
+                      withOutputOptions({{"frames", 0, true},
+                                         {"output", 'o', true},
+                                         {"count", 0, true},
+                                         {"columns", 0, true},
+                                         {"size", 0, true},
+                                         {"shaded", 0, false}}),
                       run};
 }
 

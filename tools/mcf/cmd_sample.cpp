@@ -3,13 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
 #include "meshcache/sampling.h"
+#include "output_guard.h"
 #include "subcommands.h"
 
 namespace mcf {
@@ -32,6 +33,7 @@ const char kHelp[] =
     "  --step S       the node's frameStep (default 1: no blending)\n"
     "  -o, --output   write the mesh the node would output: the first sample's\n"
     "                 topology and UVs with the blended points\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when the first sample (or a second sample\n"
     "that exists) cannot be read, or OUT cannot be written, 2 on wrong usage.\n";
@@ -58,6 +60,13 @@ int run(const Arguments& args) {
 
     const meshcache::FrameSample sample = meshcache::chooseFrames(frame, minFrame, maxFrame, frameStep);
     const std::string firstName = meshcache::frameFileName(prefix, sample.sampleFrame);
+    const std::string* output = args.value("output");
+    if (output != nullptr) {
+        OutputGuard guard("sample", OutputKind::Cache, args);
+        guard.addInput(firstName);
+        if (sample.useNext) guard.addInput(meshcache::frameFileName(prefix, sample.nextFrame));
+        if (int status = guard.checkOutput(*output)) return status;
+    }
     std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), firstName.c_str());
     std::string nextName;
     if (sample.useNext) {
@@ -92,17 +101,14 @@ int run(const Arguments& args) {
         }
     }
 
-    const std::string* output = args.value("output");
     if (output == nullptr) return kExitOk;
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             // A NURBS-variant sample stays one, so the output reads as the input did.
             return writeCacheVariant(out, mesh, first.variant, writeError);
-        },
-        error);
-    return written ? kExitOk : reportFailure(*output, error);
+        });
+    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
 }
 
 }  // namespace
@@ -111,11 +117,11 @@ Subcommand sampleSubcommand() {
     return Subcommand{"sample",
                       "the frames and weight the node uses for a frame, and its output mesh",
                       kHelp,
-                      {{"frame", 0, true},
-                       {"min", 0, true},
-                       {"max", 0, true},
-                       {"step", 0, true},
-                       {"output", 'o', true}},
+                      withOutputOptions({{"frame", 0, true},
+                                         {"min", 0, true},
+                                         {"max", 0, true},
+                                         {"step", 0, true},
+                                         {"output", 'o', true}}),
                       run};
 }
 

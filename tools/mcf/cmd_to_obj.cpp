@@ -1,8 +1,8 @@
 // mcf to-obj: mesh cache files to OBJ files, one or a sequence.
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
+#include "meshcache/atomic_file.h"
 #include "obj_writer.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -25,7 +25,8 @@ const char kHelp[] =
     "\n"
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
     "  -o, --output   the output file, or the output pattern for a sequence\n"
-    "  --jobs N       at most N frames at a time (default: one per core)\n"
+    "  -j, --jobs N   at most N frames at a time (default: " MCF_DEFAULT_JOBS_HELP ")\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "A file that fails 'mcf validate' is not converted. Each output appears\n"
     "whole or not at all.\n"
@@ -38,20 +39,19 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
         failure.message = firstProblem(report);
         return false;
     }
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         output,
-        [&](std::FILE* out, std::string& writeError) { return writeObj(out, report.frame, report.variant, writeError); },
-        error);
+        [&](std::FILE* out, std::string& writeError) { return writeObj(out, report.frame, report.variant, writeError); });
     if (!written) {
         failure.file = output;
-        failure.message = error;
+        failure.message = meshcache::describe(written);
     }
-    return written;
+    return written.ok();
 }
 
 int run(const Arguments& args) {
-    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output, convert);
+    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output, ConversionFormats{OutputKind::Obj, ".mcf"},
+                             convert);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ Subcommand toObjSubcommand() {
     return Subcommand{"to-obj",
                       "convert a cache file, or a sequence of them, to OBJ",
                       kHelp,
-                      {{"frames", 0, true}, {"output", 'o', true}, {"jobs", 0, true}},
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}),
                       run};
 }
 

@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
+#include "output_guard.h"
 #include "pc2_format.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -26,6 +27,7 @@ const char kHelp[] =
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
     "  --step S       store every S-th frame (default 1)\n"
     "  -o, --output   the PC2 file to write; it appears whole or not at all\n"
+    MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when a file is missing, broken or holds\n"
     "another point count, or the output cannot be written, 2 on wrong usage.\n";
@@ -63,6 +65,12 @@ int run(const Arguments& args) {
     }
     const std::string& prefix = args.positionals().front();
     const std::int64_t samples = (range.count() - 1) / step + 1;
+    OutputGuard guard("to-pc2", OutputKind::Pc2, args);
+    if (int status = guard.checkOutputWord(*output, ".mcf")) return status;
+    for (std::int64_t i = 0; i < samples; ++i) {
+        guard.addInput(meshcache::frameFileName(prefix, static_cast<std::int32_t>(range.first + i * step)));
+    }
+    if (int status = guard.checkOutput(*output)) return status;
 
     // The first file fixes the point count the header announces.
     std::vector<meshcache::CachePoint> points;
@@ -78,7 +86,7 @@ int run(const Arguments& args) {
     header.sampleCount = static_cast<std::int32_t>(samples);
 
     std::string failedFile;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             unsigned char headerBytes[kPc2HeaderBytes];
@@ -107,9 +115,8 @@ int run(const Arguments& args) {
                 }
             }
             return true;
-        },
-        error);
-    if (!written) return reportFailure(failedFile.empty() ? *output : failedFile, error);
+        });
+    if (!written) return reportFailure(failedFile.empty() ? *output : failedFile, meshcache::describe(written));
     std::printf("%s: %lld samples of %llu points, frames %d to %d every %d\n", output->c_str(),
                 static_cast<long long>(samples), static_cast<unsigned long long>(pointCount),
                 static_cast<int>(range.first), static_cast<int>(range.first + (samples - 1) * step),
@@ -123,7 +130,7 @@ Subcommand toPc2Subcommand() {
     return Subcommand{"to-pc2",
                       "write a cached sequence's points as a Point Cache 2 file",
                       kHelp,
-                      {{"frames", 0, true}, {"step", 0, true}, {"output", 'o', true}},
+                      withOutputOptions({{"frames", 0, true}, {"step", 0, true}, {"output", 'o', true}}),
                       run};
 }
 

@@ -10,6 +10,9 @@
 
 #include "args.h"
 
+// How --jobs defaults, for the help texts.
+#define MCF_DEFAULT_JOBS_HELP "one per core"
+
 namespace mcf {
 
 struct FrameFailure {

@@ -35,7 +35,8 @@ int reportFrameFailures(const std::vector<FrameFailure>& failures) {
 }
 
 int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,
-                      PlaceholderSide placeholderSide, const FileConversion& convert) {
+                      PlaceholderSide placeholderSide, const ConversionFormats& formats,
+                      const FileConversion& convert) {
     const auto& words = args.positionals();
     const std::string* outputOption = args.value("output");
     if (words.empty() || words.size() > 2) {
@@ -53,10 +54,14 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     if (int status = readJobCount(subcommand, args, threads)) return status;
 
     const bool placeholderInInput = placeholderSide == PlaceholderSide::Input;
+    OutputGuard guard(subcommand, formats.outputKind, args);
+    if (int status = guard.checkOutputWord(output, formats.inputExtension)) return status;
     if (!sequence) {
         if (placeholderInInput && FramePattern::hasPlaceholder(input)) {
             return reportUsage(subcommand, "'" + input + "' names a sequence: give --frames A-B");
         }
+        guard.addInput(input);
+        if (int status = guard.checkOutput(output)) return status;
         FrameFailure failure;
         return convert(input, output, failure) ? kExitOk : reportFailure(failure.file, failure.message);
     }
@@ -64,12 +69,20 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     FramePattern pattern;
     std::string error;
     if (!FramePattern::parse(placeholderInInput ? input : output, pattern, error)) return reportUsage(subcommand, error);
+    auto inputName = [&](std::int32_t frame) {
+        return placeholderInInput ? pattern.expand(frame) : meshcache::frameFileName(input, frame);
+    };
+    auto outputName = [&](std::int32_t frame) {
+        return placeholderInInput ? meshcache::frameFileName(output, frame) : pattern.expand(frame);
+    };
+    auto frameAt = [&](std::int64_t index) { return static_cast<std::int32_t>(range.first + index); };
+    for (std::int64_t i = 0; i < range.count(); ++i) guard.addInput(inputName(frameAt(i)));
+    if (int status = guard.checkOutputs(range.count(), [&](std::int64_t i) { return outputName(frameAt(i)); })) {
+        return status;
+    }
     const auto failures = runOverFrames(
         range,
-        [&](std::int32_t frame, FrameFailure& failure) {
-            if (placeholderInInput) return convert(pattern.expand(frame), meshcache::frameFileName(output, frame), failure);
-            return convert(meshcache::frameFileName(input, frame), pattern.expand(frame), failure);
-        },
+        [&](std::int32_t frame, FrameFailure& failure) { return convert(inputName(frame), outputName(frame), failure); },
         threads);
     return reportFrameFailures(failures);
 }

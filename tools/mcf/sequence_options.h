@@ -9,6 +9,7 @@
 
 #include "args.h"
 #include "frame_jobs.h"
+#include "output_guard.h"
 
 namespace mcf {
 
@@ -29,11 +30,21 @@ using FileConversion = std::function<bool(const std::string& input, const std::s
 // side is a cache prefix, PREFIX.F.mcf for frame F.
 enum class PlaceholderSide { Input, Output };
 
+// What a conversion reads and writes, for the output checks: outputs are
+// of `outputKind`, and an OUT ending in `inputExtension` is refused.
+struct ConversionFormats {
+    OutputKind outputKind;
+    const char* inputExtension;
+};
+
 // Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a
-// sequence and --jobs N. `inputWord` names IN in the usage errors. Without
-// --frames a placeholder in the input is refused, as it can only mean the
-// range was forgotten. `convert` must be safe to run on several threads.
+// sequence, --jobs N, --force and --mkdir. `inputWord` names IN in the usage
+// errors. Without --frames a placeholder in the input is refused, as it can
+// only mean the range was forgotten. Every output is checked (output_guard.h)
+// before the first is written. `convert` must be safe to run on several
+// threads.
 int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,
-                      PlaceholderSide placeholderSide, const FileConversion& convert);
+                      PlaceholderSide placeholderSide, const ConversionFormats& formats,
+                      const FileConversion& convert);
 
 }  // namespace mcf
