@@ -53,22 +53,26 @@ endfunction()
 function(meshcache_install_maya_env version)
   meshcache_module_dir(${version} module_dir)
   # Entries of a path list are separated by ";" on Windows (where ":" follows
-  # a drive letter) and by ":" elsewhere: a prefix holding the separator
-  # would be read as two folders, so such an install stops.
+  # a drive letter) and by ":" elsewhere, and Maya expands "$NAME" in a
+  # value: a prefix holding either would name other folders than its own, so
+  # such an install stops. Lines end as the platform's text editors expect.
   if(WIN32)
     set(separator ";")
+    set(newline "\r\n")
   else()
     set(separator ":")
+    set(newline "\n")
   endif()
   set(staged "${CMAKE_BINARY_DIR}/maya_env/api${version}/Maya.env")
   set(code [=[
 get_filename_component(meshcache_root "${CMAKE_INSTALL_PREFIX}/@module_dir@" ABSOLUTE)
 string(FIND "${meshcache_root}" "@separator@" meshcache_separator_at)
-if(NOT meshcache_separator_at EQUAL -1)
-  message(FATAL_ERROR "The install folder ${meshcache_root} holds \"@separator@\", which separates the "
-                      "folders of MAYA_PLUG_IN_PATH and MAYA_SCRIPT_PATH: install to a folder without it.")
+string(FIND "${meshcache_root}" "$" meshcache_dollar_at)
+if(NOT meshcache_separator_at EQUAL -1 OR NOT meshcache_dollar_at EQUAL -1)
+  message(FATAL_ERROR "The install folder ${meshcache_root} holds \"@separator@\" or \"$\", which Maya.env reads "
+                      "as a folder separator or a variable: install to a folder without them.")
 endif()
-file(WRITE "@staged@" "MAYA_PLUG_IN_PATH = ${meshcache_root}/plug-ins\nMAYA_SCRIPT_PATH = ${meshcache_root}/scripts\n")
+file(WRITE "@staged@" "MAYA_PLUG_IN_PATH = ${meshcache_root}/plug-ins@newline@MAYA_SCRIPT_PATH = ${meshcache_root}/scripts@newline@")
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/@module_dir@" TYPE FILE FILES "@staged@")
 ]=])
   string(CONFIGURE "${code}" code @ONLY)

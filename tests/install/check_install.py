@@ -10,7 +10,8 @@ tools, those of the tools (bin/, share/). Each version's Maya.env fragment
 must name, with absolute paths, its own plug-ins and scripts folders; and
 that version's mayahost, given only the fragment (-env), must load the
 installed plug-in by its bare name and build its menu. The prefix holds a
-blank, as "Program Files" does.
+blank, as "Program Files" does; one holding the list separator or a "$",
+which Maya.env would misread, is refused.
 """
 
 import argparse
@@ -113,6 +114,21 @@ def check_host_loads(build, emulator, version, fragment, prefix):
     return failures
 
 
+def check_refused_prefixes(cmake, build, separator):
+    failures = []
+    for odd in (separator, "$HOME"):
+        parent = tempfile.mkdtemp(prefix="meshcache-install-")
+        try:
+            run = subprocess.run([cmake, "--install", build, "--prefix", os.path.join(parent, "a%sb" % odd)],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        finally:
+            shutil.rmtree(parent, ignore_errors=True)
+        # CMake wraps the message across lines.
+        if run.returncode == 0 or "install to a folder without them" not in " ".join(run.stdout.split()):
+            failures.append("an install prefix holding %r was not refused:\n%s" % (odd, run.stdout))
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--cmake", required=True)
@@ -144,6 +160,8 @@ def main():
                 failures += fragment_failures
                 if not fragment_failures:
                     failures += check_host_loads(args.build, args.emulator, version, fragment, prefix)
+        # Windows programs run under an emulator here; their lists split at ";".
+        failures += check_refused_prefixes(args.cmake, args.build, ";" if args.emulator else ":")
     finally:
         shutil.rmtree(os.path.dirname(prefix), ignore_errors=True)
 
