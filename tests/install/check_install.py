@@ -104,7 +104,7 @@ def check_host_loads(build, emulator, version, fragment, prefix):
     failures = []
     # Only the tail is compared: under wine the host may name the folder
     # with a drive letter.
-    if run.returncode != 0 or not plugin.endswith(wanted) or os.path.basename(prefix) not in plugin:
+    if run.returncode != 0 or not os.path.splitext(plugin)[0].endswith(wanted) or os.path.basename(prefix) not in plugin:
         failures.append("mayahost %s -env %s: loaded %r, expected the installed ...%s" % (version, fragment, plugin, wanted))
     if said.get("menu") != "1" or said.get("menu after unload") != "0":
         failures.append("mayahost %s -env %s: menu while loaded %r, after unload %r (expected 1, 0)"

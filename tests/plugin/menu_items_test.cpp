@@ -227,11 +227,14 @@ TEST_F(MenuItems, CacheFrameRangeAsksOnceBeforeMakingAMissingFolder)
         answer({"1", "3", "1", folder, "Object Space", c.pressed});
         EXPECT_TRUE(runMenuItem("meshCacheCaptureRangeItem")) << c.pressed;
 
+        // Three prompts for the range, the folder, the space, then the one
+        // question about the folder (and the progress window when it goes on).
         const std::vector<mel::UiEntry> shown = dialogsShown();
-        ASSERT_EQ(shown.size(), before + 6) << c.pressed;
-        EXPECT_EQ(shown.back().kind, "confirmDialog");
-        EXPECT_NE(shown.back().flags.at("message").find("\"" + folder + "\" does not exist"), std::string::npos)
-            << shown.back().flags.at("message");
+        ASSERT_EQ(shown.size(), before + (c.made ? 7 : 6)) << c.pressed;
+        const mel::UiEntry& asked = shown[before + 5];
+        EXPECT_EQ(asked.kind, "confirmDialog");
+        EXPECT_NE(asked.flags.at("message").find("\"" + folder + "\" does not exist"), std::string::npos)
+            << asked.flags.at("message");
         EXPECT_EQ(framesIn(folder, 0, 5), c.made ? (std::vector<int>{1, 2, 3}) : std::vector<int>{}) << c.pressed;
         EXPECT_EQ(pathExists(parent + "/shot"), c.made) << c.pressed;
         EXPECT_TRUE(errors().empty()) << c.pressed;
@@ -244,7 +247,8 @@ TEST_F(MenuItems, CacheFrameRangeAsksOnceBeforeMakingAMissingFolder)
         const std::size_t before = dialogsShown().size();
         answer({"1", "1", "1", folder + slash, "Object Space"});
         ASSERT_TRUE(runMenuItem("meshCacheCaptureRangeItem"));
-        EXPECT_EQ(dialogsShown().size(), before + 5) << slash;
+        EXPECT_EQ(dialogsShown().size(), before + 6) << slash;  // with the progress window
+        EXPECT_EQ(dialogsShown().back().kind, "progressWindow");
         EXPECT_EQ(framesIn(folder, 0, 5), std::vector<int>{1}) << slash;
     }
 }
