@@ -10,7 +10,7 @@ stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=(native windows asan fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake/install-deps.sh native windows sanitizers || exit 1
+cmake/install-deps.sh native windows sanitizers web browser || exit 1
 
 failed=()
 run_stage() {
