@@ -173,6 +173,27 @@ describe('a page written to a file', () => {
     await close();
   });
 
+  test('plays from the start, pauses, and stops at the end without loop', async () => {
+    const html = join(root, 'play.html');
+    assert.equal(run(['view', join(root, 'stepped/wave'), '-o', html]).status, 0);
+    const { page, problems, close } = await openPage(`file://${html}`, fromDisk);
+    // No frame in the address: it plays, and the address follows.
+    await page.waitForFunction(() => window.mcfView.state().shownFrame > 2);
+    assert.equal((await page.evaluate(() => window.mcfView.state())).playing, true);
+    await page.click('#play');
+    const paused = await page.evaluate(() => window.mcfView.state());
+    assert.equal(paused.playing, false);
+    assert.equal(paused.address, `#frame=${paused.frame}`);
+    await page.uncheck('#loop');
+    await page.selectOption('#speed', '4');
+    await page.click('#play');
+    await page.waitForFunction(() => !window.mcfView.state().playing);
+    const end = await page.evaluate(() => window.mcfView.state());
+    assert.deepEqual([end.frame, end.shownFrame], [12, 12]);
+    assert.deepEqual(problems, []);
+    await close();
+  });
+
   test('two frames look different where the mesh moved, and the same where it did not', async () => {
     const html = join(root, 'pictures.html');
     assert.equal(run(['view', join(root, 'every/wave'), '--frames', '1-12', '-o', html]).status, 0);
@@ -231,7 +252,7 @@ describe('the size limit', () => {
     const html = join(root, 'big.html');
     const refused = run(['view', prefix, '--frames', '1-5', '--max-size', '2', '-o', html]);
     assert.equal(refused.status, 1);
-    assert.match(refused.err, /the page would hold about [\d.]+ MB for 5 frames, more than 2 MB: thin it with --max-frames \d/);
+    assert.match(refused.err, /the page would hold about [\d.]+ MB for 5 frames, more than 2.0 MB: thin it with --max-frames \d/);
     const thinned = run(['view', prefix, '--frames', '1-5', '--max-size', '2', '--max-frames', '2', '-o', html]);
     assert.equal(thinned.status, 0, thinned.err);
     assert.match(thinned.out, /wrote .*big\.html: 2 stored frames, 1 to 5, frame step 4 \(kept every 4th of the 5 frames on disk\)/);

@@ -73,17 +73,42 @@ void splitPrefix(const std::string& prefix, std::string& folder, std::string& ba
     base = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
 }
 
+std::string ordinal(std::int32_t n) {
+    const int lastTwo = n % 100;
+    const char* suffix = lastTwo >= 11 && lastTwo <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
 std::string megabytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
     return text;
 }
 
+// The frames read so far tell what the rest would cost: the first carries
+// the topology, the others mostly their points.
+std::string sizeRefusal(const ViewDataBuilder& builder, std::size_t firstFrameSize, std::size_t frames,
+                        std::uint64_t limit, std::int32_t everyGiven) {
+    const double fixed = static_cast<double>(viewPageBaseSize() + firstFrameSize);
+    const std::size_t added = builder.framesAdded();
+    const double perFrame = added > 1 ? static_cast<double>(builder.size() - firstFrameSize) / static_cast<double>(added - 1)
+                                      : static_cast<double>(firstFrameSize);
+    const double whole = fixed + perFrame * static_cast<double>(frames - 1);
+    const double room = static_cast<double>(limit) - fixed;
+    const auto fit = room < 0 ? std::int64_t{0} : 1 + static_cast<std::int64_t>(room / perFrame);
+    std::string text = "the page would hold about " + megabytes(static_cast<std::uint64_t>(whole)) + " for " +
+                       std::to_string(frames) + " frames, more than " + megabytes(limit) + ": ";
+    if (fit < 2) return text + "no thinning fits, raise --max-size";
+    // In steps of the frames on disk, as --every counts them.
+    const std::int64_t every = ((static_cast<std::int64_t>(frames) - 2) / (fit - 1) + 1) * everyGiven;
+    return text + "thin it with --max-frames " + std::to_string(fit) + " (or --every " + std::to_string(every) + ")";
+}
+
 std::string describePlan(const ViewPlan& plan, std::size_t onDisk) {
     std::string text = std::to_string(plan.frames.size()) + " stored frames, " + std::to_string(plan.minFrame) +
                        " to " + std::to_string(plan.maxFrame) + ", frame step " + std::to_string(plan.step);
     if (plan.every > 1) {
-        text += " (kept every " + std::to_string(plan.every) + "th of the " + std::to_string(onDisk) +
+        text += " (kept every " + ordinal(plan.every) + " of the " + std::to_string(onDisk) +
                 " frames on disk)";
     }
     return text;
@@ -136,7 +161,7 @@ int run(const Arguments& args) {
                              "none of the frames the frame step " + std::to_string(plan.step) + " reads is on disk");
     }
     std::string stepNote = stepGiven ? "given" : "found on disk";
-    if (plan.every > 1) stepNote += ", thinned to every " + std::to_string(plan.every) + "th";
+    if (plan.every > 1) stepNote += ", thinned to every " + ordinal(plan.every) + " stored frame";
 
     if (!serve) {
         OutputGuard guard(kName, OutputKind::Html, args);
@@ -150,24 +175,16 @@ int run(const Arguments& args) {
     const auto mode = serve ? ViewDataBuilder::Mode::Served : ViewDataBuilder::Mode::Embedded;
     ViewDataBuilder builder(mode, base, plan, stepNote);
     const std::uint64_t limit = static_cast<std::uint64_t>(maxSize) * 1000000u;
+    std::size_t firstFrameSize = 0;
     for (std::int32_t frame : plan.frames) {
         const CacheFileReport report = inspectCacheFile(meshcache::frameFileName(prefix, frame));
         if (!report.valid()) return reportFailure(report.path, firstProblem(report));
         const std::string name = base + "." + std::to_string(frame) + ".mcf";
         builder.addFrame(frame, report, "files/" + percentEncode(name));
-        const std::uint64_t size = viewPageBaseSize() + builder.size();
-        if (!serve && size > limit) {
-            // The frames so far tell what the rest would cost.
-            const double perFrame = static_cast<double>(builder.size()) / static_cast<double>(builder.framesAdded());
-            const double whole = static_cast<double>(viewPageBaseSize()) + perFrame * static_cast<double>(plan.frames.size());
-            const auto fit = static_cast<std::int64_t>((static_cast<double>(limit) - viewPageBaseSize()) / perFrame);
-            std::string hint = fit >= 2 ? "thin it with --max-frames " + std::to_string(fit) +
-                                              " (or --every " + std::to_string(static_cast<std::int64_t>(
-                                                  whole / static_cast<double>(limit)) + 1) + ")"
-                                        : "no thinning fits: raise --max-size";
-            return reportFailure(*output, "the page would hold about " + megabytes(static_cast<std::uint64_t>(whole)) +
-                                              " for " + std::to_string(plan.frames.size()) + " frames, more than " +
-                                              std::to_string(maxSize) + " MB: " + hint + ", or serve it with --serve");
+        if (builder.framesAdded() == 1) firstFrameSize = builder.size();
+        if (!serve && viewPageBaseSize() + builder.size() > limit) {
+            return reportFailure(*output, sizeRefusal(builder, firstFrameSize, plan.frames.size(), limit, plan.every) +
+                                              ", or serve it with --serve");
         }
     }
     const std::string page = viewPageWith(builder.finish());
