@@ -1,6 +1,8 @@
-// Running one job per frame of a range on all cores: worker std::threads take
-// the next frame from a shared atomic counter, so a slow frame never holds up
-// the others. A progress bar goes to standard error when it is a terminal.
+// Running one job per frame of a range on several threads: workers take the
+// next frame from a shared atomic counter, so a slow frame never holds up
+// the others. A progress bar goes to standard error when it is a terminal:
+// frames done and failed, the time left on long runs, and the totals at the
+// end.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +34,13 @@ std::vector<FrameFailure> runOverFrames(const FrameRange& range, const FrameJob&
 
 // True when standard error is a terminal (where a progress bar is wanted).
 bool stderrIsTerminal();
+
+// The progress bar's text (without "\r") after `done` frames of `total`,
+// `failed` of them failed, `elapsedSeconds` into the run:
+//   "[#####               ] 120/300, 3 failed, about 0:12 left"
+// The estimate shows once the run has taken two seconds. Once `done`
+// reaches `total` the line gives the totals instead:
+//   "[####################] 300 frames: 297 done, 3 failed, 4.2 s"
+std::string progressLine(std::int64_t done, std::int64_t failed, std::int64_t total, double elapsedSeconds);
 
 }  // namespace mcf
