@@ -2,8 +2,9 @@
 """How the number of jobs changes the time of a sequence conversion.
 
 Converts a sequence of OBJ files to cache files (`mcf from-obj`) and back
-(`mcf to-obj`) with -j 1, 2, 4, 8 and one per core, for small frames (many,
-each a few kilobytes) and large ones (few, each megabytes), and prints each
+(`mcf to-obj`) with -j 1, 2, 4, 8 and one per core, for small and medium
+frames (many, each some kilobytes) and large ones (few, each megabytes), and
+prints each
 time as a ratio against -j 1, the baseline run beside it. The median of the
 repetitions counts. Speed never fails anything: the exit status is non-zero
 only on wrong usage or when mcf itself fails.
@@ -69,9 +70,10 @@ def main():
     try:
         cases = [
             ("small", args.small_frames, 10, 10),    # 121 points, about 4 KB per cache file
+            ("medium", args.small_frames, 60, 60),   # 3721 points, about 150 KB per cache file
             ("large", args.large_frames, 200, 200),  # 40401 points, about 2.6 MB per cache file
         ]
-        print("%-6s %-9s %6s %10s %8s" % ("frames", "direction", "jobs", "median s", "ratio"))
+        print("%-7s %-9s %6s %10s %8s" % ("frames", "direction", "jobs", "median s", "ratio"))
         for name, frames, columns, rows in cases:
             source = os.path.join(root, name)
             write_sequence(source, frames, columns, rows)
@@ -96,7 +98,7 @@ def main():
                 baseline = statistics.median(medians[1])
                 for jobs in job_counts:
                     median = statistics.median(medians[jobs])
-                    print("%-6s %-9s %6d %10.3f %8.2f" % (name, direction, jobs, median, median / baseline))
+                    print("%-7s %-9s %6d %10.3f %8.2f" % (name, direction, jobs, median, median / baseline))
                 sys.stdout.flush()
     finally:
         shutil.rmtree(root)
