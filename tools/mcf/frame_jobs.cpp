@@ -87,6 +87,11 @@ constexpr std::size_t kMaxKeptFailures = 1000;
 
 }  // namespace
 
+unsigned defaultJobCount(std::uint64_t firstInputBytes) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return firstInputBytes < 64 * 1024 ? std::min(4u, cores) : cores;
+}
+
 std::string progressLine(std::int64_t done, std::int64_t failed, std::int64_t total, double elapsedSeconds) {
     const std::int64_t filled = total > 0 ? std::min<std::int64_t>(done, total) * kBarWidth / total : kBarWidth;
     std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#');

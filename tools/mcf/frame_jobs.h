@@ -12,8 +12,11 @@
 
 #include "args.h"
 
-// How --jobs defaults, for the help texts.
-#define MCF_DEFAULT_JOBS_HELP "one per core"
+// The --jobs line of the help texts, with its default (defaultJobCount).
+#define MCF_JOBS_HELP                                                             \
+    "  -j, --jobs N   at most N frames at a time (default: one per core, but 4\n" \
+    "                 when the first input is under 64 KB: small frames gain\n"   \
+    "                 nothing from more threads and lose to their contention)\n"
 
 namespace mcf {
 
@@ -31,6 +34,13 @@ using FrameJob = std::function<bool(std::int32_t frame, FrameFailure& failure)>;
 // thousand, then one line counting the rest). `threads` 0
 // means one per core. `job` must be safe to run on several threads at once.
 std::vector<FrameFailure> runOverFrames(const FrameRange& range, const FrameJob& job, unsigned threads = 0);
+
+// The number of jobs when --jobs is not given, for frames whose first input
+// file holds `firstInputBytes` (measured with bench/mcf/jobs.py: below 64 KB
+// a frame is done in well under a millisecond, and beyond 4 jobs the
+// threads only contend for the folder; larger frames gain up to a job per
+// core).
+unsigned defaultJobCount(std::uint64_t firstInputBytes);
 
 // True when standard error is a terminal (where a progress bar is wanted).
 bool stderrIsTerminal();
