@@ -255,6 +255,33 @@ TEST_F(McfCli, FromObjWritesTheBytesOfReadObjAndWriteCacheFrame) {
     EXPECT_FALSE(exists("x.mcf"));
 }
 
+TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string note;  // empty: stderr stays empty
+    } cases[] = {
+        {"one object", "o Only\n" + std::string(kTriangleObj), ""},
+        {"two objects", "o Body\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no Wheel #2\nv 0 0 1\nf 1 2 4\n",
+         ": 2 objects merged into one mesh: Body, Wheel\n"},
+        {"many objects", [] {
+             std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+             for (int i = 1; i <= 11; ++i) {
+                 text += "o part" + std::to_string(i) + "\nf 1 2 3\n";
+             }
+             return text;
+         }(),
+         ": 11 objects merged into one mesh: part1, part2, part3, part4, part5, part6, part7, part8 and 3 more\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("objects.obj", c.text);
+        const RunResult result = mcf({"from-obj", path("objects.obj"), path("objects.mcf")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, c.note.empty() ? "" : "mcf: note: " + path("objects.obj") + c.note);
+    }
+}
+
 TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
     const struct {
         const char* pattern;

@@ -34,25 +34,43 @@ const char kHelp[] =
     MCF_JOBS_HELP
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
+    "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
+// A cache holds one mesh: say so when the OBJ held several objects.
+void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects) {
+    if (objects.count < 2) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : objects.names) {
+        names += (names.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name);
+    }
+    if (objects.count > objects.names.size()) {
+        names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
+    }
+    reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
+}
+
 bool convert(const std::string& input, const std::string& output, FrameFailure& failure) {
-    std::FILE* stream = std::fopen(input.c_str(), "r");
+    std::FILE* stream = std::fopen(input.c_str(), "rb");
     if (stream == nullptr) {
         failure.file = input;
         failure.message = "cannot open: " + systemErrorText(errno);
         return false;
     }
     meshcache::CacheFrame frame;
-    const objreader::ObjResult result = objreader::readObj(stream, frame);
+    objreader::ObjObjects objects;
+    const objreader::ObjResult result = objreader::readObj(stream, frame, &objects);
     std::fclose(stream);
     if (!result) {
         failure.file = input + ":" + std::to_string(result.line);
         failure.message = result.reason;
         return false;
     }
+    noteMergedObjects(input, objects);
     const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         output,
         [&](std::FILE* out, std::string& writeError) {
