@@ -54,6 +54,7 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         {"from-obj", path("seq.####.obj"), "-o", path("out")},  // sequence without --frames
         {"from-obj", path("seq.####.obj"), "--frames", "5-3", "-o", path("out")},
         {"from-obj", path("plain.obj"), "--frames", "1-3", "-o", path("out")},  // no placeholder
+        {"from-obj", path("seq.####.obj"), "--frames", "1-3", "-o", path("out"), "-j", "0"},
         {"to-obj", path("a.mcf")},
         {"sample", path("a")},
         {"sample", path("a"), "--frame", "x"},
@@ -80,6 +81,9 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
     const RunResult overview = mcf({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     EXPECT_TRUE(contains(overview.out, "from-pc2"));
+    const RunResult version = mcf({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("mcf ", 0), 0u) << version.out;
     // Nothing was created by any refused invocation.
     EXPECT_EQ(listing(), std::vector<std::string>{"a.mcf"});
 }
@@ -306,7 +310,7 @@ TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
 
         std::filesystem::create_directories(path("cache"));
         const RunResult result =
-            mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq"), "--jobs", "3"});
+            mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq"), "-j", "3"});
         ASSERT_EQ(result.exitCode, 0) << c.pattern << "\n" << result.err;
         for (std::int32_t i = 0; i < 5; ++i) {
             const std::string name = "cache/seq." + std::to_string(c.first + i) + ".mcf";
