@@ -187,7 +187,11 @@ FileWriteStatus findTarget(const std::string& path, Target& target)
         return failure(FileWriteError::CannotOpen, EISDIR, "it is a folder");
     }
     // A read-only file, or one the user's rights do not let them write, is
-    // refused as opening it would be.
+    // refused as opening it would be (the attribute binds administrators
+    // too, whatever the handle would be granted).
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return failure(FileWriteError::CannotOpen, EACCES);
+    }
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

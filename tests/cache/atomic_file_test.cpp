@@ -150,6 +150,18 @@ TEST_F(AtomicWrite, TheWindowsNullDeviceIsWrittenInPlace) {
         EXPECT_TRUE(folderEntries().empty());
     }
 }
+
+// A read-only file is refused as opening it would be, though its folder
+// would take a new file.
+TEST_F(AtomicWrite, AReadOnlyFileIsRefused) {
+    writePlain(path("out.mcf"), "earlier");
+    fs::permissions(path("out.mcf"), fs::perms::owner_read);
+    const meshcache::FileWriteStatus status = writeFileAtomically(path("out.mcf"), writing("bytes"));
+    fs::permissions(path("out.mcf"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(status.error, FileWriteError::CannotOpen) << meshcache::describe(status);
+    EXPECT_EQ(contents(path("out.mcf")), "earlier");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
+}
 #endif
 
 }  // namespace

@@ -159,6 +159,20 @@ TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing) {
     EXPECT_EQ(readFile(path("out.mcf")), "earlier");
 }
 
+// The null device takes the cache and stays the device, whatever the
+// system calls it.
+TEST_F(Obj2Mcf, WritesIntoTheNullDevice) {
+    writeFile(path("in.obj"), "v 1 2 3\n");
+#ifdef _WIN32
+    const std::string nullDevice = "NUL";
+#else
+    const std::string nullDevice = "/dev/null";
+#endif
+    ASSERT_TRUE(mel(convert(path("in.obj"), nullDevice)));
+    expectOnlyMessage(host::MessageKind::Info, "obj2mcf writes " + nullDevice);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.obj"});
+}
+
 // An output that cannot be opened for writing fails with the open message,
 // after the input was read, and leaves everything as it was. An output that
 // is the input, by whatever name, would replace the OBJ with its own cache.
