@@ -60,7 +60,7 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
     meshcache::CacheFrame frame;
     const objreader::ObjResult read = objreader::readObj(input, frame);
     std::fclose(input);
-    if (!read.ok) {
+    if (!read.ok()) {
         const std::string message =
             std::string("obj2mcf: ") + inputPath.asChar() + " line " + std::to_string(read.line) + ": " + read.reason;
         MGlobal::displayError(message.c_str());
