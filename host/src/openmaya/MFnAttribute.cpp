@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "attribute.h"
-#include "mesh_geometry.h"
+#include "scene/attribute.h"
+#include "scene/mesh_geometry.h"
 
 namespace {
 

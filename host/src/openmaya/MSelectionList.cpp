@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "depend_node.h"
-#include "naming.h"
-#include "scene.h"
+#include "scene/depend_node.h"
+#include "scene/naming.h"
+#include "scene/scene.h"
 
 namespace {
 

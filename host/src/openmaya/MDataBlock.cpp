@@ -1,9 +1,9 @@
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 
-#include "depend_graph.h"
-#include "depend_node.h"
-#include "mesh_geometry.h"
+#include "scene/depend_graph.h"
+#include "scene/depend_node.h"
+#include "scene/mesh_geometry.h"
 
 namespace {
 
