@@ -11,6 +11,7 @@
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/same_file.h"
 #include "objreader/obj_reader.h"
 
 namespace {
@@ -51,7 +52,10 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
     argData.getFlagArgument(kInputFlag, 0, inputPath);
     argData.getFlagArgument(kOutputFlag, 0, outputPath);
 
-    std::FILE* input = std::fopen(inputPath.asChar(), "r");
+    // Binary mode: the reader takes every line end itself, and a text-mode
+    // read on Windows would end the file at its first ^Z, so that a picture
+    // or a cache given by mistake would read as an empty OBJ.
+    std::FILE* input = std::fopen(inputPath.asChar(), "rb");
     if (input == nullptr) {
         MGlobal::displayError(MString("Failed to open file ") + inputPath);
         return MStatus::kFailure;
@@ -66,6 +70,11 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
         return MStatus::kFailure;
     }
 
+    // Written, the cache would take the place of the OBJ it was read from.
+    if (meshcache::isSameFile(inputPath.asChar(), outputPath.asChar())) {
+        MGlobal::displayError(MString("Failed to open file ") + outputPath);
+        return MStatus::kFailure;
+    }
     const auto writeFrame = [&frame](std::FILE* output, std::string&) {
         return meshcache::writeCacheFrame(output, frame).ok();
     };

@@ -1,5 +1,8 @@
 #include "sequence_options.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "diagnostics.h"
 #include "frame_pattern.h"
 #include "meshcache/file_names.h"
@@ -79,6 +82,11 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     for (std::int64_t i = 0; i < range.count(); ++i) guard.addInput(inputName(frameAt(i)));
     if (int status = guard.checkOutputs(range.count(), [&](std::int64_t i) { return outputName(frameAt(i)); })) {
         return status;
+    }
+    if (threads == 0) {
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(inputName(range.first), sizeError);
+        threads = defaultJobCount(sizeError ? 0 : static_cast<std::uint64_t>(size));
     }
     const auto failures = runOverFrames(
         range,

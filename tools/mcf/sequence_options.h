@@ -17,7 +17,7 @@ namespace mcf {
 // whether it was there. Returns kExitOk or the usage error already reported.
 int readFrameRange(const char* subcommand, const Arguments& args, bool required, FrameRange& range, bool& given);
 
-// Reads --jobs N (1 to 1024, default 0: one per core) into `threads`.
+// Reads --jobs N (1 to 1024; 0 when not given) into `threads`.
 int readJobCount(const char* subcommand, const Arguments& args, unsigned& threads);
 
 // Reports each failure; kExitOk when there are none, else kExitFailed.
