@@ -28,6 +28,8 @@ Subcommand sampleSubcommand();
 Subcommand toPc2Subcommand();
 Subcommand fromPc2Subcommand();
 Subcommand previewSubcommand();
+Subcommand lsSubcommand();
+Subcommand cleanSubcommand();
 
 const std::vector<Subcommand>& allSubcommands();
 
