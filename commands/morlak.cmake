@@ -1,6 +1,6 @@
 # morlak: the capture command, filling mesh cache frames from the scene.
 list(APPEND MESHCACHE_COMMAND_SOURCES morlak_cmd.cpp)
-list(APPEND MESHCACHE_COMMAND_LIBS meshcache::cache meshcache::atomic_write)
+list(APPEND MESHCACHE_COMMAND_LIBS meshcache::cache)
 
 # The stand-in host stores its array elements contiguously and its MPoint is
 # four packed doubles, so frames are written straight from the host's arrays.

@@ -26,7 +26,7 @@
 #include <maya/MString.h>
 #include <maya/MTime.h>
 
-#include "common/atomic_write.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
@@ -247,10 +247,9 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     // The frame goes to a temporary file that replaces the target only when
     // it was written and closed in full.
-    meshcache::AtomicWriteError failure = meshcache::AtomicWriteError::None;
-    const bool written = meshcache::writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         fileName,
-        [&](std::FILE* stream) {
+        [&](std::FILE* stream, std::string&) {
             outFile = stream;
             MStatus status = MStatus::kFailure;
             try {
@@ -262,9 +261,8 @@ MStatus MorlakCmd::doIt(const MArgList& args)
             }
             outFile = nullptr;
             return status == MStatus::kSuccess;
-        },
-        failure);
-    if (failure == meshcache::AtomicWriteError::CannotCreate) {
+        });
+    if (written.error == meshcache::FileWriteError::CannotOpen) {
         MGlobal::displayError(" Cannot open file for writing!");
         return MStatus::kFailure;
     }

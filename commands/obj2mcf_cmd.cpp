@@ -8,7 +8,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 
-#include "common/atomic_write.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
 #include "objreader/obj_reader.h"
@@ -59,18 +59,20 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
     meshcache::CacheFrame frame;
     const objreader::ObjResult read = objreader::readObj(input, frame);
     std::fclose(input);
-    if (!read.ok) {
+    if (!read.ok()) {
         const std::string message =
             std::string("obj2mcf: ") + inputPath.asChar() + " line " + std::to_string(read.line) + ": " + read.reason;
         MGlobal::displayError(message.c_str());
         return MStatus::kFailure;
     }
 
-    meshcache::AtomicWriteError writeError = meshcache::AtomicWriteError::None;
-    const auto writeFrame = [&frame](std::FILE* output) { return meshcache::writeCacheFrame(output, frame).ok(); };
-    if (!meshcache::writeFileAtomically(outputPath.asChar(), writeFrame, writeError)) {
+    const auto writeFrame = [&frame](std::FILE* output, std::string&) {
+        return meshcache::writeCacheFrame(output, frame).ok();
+    };
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(outputPath.asChar(), writeFrame);
+    if (!written) {
         const char* what =
-            writeError == meshcache::AtomicWriteError::CannotCreate ? "Failed to open file " : "Failed to write file ";
+            written.error == meshcache::FileWriteError::CannotOpen ? "Failed to open file " : "Failed to write file ";
         MGlobal::displayError(MString(what) + outputPath);
         return MStatus::kFailure;
     }

@@ -76,11 +76,11 @@ void readBothWays(const std::uint8_t* data, std::size_t size)
     const objreader::ObjResult streamResult = objreader::readObj(stream, fromStream);
     std::fclose(stream);
 
-    if (memoryResult.ok != streamResult.ok || memoryResult.line != streamResult.line ||
+    if (memoryResult.error != streamResult.error || memoryResult.line != streamResult.line ||
         memoryResult.reason != streamResult.reason) {
         fail("memory and stream give different results");
     }
-    if (!memoryResult.ok) {
+    if (!memoryResult.ok()) {
         if (memoryResult.line == 0 || memoryResult.reason.empty()) fail("an error without its line or reason");
         return;
     }

@@ -75,7 +75,7 @@ bool readWithReadObj(meshcache::CacheFrame& frame, benchmark::State& state) {
     }
     const objreader::ObjResult result = objreader::readObj(file, frame);
     std::fclose(file);
-    if (!result.ok || frame.polygonCounts.size() != kQuads) {
+    if (!result.ok() || frame.polygonCounts.size() != kQuads) {
         state.SkipWithError(("readObj: " + result.reason).c_str());
         return false;
     }

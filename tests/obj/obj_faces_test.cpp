@@ -30,7 +30,7 @@ class FaceLines : public ::testing::TestWithParam<FaceCase> {};
 TEST_P(FaceLines, GiveTheirCountsAndIds) {
     const FaceCase& c = GetParam();
     const objtest::Read read = objtest::readText(kPrelude + c.faces);
-    ASSERT_TRUE(read.result.ok) << "line " << read.result.line << ": " << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << "line " << read.result.line << ": " << read.result.reason;
     EXPECT_EQ(read.frame.polygonCounts, c.counts);
     EXPECT_EQ(read.frame.polygonConnects, c.vertexIds);
     EXPECT_EQ(read.frame.uvIds, c.uvIds);
@@ -65,14 +65,14 @@ TEST(FaceIndices, RelativeOnesCountTheLinesBeforeTheirFace) {
         "f -1/-1 -2/-1 1/1\n"
         "v 1 1 0\nvt 1 1\n"
         "f -1/-1 -3/-2 2/2\n");
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     EXPECT_EQ(read.frame.polygonConnects, (Ids{1, 0, 0, 2, 0, 1}));
     EXPECT_EQ(read.frame.uvIds, (Ids{0, 0, 0, 1, 0, 1}));
 }
 
 TEST(FaceIndices, PositiveOnesMayNameLaterLines) {
     const objtest::Read read = objtest::readText("f 1/2 2/1 3/2\nv 0 0 0\nv 1 0 0\nvt 0 0\nv 1 1 0\nvt 1 1\n");
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     EXPECT_EQ(read.frame.polygonConnects, (Ids{0, 1, 2}));
     EXPECT_EQ(read.frame.uvIds, (Ids{1, 0, 1}));
 }
@@ -81,6 +81,7 @@ struct ErrorCase {
     const char* name;
     std::string faces;  // after the prelude (lines 1 to 8)
     std::size_t line;
+    objreader::ObjError error;
     std::string reason;
 };
 
@@ -89,41 +90,44 @@ class BadFaces : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(BadFaces, AreRefusedWithLineAndReason) {
     const ErrorCase& c = GetParam();
     const objtest::Read read = objtest::readText(kPrelude + c.faces);
-    EXPECT_FALSE(read.result.ok);
+    EXPECT_FALSE(read.result.ok());
     EXPECT_EQ(read.result.line, c.line);
+    EXPECT_EQ(read.result.error, c.error);
     EXPECT_EQ(read.result.reason, c.reason);
 }
 
 const char* const kNotACorner = "' is not v, v/vt, v//vn or v/vt/vn";
 
+using E = objreader::ObjError;
+
 const ErrorCase kErrorCases[] = {
-    {"VertexZero", "f 0/1 1/1 2/1\n", 9, "vertex index 0"},
-    {"UvZero", "f 1/1 2/0 3/1\n", 9, "UV index 0"},
-    {"NormalZero", "f 1//1 2//0 3//1\n", 9, "normal index 0"},
-    {"NegativeZero", "f 1 -0 2\n", 9, "vertex index -0"},
-    {"VertexBeyondFile", "f 1 2 12\n", 9, "vertex index 12 names no v line (the file has 4)"},
-    {"UvBeyondFile", "f 1/1 2/9 3/1\n", 9, "UV index 9 names no vt line (the file has 4)"},
-    {"LargestIndexBeyondFile", "f 1 2 2147483647\n", 9, "vertex index 2147483647 names no v line (the file has 4)"},
-    {"RelativeBeforeStart", "f -5 1 2\n", 9, "vertex index -5 names no v line (only 4 before this face)"},
-    {"RelativeUvBeforeStart", "f 1/-5 1/1 2/1\n", 9, "UV index -5 names no vt line (only 4 before this face)"},
-    {"IndexOverflow", "f 1 99999999999 2\n", 9, "vertex index 99999999999 is out of range"},
-    {"IndexJustAboveInt32", "f 1 2147483648 2\n", 9, "vertex index 2147483648 is out of range"},
-    {"NegativeOverflow", "f 1/-99999999999 2 3\n", 9, "UV index -99999999999 is out of range"},
-    {"FourParts", "f 1/2/3/4 2 3\n", 9, std::string("corner '1/2/3/4") + kNotACorner},
-    {"MissingUv", "f 1/ 2 3\n", 9, std::string("corner '1/") + kNotACorner},
-    {"MissingNormal", "f 1// 2 3\n", 9, std::string("corner '1//") + kNotACorner},
-    {"MissingVertex", "f 1 /1 3\n", 9, std::string("corner '/1") + kNotACorner},
-    {"PlusSign", "f +1 2 3\n", 9, std::string("corner '+1") + kNotACorner},
-    {"Comma", "f 1,2 3 4\n", 9, std::string("corner '1,2") + kNotACorner},
-    {"Letters", "f a b c\n", 9, std::string("corner 'a") + kNotACorner},
-    {"CrInsideLine", "f 1 2\r3\n", 9, std::string("corner '2\r3") + kNotACorner},
-    {"NoCorners", "f\n", 9, "face line has no corners"},
-    {"OnlyWhiteSpace", "f \t \r\n", 9, "face line has no corners"},
-    {"LaterLine", "f 1 2 3\n# fine so far\nf 1 2 0\n", 11, "vertex index 0"},
-    {"FirstForwardReferenceThatStaysUnbacked", "f 5 1 2\nf 9 1 2\nf 6 1 2\nv 0 0 0\n", 10,
+    {"VertexZero", "f 0/1 1/1 2/1\n", 9, E::BadIndex, "vertex index 0"},
+    {"UvZero", "f 1/1 2/0 3/1\n", 9, E::BadIndex, "UV index 0"},
+    {"NormalZero", "f 1//1 2//0 3//1\n", 9, E::BadIndex, "normal index 0"},
+    {"NegativeZero", "f 1 -0 2\n", 9, E::BadIndex, "vertex index -0"},
+    {"VertexBeyondFile", "f 1 2 12\n", 9, E::BadIndex, "vertex index 12 names no v line (the file has 4)"},
+    {"UvBeyondFile", "f 1/1 2/9 3/1\n", 9, E::BadIndex, "UV index 9 names no vt line (the file has 4)"},
+    {"LargestIndexBeyondFile", "f 1 2 2147483647\n", 9, E::BadIndex, "vertex index 2147483647 names no v line (the file has 4)"},
+    {"RelativeBeforeStart", "f -5 1 2\n", 9, E::BadIndex, "vertex index -5 names no v line (only 4 before this face)"},
+    {"RelativeUvBeforeStart", "f 1/-5 1/1 2/1\n", 9, E::BadIndex, "UV index -5 names no vt line (only 4 before this face)"},
+    {"IndexOverflow", "f 1 99999999999 2\n", 9, E::BadIndex, "vertex index 99999999999 is out of range"},
+    {"IndexJustAboveInt32", "f 1 2147483648 2\n", 9, E::BadIndex, "vertex index 2147483648 is out of range"},
+    {"NegativeOverflow", "f 1/-99999999999 2 3\n", 9, E::BadIndex, "UV index -99999999999 is out of range"},
+    {"FourParts", "f 1/2/3/4 2 3\n", 9, E::BadCorner, std::string("corner '1/2/3/4") + kNotACorner},
+    {"MissingUv", "f 1/ 2 3\n", 9, E::BadCorner, std::string("corner '1/") + kNotACorner},
+    {"MissingNormal", "f 1// 2 3\n", 9, E::BadCorner, std::string("corner '1//") + kNotACorner},
+    {"MissingVertex", "f 1 /1 3\n", 9, E::BadCorner, std::string("corner '/1") + kNotACorner},
+    {"PlusSign", "f +1 2 3\n", 9, E::BadCorner, std::string("corner '+1") + kNotACorner},
+    {"Comma", "f 1,2 3 4\n", 9, E::BadCorner, std::string("corner '1,2") + kNotACorner},
+    {"Letters", "f a b c\n", 9, E::BadCorner, std::string("corner 'a") + kNotACorner},
+    {"CrInsideLine", "f 1 2\r3\n", 9, E::BadCorner, std::string("corner '2\r3") + kNotACorner},
+    {"NoCorners", "f\n", 9, E::NoCorners, "face line has no corners"},
+    {"OnlyWhiteSpace", "f \t \r\n", 9, E::NoCorners, "face line has no corners"},
+    {"LaterLine", "f 1 2 3\n# fine so far\nf 1 2 0\n", 11, E::BadIndex, "vertex index 0"},
+    {"FirstForwardReferenceThatStaysUnbacked", "f 5 1 2\nf 9 1 2\nf 6 1 2\nv 0 0 0\n", 10, E::BadIndex,
      "vertex index 9 names no v line (the file has 5)"},
-    {"UvForwardReferenceOnEarlierLine", "f 1/6 2 3\nf 1 2 7\n", 9, "UV index 6 names no vt line (the file has 4)"},
-    {"ErrorStopsReadingBeforeForwardCheck", "f 7 1 2\nf 0 1 2\n", 10, "vertex index 0"},
+    {"UvForwardReferenceOnEarlierLine", "f 1/6 2 3\nf 1 2 7\n", 9, E::BadIndex, "UV index 6 names no vt line (the file has 4)"},
+    {"ErrorStopsReadingBeforeForwardCheck", "f 7 1 2\nf 0 1 2\n", 10, E::BadIndex, "vertex index 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obj, BadFaces, ::testing::ValuesIn(kErrorCases), objtest::CaseName());
@@ -131,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Obj, BadFaces, ::testing::ValuesIn(kErrorCases), objtes
 TEST(BadFaces, QuoteALongCornerByItsStart) {
     const std::string corner = "1/" + std::string(1000, '2') + "x";
     const objtest::Read read = objtest::readText("v 0 0 0\nf " + corner + " 1 1\n");
-    ASSERT_FALSE(read.result.ok);
+    ASSERT_FALSE(read.result.ok());
     EXPECT_EQ(read.result.line, 2u);
     EXPECT_EQ(read.result.reason, "corner '" + corner.substr(0, 64) + "..." + kNotACorner);
 }

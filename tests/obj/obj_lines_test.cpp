@@ -26,7 +26,7 @@ class PointAndUvLines : public ::testing::TestWithParam<LineCase> {};
 TEST_P(PointAndUvLines, ReadAsTheScanfRulesSay) {
     const LineCase& c = GetParam();
     const objtest::Read read = objtest::readText(c.text);
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     ASSERT_EQ(read.frame.points.size(), c.points.size());
     for (std::size_t i = 0; i < c.points.size(); ++i) {
         EXPECT_EQ(read.frame.points[i].x, c.points[i].x) << i;
@@ -70,7 +70,7 @@ TEST(ObjFrame, EmptyTextGivesAnEmptyFrame) {
         read.frame.points.resize(3);  // a reused frame is emptied first
         read.frame.polygonCounts.assign(2, 4);
         read.result = objreader::readObj(std::string_view(text), read.frame);
-        EXPECT_TRUE(read.result.ok);
+        EXPECT_TRUE(read.result.ok());
         EXPECT_EQ(read.result.line, 0u);
         EXPECT_TRUE(objtest::sameFrame(read.frame, meshcache::CacheFrame{})) << "text: " << text;
     }
@@ -92,7 +92,7 @@ TEST(LongLines, AFaceOfManyCornersIsReadWhole) {
         expected.push_back(corner);
     }
     const objtest::Read read = objtest::readText("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n" + face + "\n");
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     ASSERT_EQ(read.frame.polygonCounts.size(), 1u);
     EXPECT_EQ(read.frame.polygonCounts[0], static_cast<std::int32_t>(expected.size()));
     EXPECT_EQ(read.frame.polygonConnects, expected);
@@ -106,7 +106,7 @@ TEST(LongLines, ALongCommentIsSkippedWhole) {
         comment += " f 1 2 3 v 1 2 3";
     }
     const objtest::Read read = objtest::readText(comment + "\nv 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\n");
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     EXPECT_EQ(read.frame.points.size(), 3u);
     EXPECT_EQ(read.frame.polygonCounts, (std::vector<std::int32_t>{3}));
 }

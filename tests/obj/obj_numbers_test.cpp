@@ -36,7 +36,7 @@ void expectLikeStrtod(const std::string& line) {
     double expected[3] = {0, 0, 0};
     const bool isPoint = referencePoint(line, expected);
     const objtest::Read read = objtest::readText(line + "\n");
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     ASSERT_EQ(read.frame.points.size(), isPoint ? 1u : 0u) << "line: " << line;
     if (isPoint) {
         const meshcache::CachePoint& p = read.frame.points[0];
@@ -166,7 +166,7 @@ TEST(ObjNumbers, RandomNumberishLinesAgreeWithStrtod) {
         }
     }
     const objtest::Read read = objtest::readText(text);
-    ASSERT_TRUE(read.result.ok) << read.result.reason;
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
     ASSERT_EQ(read.frame.points.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const meshcache::CachePoint& p = read.frame.points[i];

@@ -48,9 +48,9 @@ std::string bigObj() {
 TEST(ObjStream, FileReadsLikeMemory) {
     const std::string text = bigObj();
     const objtest::Read fromMemory = objtest::readText(text);
-    ASSERT_TRUE(fromMemory.result.ok) << fromMemory.result.line << ": " << fromMemory.result.reason;
+    ASSERT_TRUE(fromMemory.result.ok()) << fromMemory.result.line << ": " << fromMemory.result.reason;
     const objtest::Read fromFile = readFile(objtest::writeFile("big.obj", text));
-    ASSERT_TRUE(fromFile.result.ok) << fromFile.result.line << ": " << fromFile.result.reason;
+    ASSERT_TRUE(fromFile.result.ok()) << fromFile.result.line << ": " << fromFile.result.reason;
     EXPECT_GT(fromFile.frame.points.size(), 20000u);
     EXPECT_EQ(fromFile.frame.polygonCounts.back(), 3);
     EXPECT_TRUE(objtest::sameFrame(fromFile.frame, fromMemory.frame));
@@ -66,7 +66,7 @@ TEST(ObjStream, ShortLastBlockAfterAFullOne) {
     text += "f 1/1 2/2 3/3";
     const objtest::Read fromMemory = objtest::readText(text);
     const objtest::Read fromFile = readFile(objtest::writeFile("short_last_block.obj", text));
-    ASSERT_TRUE(fromFile.result.ok) << fromFile.result.line << ": " << fromFile.result.reason;
+    ASSERT_TRUE(fromFile.result.ok()) << fromFile.result.line << ": " << fromFile.result.reason;
     EXPECT_EQ(fromFile.frame.points.size(), text.size() / 19);
     EXPECT_EQ(fromFile.frame.polygonCounts.size(), 1u);
     EXPECT_TRUE(objtest::sameFrame(fromFile.frame, fromMemory.frame));
@@ -76,7 +76,7 @@ TEST(ObjStream, ErrorNamesTheSameLineAsFromMemory) {
     const std::string text = bigObj() + "\nf 1 2 0\n";
     const objtest::Read fromMemory = objtest::readText(text);
     const objtest::Read fromFile = readFile(objtest::writeFile("bad.obj", text));
-    EXPECT_FALSE(fromFile.result.ok);
+    EXPECT_FALSE(fromFile.result.ok());
     EXPECT_EQ(fromFile.result.reason, "vertex index 0");
     EXPECT_EQ(fromFile.result.line, fromMemory.result.line);
     EXPECT_GT(fromFile.result.line, 60000u);
@@ -84,7 +84,7 @@ TEST(ObjStream, ErrorNamesTheSameLineAsFromMemory) {
 
 TEST(ObjStream, EmptyFileGivesAnEmptyFrame) {
     const objtest::Read read = readFile(objtest::writeFile("empty.obj", ""));
-    EXPECT_TRUE(read.result.ok);
+    EXPECT_TRUE(read.result.ok());
     EXPECT_TRUE(objtest::sameFrame(read.frame, meshcache::CacheFrame{}));
 }
 

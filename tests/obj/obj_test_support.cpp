@@ -31,10 +31,10 @@ Read readText(const std::string& text) {
     Read padded;
     const std::string withComment = text + "\n# " + std::string(100, '-') + "\n";
     padded.result = readExactly(withComment, padded.frame);
-    EXPECT_EQ(padded.result.ok, read.result.ok) << "text: " << text;
+    EXPECT_EQ(padded.result.error, read.result.error) << "text: " << text;
     EXPECT_EQ(padded.result.line, read.result.line) << "text: " << text;
     EXPECT_EQ(padded.result.reason, read.result.reason) << "text: " << text;
-    if (read.result.ok) {
+    if (read.result.ok()) {
         EXPECT_TRUE(sameFrame(padded.frame, read.frame)) << "text: " << text;
     }
     return read;

@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_write.h"
+#include "meshcache/atomic_file.h"
 #include "reliability_support.h"
 
 namespace {
 
-using meshcache::AtomicWriteError;
+using meshcache::FileWriteError;
 using reliability::TempFolder;
 
-bool writeHello(std::FILE* stream)
+bool writeHello(std::FILE* stream, std::string&)
 {
     return std::fputs("hello", stream) >= 0;
 }
@@ -41,9 +41,7 @@ TEST(AtomicWriteDevices, ALinkToAFullDeviceIsAWriteFailureAndStaysALink)
     TempFolder folder;
     const std::string link = folder.path("out.mcf");
     ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
-    AtomicWriteError error = AtomicWriteError::None;
-    EXPECT_FALSE(meshcache::writeFileAtomically(link, writeHello, error));
-    EXPECT_EQ(error, AtomicWriteError::WriteFailed);
+    EXPECT_EQ(meshcache::writeFileAtomically(link, writeHello).error, FileWriteError::WriteFailed);
     EXPECT_EQ(typeOf(link, false), static_cast<mode_t>(S_IFLNK));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.mcf"}) << "no temporary file is left";
 }
@@ -53,9 +51,7 @@ TEST(AtomicWriteDevices, ALinkToTheNullDeviceSucceedsAndStaysALink)
     TempFolder folder;
     const std::string link = folder.path("out.mcf");
     ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
-    AtomicWriteError error = AtomicWriteError::WriteFailed;
-    EXPECT_TRUE(meshcache::writeFileAtomically(link, writeHello, error));
-    EXPECT_EQ(error, AtomicWriteError::None);
+    EXPECT_TRUE(meshcache::writeFileAtomically(link, writeHello));
     EXPECT_EQ(typeOf(link, false), static_cast<mode_t>(S_IFLNK));
     EXPECT_EQ(typeOf(link, true), static_cast<mode_t>(S_IFCHR));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.mcf"});
@@ -68,8 +64,7 @@ TEST(AtomicWriteDevices, ADeviceNodeStaysADevice)
     if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
         GTEST_SKIP() << "making a device node needs root";
     }
-    AtomicWriteError error = AtomicWriteError::WriteFailed;
-    EXPECT_TRUE(meshcache::writeFileAtomically(node, writeHello, error));
+    EXPECT_TRUE(meshcache::writeFileAtomically(node, writeHello));
     EXPECT_EQ(typeOf(node, false), static_cast<mode_t>(S_IFCHR));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"null"});
 }
@@ -84,8 +79,7 @@ TEST(AtomicWriteDevices, AFifoGetsTheBytesAndStaysAFifo)
     // the pipe's buffer and are read once the writer has closed its end.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    AtomicWriteError error = AtomicWriteError::WriteFailed;
-    const bool written = meshcache::writeFileAtomically(fifo, writeHello, error);
+    const bool written = meshcache::writeFileAtomically(fifo, writeHello).ok();
     char received[16] = {};
     const ssize_t got = read(reader, received, sizeof received);
     close(reader);

@@ -63,7 +63,7 @@ TEST_P(ObjBadInput, GivesTheExpectedFrameOrError)
     const ObjCase& c = GetParam();
     meshcache::CacheFrame frame;
     const objreader::ObjResult result = objreader::readObj(std::string_view(c.text), frame);
-    ASSERT_EQ(result.ok, c.ok) << result.line << ": " << result.reason;
+    ASSERT_EQ(result.ok(), c.ok) << result.line << ": " << result.reason;
     EXPECT_EQ(result.line, c.line);
     EXPECT_EQ(result.reason, c.reason);
     if (c.ok) {
@@ -80,7 +80,7 @@ TEST_P(ObjBadInput, GivesTheExpectedFrameOrError)
     meshcache::CacheFrame fromFile;
     const objreader::ObjResult fileResult = objreader::readObj(stream, fromFile);
     std::fclose(stream);
-    EXPECT_EQ(fileResult.ok, result.ok);
+    EXPECT_EQ(fileResult.ok(), result.ok());
     EXPECT_EQ(fileResult.line, result.line);
     EXPECT_EQ(fileResult.reason, result.reason);
     EXPECT_EQ(fromFile.points.size(), frame.points.size());
@@ -117,7 +117,7 @@ TEST(ObjBadInput, AFaceOfOneHundredThousandCorners)
     }
     meshcache::CacheFrame frame;
     const objreader::ObjResult result = objreader::readObj(std::string_view(text), frame);
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(frame.polygonCounts, std::vector<std::int32_t>{100000});
     EXPECT_EQ(frame.polygonConnects, vertexIds);
     EXPECT_EQ(frame.uvIds, uvIds);

@@ -228,7 +228,7 @@ const char kTriangleObj[] =
 TEST_F(McfCli, FromObjWritesTheBytesOfReadObjAndWriteCacheFrame) {
     writeText("in.obj", kTriangleObj);
     CacheFrame expected;
-    ASSERT_TRUE(objreader::readObj(kTriangleObj, expected).ok);
+    ASSERT_TRUE(objreader::readObj(kTriangleObj, expected).ok());
 
     const RunResult result = mcf({"from-obj", path("in.obj"), path("out.mcf")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -268,7 +268,7 @@ TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
             const std::string obj = "v 0 0 " + std::to_string(frame) + "\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
             writeText(name, obj);
             expected.emplace_back();
-            ASSERT_TRUE(objreader::readObj(obj, expected.back()).ok);
+            ASSERT_TRUE(objreader::readObj(obj, expected.back()).ok());
         }
         // Into a folder that does not exist yet: every frame fails, nothing appears.
         const RunResult nowhere = mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq")});

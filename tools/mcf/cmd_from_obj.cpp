@@ -2,9 +2,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "objreader/obj_reader.h"
 #include "sequence_options.h"
@@ -52,18 +52,16 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
         failure.message = result.reason;
         return false;
     }
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         output,
         [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
-        },
-        error);
+        });
     if (!written) {
         failure.file = output;
-        failure.message = error;
+        failure.message = meshcache::describe(written);
     }
-    return written;
+    return written.ok();
 }
 
 int run(const Arguments& args) {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/file_names.h"
 #include "output_guard.h"
@@ -113,13 +113,12 @@ int run(const Arguments& args) {
         }
         decodePc2Points(bytes.data(), pointCount, mesh.points);
         const std::string name = meshcache::frameFileName(*prefix, frames[static_cast<std::size_t>(i)]);
-        const bool written = writeFileAtomically(
+        const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
             name,
             [&](std::FILE* out, std::string& writeError) {
                 return writeCacheVariant(out, mesh, topology.variant, writeError);
-            },
-            error);
-        if (!written) return reportFailure(name, error);
+            });
+        if (!written) return reportFailure(name, meshcache::describe(written));
     }
     std::printf("%s: %d frames of %llu points\n", prefix->c_str(), static_cast<int>(header.sampleCount),
                 static_cast<unsigned long long>(pointCount));

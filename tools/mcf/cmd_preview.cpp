@@ -1,9 +1,9 @@
 // mcf preview: a contact sheet of a few frames of a cache, as a PNG.
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
 #include "output_guard.h"
 #include "preview_render.h"
@@ -80,15 +80,14 @@ int run(const Arguments& args) {
     std::vector<unsigned char> png;
     std::string error;
     if (!renderContactSheet(frames, options, png, error)) return reportFailure(*output, error);
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             if (std::fwrite(png.data(), 1, png.size(), out) == png.size()) return true;
             writeError = "short write";
             return false;
-        },
-        error);
-    return written ? kExitOk : reportFailure(*output, error);
+        });
+    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
 }
 
 }  // namespace

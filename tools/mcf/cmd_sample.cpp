@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
 #include "meshcache/sampling.h"
@@ -102,15 +102,13 @@ int run(const Arguments& args) {
     }
 
     if (output == nullptr) return kExitOk;
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             // A NURBS-variant sample stays one, so the output reads as the input did.
             return writeCacheVariant(out, mesh, first.variant, writeError);
-        },
-        error);
-    return written ? kExitOk : reportFailure(*output, error);
+        });
+    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
 }
 
 }  // namespace

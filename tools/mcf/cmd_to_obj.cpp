@@ -1,8 +1,8 @@
 // mcf to-obj: mesh cache files to OBJ files, one or a sequence.
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "cache_inspect.h"
+#include "meshcache/atomic_file.h"
 #include "obj_writer.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -39,16 +39,14 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
         failure.message = firstProblem(report);
         return false;
     }
-    std::string error;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         output,
-        [&](std::FILE* out, std::string& writeError) { return writeObj(out, report.frame, report.variant, writeError); },
-        error);
+        [&](std::FILE* out, std::string& writeError) { return writeObj(out, report.frame, report.variant, writeError); });
     if (!written) {
         failure.file = output;
-        failure.message = error;
+        failure.message = meshcache::describe(written);
     }
-    return written;
+    return written.ok();
 }
 
 int run(const Arguments& args) {

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "atomic_output.h"
 #include "diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
 #include "output_guard.h"
@@ -86,7 +86,7 @@ int run(const Arguments& args) {
     header.sampleCount = static_cast<std::int32_t>(samples);
 
     std::string failedFile;
-    const bool written = writeFileAtomically(
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             unsigned char headerBytes[kPc2HeaderBytes];
@@ -115,9 +115,8 @@ int run(const Arguments& args) {
                 }
             }
             return true;
-        },
-        error);
-    if (!written) return reportFailure(failedFile.empty() ? *output : failedFile, error);
+        });
+    if (!written) return reportFailure(failedFile.empty() ? *output : failedFile, meshcache::describe(written));
     std::printf("%s: %lld samples of %llu points, frames %d to %d every %d\n", output->c_str(),
                 static_cast<long long>(samples), static_cast<unsigned long long>(pointCount),
                 static_cast<int>(range.first), static_cast<int>(range.first + (samples - 1) * step),

@@ -38,7 +38,7 @@ const char* kindName(IndexKind kind) {
 ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame) : frame_(frame) {}
 
 bool ObjLineParser::parseLines(const char* begin, const char* end, const char* readable, const char*& rest) {
-    if (!result_.ok) {
+    if (!result_.ok()) {
         return false;
     }
     try {
@@ -50,10 +50,10 @@ bool ObjLineParser::parseLines(const char* begin, const char* end, const char* r
             begin = newline + 1;
         }
     } catch (const std::bad_alloc&) {
-        fail("out of memory");
+        fail(ObjError::OutOfMemory, "out of memory");
         return false;
     } catch (const std::length_error&) {
-        fail("out of memory");
+        fail(ObjError::OutOfMemory, "out of memory");
         return false;
     }
     rest = begin;
@@ -61,15 +61,15 @@ bool ObjLineParser::parseLines(const char* begin, const char* end, const char* r
 }
 
 bool ObjLineParser::parseLine(const char* begin, const char* end, const char* readable) {
-    if (!result_.ok) {
+    if (!result_.ok()) {
         return false;
     }
     try {
         return takeLine(begin, end, readable);
     } catch (const std::bad_alloc&) {
-        fail("out of memory");
+        fail(ObjError::OutOfMemory, "out of memory");
     } catch (const std::length_error&) {
-        fail("out of memory");
+        fail(ObjError::OutOfMemory, "out of memory");
     }
     return false;
 }
@@ -90,14 +90,14 @@ inline bool ObjLineParser::takeLine(const char* begin, const char* end, const ch
                 // number), so the line is a texture coordinate or nothing.
                 parseTextureCoordinate(begin + 2, end, readable);
                 if (frame_.uValues.size() > kMaxCount) {
-                    fail("more than 2147483647 vt lines");
+                    fail(ObjError::TooManyItems, "more than 2147483647 vt lines");
                 }
             } else if (second == 'n' && !(length > 3 && (begin[2] | 0x20) == 'a' && (begin[3] | 0x20) == 'n')) {
                 // "vn": no number starts with 'n' unless it is "nan".
             } else {
                 parseVertex(begin + 1, end, readable);
                 if (frame_.points.size() > kMaxCount) {
-                    fail("more than 2147483647 v lines");
+                    fail(ObjError::TooManyItems, "more than 2147483647 v lines");
                 }
             }
             break;
@@ -109,7 +109,7 @@ inline bool ObjLineParser::takeLine(const char* begin, const char* end, const ch
             break;
         default: break;
     }
-    return result_.ok;
+    return result_.ok();
 }
 
 void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable) {
@@ -279,11 +279,11 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         ++corners;
     }
     if (corners == 0) {
-        fail("face line has no corners");
+        fail(ObjError::NoCorners, "face line has no corners");
         return false;
     }
     if (frame_.polygonConnects.size() > kMaxCount) {
-        fail("more than 2147483647 face corners");
+        fail(ObjError::TooManyItems, "more than 2147483647 face corners");
         return false;
     }
     frame_.polygonCounts.push_back(static_cast<std::int32_t>(corners));
@@ -387,7 +387,7 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
 }
 
 bool ObjLineParser::finish() {
-    if (!result_.ok) {
+    if (!result_.ok()) {
         return false;
     }
     // Each list rises strictly, so the first entry above the final count is
@@ -401,28 +401,28 @@ bool ObjLineParser::finish() {
     const ForwardReference* vertex = firstUnbacked(forwardVertices_, frame_.points.size());
     const ForwardReference* uv = firstUnbacked(forwardUvs_, frame_.uValues.size());
     if (vertex != nullptr && (uv == nullptr || vertex->line <= uv->line)) {
-        result_.ok = false;
+        result_.error = ObjError::BadIndex;
         result_.line = vertex->line;
         result_.reason = "vertex index " + std::to_string(vertex->index) + " names no v line (the file has " +
                          std::to_string(frame_.points.size()) + ")";
     } else if (uv != nullptr) {
-        result_.ok = false;
+        result_.error = ObjError::BadIndex;
         result_.line = uv->line;
         result_.reason = "UV index " + std::to_string(uv->index) + " names no vt line (the file has " +
                          std::to_string(frame_.uValues.size()) + ")";
     }
-    return result_.ok;
+    return result_.ok();
 }
 
-void ObjLineParser::fail(const std::string& reason) {
-    failAt(line_, reason);
+void ObjLineParser::fail(ObjError error, const std::string& reason) {
+    failAt(line_, error, reason);
 }
 
-void ObjLineParser::failAt(std::size_t line, const std::string& reason) {
-    if (!result_.ok) {
+void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& reason) {
+    if (!result_.ok()) {
         return;  // the first error is the one reported
     }
-    result_.ok = false;
+    result_.error = error;
     result_.line = line;
     result_.reason = reason;
 }
@@ -432,12 +432,12 @@ bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
     while (end != lineEnd && *end != ' ' && *end != '\t') {
         ++end;
     }
-    fail("corner '" + quoted(begin, end) + "' is not v, v/vt, v//vn or v/vt/vn");
+    fail(ObjError::BadCorner, "corner '" + quoted(begin, end) + "' is not v, v/vt, v//vn or v/vt/vn");
     return false;
 }
 
 bool ObjLineParser::failIndex(const IndexToken& token, IndexKind kind, const std::string& what) {
-    fail(std::string(kindName(kind)) + " index " + quoted(token.begin, token.end) + what);
+    fail(ObjError::BadIndex, std::string(kindName(kind)) + " index " + quoted(token.begin, token.end) + what);
     return false;
 }
 

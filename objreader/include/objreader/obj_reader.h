@@ -13,16 +13,28 @@
 
 namespace objreader {
 
+// What stopped a read.
+enum class ObjError {
+    None = 0,
+    BadCorner,      // a face corner that is not v, v/vt, v//vn or v/vt/vn
+    BadIndex,       // an index of 0, out of range, or naming no line of the file
+    NoCorners,      // a face line without corners
+    TooManyItems,   // more v lines, vt lines or corners than 32-bit ids can name
+    ReadFailed,     // the stream could not be read
+    OutOfMemory,
+};
+
 // Why a read failed, with the line it failed on. Reading stops at the first
 // error on the way. Indices that name later lines can only be checked once
 // the whole file is read, so such an error is reported (with the first line
 // that has one) only when no other error stopped reading before the end.
 struct ObjResult {
-    bool ok = true;
+    ObjError error = ObjError::None;
     std::size_t line = 0;  // 1-based line of the error (0 when ok)
     std::string reason;    // e.g. "vertex index 12 names no v line (the file has 8)"
 
-    explicit operator bool() const { return ok; }
+    bool ok() const { return error == ObjError::None; }
+    explicit operator bool() const { return ok(); }
 };
 
 // On success `frame` holds the points, UVs (narrowed to float), polygon counts,

@@ -36,7 +36,7 @@ public:
 
     // Records a failure that is not about the text itself (a read error,
     // memory) against a line. Only the first failure is kept.
-    void failAt(std::size_t line, const std::string& reason);
+    void failAt(std::size_t line, ObjError error, const std::string& reason);
 
     // Lines taken so far; the next line is linesRead() + 1.
     std::size_t linesRead() const { return line_; }
@@ -71,7 +71,7 @@ private:
     static bool scanIndex(const char*& p, const char* end, IndexToken& token);
     // Turns an index into a 0-based id, or records the error and returns false.
     bool resolveIndex(const IndexToken& token, IndexKind kind, std::int32_t& id);
-    void fail(const std::string& reason);  // against the current line
+    void fail(ObjError error, const std::string& reason);  // against the current line
     bool failCorner(const char* begin, const char* lineEnd);
     bool failIndex(const IndexToken& token, IndexKind kind, const std::string& what);
 

@@ -1,9 +1,11 @@
-#include "common/atomic_write.h"
+#include "meshcache/atomic_file.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,52 +88,87 @@ int createTemporary(const std::string& path, std::string& temporary) {
     return -1;
 }
 
+FileWriteStatus failure(FileWriteError error, int systemError, std::string reason = std::string()) {
+    FileWriteStatus status;
+    status.error = error;
+    status.systemError = systemError;
+    status.reason = std::move(reason);
+    return status;
+}
+
+// The content, then whatever the stream itself noticed; fclose flushes what
+// the stream still buffers, so a full disk shows there at the latest.
+FileWriteStatus writeAndClose(std::FILE* stream, const FileContentWriter& writeContent) {
+    std::string reason;
+    errno = 0;
+    const bool written = writeContent(stream, reason);
+    const int writeErrno = errno;
+    const bool streamFailed = std::ferror(stream) != 0;
+    const bool closed = std::fclose(stream) == 0;
+    const int closeErrno = errno;
+    if (!written) {
+        return failure(FileWriteError::BodyFailed, writeErrno, std::move(reason));
+    }
+    if (streamFailed) {
+        return failure(FileWriteError::WriteFailed, writeErrno);
+    }
+    if (!closed) {
+        return failure(FileWriteError::WriteFailed, closeErrno);
+    }
+    return FileWriteStatus{};
+}
+
 // A device or a FIFO cannot be replaced without destroying it (a rename
 // over /dev/null, run as root, would leave a plain file there), and holds no
 // earlier content to keep: the bytes go straight into it.
-bool writeInPlace(const std::string& path, const std::function<bool(std::FILE*)>& writeBody,
-                  AtomicWriteError& error) {
+FileWriteStatus writeInPlace(const std::string& path, const FileContentWriter& writeContent) {
     std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr) {
-        error = AtomicWriteError::CannotCreate;
-        return false;
+        return failure(FileWriteError::CannotOpen, errno);
     }
-    const bool written = writeBody(stream);
-    const bool closed = std::fclose(stream) == 0;
-    error = written && closed ? AtomicWriteError::None : AtomicWriteError::WriteFailed;
-    return error == AtomicWriteError::None;
+    return writeAndClose(stream, writeContent);
 }
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& writeBody,
-                         AtomicWriteError& error) {
+FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent) {
     if (isDevice(path)) {
-        return writeInPlace(path, writeBody, error);
+        return writeInPlace(path, writeContent);
     }
     std::string temporary;
     const int descriptor = createTemporary(path, temporary);
     if (descriptor < 0) {
-        error = AtomicWriteError::CannotCreate;
-        return false;
+        return failure(FileWriteError::CannotOpen, errno);
     }
     std::FILE* stream = streamOf(descriptor);
     if (stream == nullptr) {
+        const int cause = errno;
         closeDescriptor(descriptor);
         std::remove(temporary.c_str());
-        error = AtomicWriteError::WriteFailed;
-        return false;
+        return failure(FileWriteError::WriteFailed, cause);
     }
-    const bool written = writeBody(stream);
-    // fclose flushes what the stream still buffers: a full disk shows here.
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed || !replaceFile(temporary, path)) {
+    FileWriteStatus status = writeAndClose(stream, writeContent);
+    if (status && !replaceFile(temporary, path)) {
+        status = failure(FileWriteError::ReplaceFailed, errno);
+    }
+    if (!status) {
         std::remove(temporary.c_str());
-        error = AtomicWriteError::WriteFailed;
-        return false;
     }
-    error = AtomicWriteError::None;
-    return true;
+    return status;
+}
+
+std::string describe(const FileWriteStatus& status) {
+    // Not strerror: its buffer may be shared between threads writing at once.
+    const std::string cause = status.systemError != 0 ? std::generic_category().message(status.systemError) : "";
+    const auto withCause = [&cause](const char* what) { return cause.empty() ? std::string(what) : what + (": " + cause); };
+    switch (status.error) {
+    case FileWriteError::None: return "written";
+    case FileWriteError::CannotOpen: return withCause("cannot create the file");
+    case FileWriteError::BodyFailed: return status.reason.empty() ? withCause("write failed") : status.reason;
+    case FileWriteError::WriteFailed: return withCause("write failed");
+    case FileWriteError::ReplaceFailed: return withCause("write failed on close or replace");
+    }
+    return "unknown error";
 }
 
 }  // namespace meshcache

@@ -34,7 +34,7 @@ bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    parser.failAt(parser.linesRead() + 1, "out of memory");
+    parser.failAt(parser.linesRead() + 1, ObjError::OutOfMemory, "out of memory");
     return false;
 }
 
@@ -46,7 +46,7 @@ bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
         const std::size_t wanted = buffer.size() - kPaddingBytes - held;
         const std::size_t got = std::fread(buffer.data() + held, 1, wanted, stream);
         if (got < wanted && std::ferror(stream) != 0) {
-            parser.failAt(parser.linesRead() + 1, "the file could not be read");
+            parser.failAt(parser.linesRead() + 1, ObjError::ReadFailed, "the file could not be read");
             return false;
         }
         const bool atEnd = got < wanted;
@@ -77,7 +77,7 @@ bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
 
 ObjResult outOfMemory() {
     ObjResult result;
-    result.ok = false;
+    result.error = ObjError::OutOfMemory;
     result.reason = "out of memory";  // short enough not to allocate
     return result;
 }

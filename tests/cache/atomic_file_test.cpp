@@ -1,13 +1,15 @@
-// The write-then-replace helper of the commands: a file appears whole or not
-// at all, and an earlier file of that name survives a failed write.
+// The write-then-replace writer: a file appears whole or not at all, and an
+// earlier file of that name survives a failed write.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "common/atomic_write.h"
+#include "meshcache/atomic_file.h"
 #include "testsupport/file_contents.h"
 #include "testsupport/temp_folder.h"
 
@@ -25,63 +27,62 @@ protected:
     testsupport::TempFolder folder_{"atomic_write_"};
 };
 
-std::function<bool(std::FILE*)> writing(const std::string& text) {
-    return [text](std::FILE* stream) { return std::fwrite(text.data(), 1, text.size(), stream) == text.size(); };
+using meshcache::FileWriteError;
+using meshcache::writeFileAtomically;
+
+meshcache::FileContentWriter writing(const std::string& text) {
+    return [text](std::FILE* stream, std::string&) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    };
 }
 
 TEST_F(AtomicWrite, WritesTheWholeFileAndLeavesNothingElse) {
-    meshcache::AtomicWriteError error = meshcache::AtomicWriteError::CannotCreate;
     const std::string binary("a\0b\r\nc\n", 7);  // untranslated bytes
-    ASSERT_TRUE(meshcache::writeFileAtomically(path("out.mcf"), writing(binary), error));
-    EXPECT_EQ(error, meshcache::AtomicWriteError::None);
+    ASSERT_TRUE(writeFileAtomically(path("out.mcf"), writing(binary)));
     EXPECT_EQ(contents(path("out.mcf")), binary);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
 
 TEST_F(AtomicWrite, ReplacesAnEarlierFile) {
     writePlain(path("out.mcf"), "an older and longer content");
-    meshcache::AtomicWriteError error = meshcache::AtomicWriteError::None;
-    ASSERT_TRUE(meshcache::writeFileAtomically(path("out.mcf"), writing("new"), error));
+    ASSERT_TRUE(writeFileAtomically(path("out.mcf"), writing("new")));
     EXPECT_EQ(contents(path("out.mcf")), "new");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
 
 TEST_F(AtomicWrite, AFailedBodyKeepsTheEarlierFile) {
     writePlain(path("out.mcf"), "earlier");
-    meshcache::AtomicWriteError error = meshcache::AtomicWriteError::None;
-    const auto halfThenFail = [](std::FILE* stream) {
+    const auto halfThenFail = [](std::FILE* stream, std::string& reason) {
         std::fputs("half", stream);
+        reason = "the mesh ran out";
         return false;
     };
-    EXPECT_FALSE(meshcache::writeFileAtomically(path("out.mcf"), halfThenFail, error));
-    EXPECT_EQ(error, meshcache::AtomicWriteError::WriteFailed);
+    const meshcache::FileWriteStatus status = writeFileAtomically(path("out.mcf"), halfThenFail);
+    EXPECT_EQ(status.error, FileWriteError::BodyFailed);
+    EXPECT_EQ(meshcache::describe(status), "the mesh ran out");
     EXPECT_EQ(contents(path("out.mcf")), "earlier");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
 
 TEST_F(AtomicWrite, AFailedBodyLeavesNoFileWhereThereWasNone) {
-    meshcache::AtomicWriteError error = meshcache::AtomicWriteError::None;
-    EXPECT_FALSE(meshcache::writeFileAtomically(
-        path("out.mcf"), [](std::FILE*) { return false; }, error));
-    EXPECT_EQ(error, meshcache::AtomicWriteError::WriteFailed);
+    const auto fail = [](std::FILE*, std::string&) { return false; };
+    EXPECT_EQ(writeFileAtomically(path("out.mcf"), fail).error, FileWriteError::BodyFailed);
     EXPECT_TRUE(folderEntries().empty());
 }
 
 TEST_F(AtomicWrite, AMissingFolderCannotBeWrittenTo) {
-    meshcache::AtomicWriteError error = meshcache::AtomicWriteError::None;
     bool bodyRan = false;
-    const auto body = [&bodyRan](std::FILE*) { return bodyRan = true; };
-    EXPECT_FALSE(meshcache::writeFileAtomically(path("missing/out.mcf"), body, error));
-    EXPECT_EQ(error, meshcache::AtomicWriteError::CannotCreate);
+    const auto body = [&bodyRan](std::FILE*, std::string&) { return bodyRan = true; };
+    const meshcache::FileWriteStatus status = writeFileAtomically(path("missing/out.mcf"), body);
+    EXPECT_EQ(status.error, FileWriteError::CannotOpen);
+    EXPECT_EQ(meshcache::describe(status), "cannot create the file: " + std::generic_category().message(ENOENT));
     EXPECT_FALSE(bodyRan);
     EXPECT_TRUE(folderEntries().empty());
 }
 
 TEST_F(AtomicWrite, AFolderInTheWayIsAWriteFailure) {
     fs::create_directory(path("out.mcf"));
-    meshcache::AtomicWriteError error = meshcache::AtomicWriteError::None;
-    EXPECT_FALSE(meshcache::writeFileAtomically(path("out.mcf"), writing("bytes"), error));
-    EXPECT_EQ(error, meshcache::AtomicWriteError::WriteFailed);
+    EXPECT_EQ(writeFileAtomically(path("out.mcf"), writing("bytes")).error, FileWriteError::ReplaceFailed);
     EXPECT_TRUE(fs::is_directory(path("out.mcf")));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
