@@ -172,20 +172,20 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
 
 TEST_F(McfCli, DumpWritesEveryArrayExactly) {
     CacheFrame frame = twoQuads();
-    frame.points[5].x = 0.1;  // needs all 17 digits to come back
+    frame.points[5].x = 0.1;
     writeFrame("a.mcf", frame);
     const RunResult result = mcf({"dump", path("a.mcf")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "\"polygonCounts\": [4, 4]"));
     EXPECT_TRUE(contains(result.out, "\"polygonConnects\": [0, 1, 4, 3, 1, 2, 5, 4]"));
-    EXPECT_TRUE(contains(result.out, "[0.10000000000000001, 1, 0]")) << result.out;
-    EXPECT_TRUE(contains(result.out, "\"vValues\": [0.100000001, 0.100000001, 0.100000001, 1.10000002"));
+    EXPECT_TRUE(contains(result.out, "[0.1, 1, 0]")) << result.out;
+    EXPECT_TRUE(contains(result.out, "\"vValues\": [0.1, 0.1, 0.1, 1.1, 1.1, 1.1]"));
     EXPECT_TRUE(contains(result.out, "\"problems\": []"));
 
     writeFile("broken.mcf", twoQuadsBytes(-1).data());
     const RunResult broken = mcf({"dump", path("broken.mcf")});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_TRUE(broken.out.empty());
+    EXPECT_TRUE(contains(broken.out, "\"error\": \"negative count: polygonCount is -1\"")) << broken.out;
     EXPECT_TRUE(contains(broken.err, "negative count: polygonCount is -1"));
 }
 
@@ -200,11 +200,13 @@ TEST_F(McfCli, DiffReportsTopologyAndTheLargestPointDistance) {
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_TRUE(contains(same.out, "topology: same"));
     EXPECT_TRUE(contains(same.out, "largest point distance: 0 "));
+    EXPECT_TRUE(same.out.size() >= 6 && same.out.compare(same.out.size() - 6, 6, "equal\n") == 0) << same.out;
 
     const RunResult moved = mcf({"diff", path("a.mcf"), path("b.mcf")});
     EXPECT_EQ(moved.exitCode, 1);
     EXPECT_TRUE(contains(moved.out, "topology: same"));
     EXPECT_TRUE(contains(moved.out, "largest point distance: 0.75 (point 2 of 6")) << moved.out;
+    EXPECT_TRUE(moved.out.size() >= 7 && moved.out.compare(moved.out.size() - 7, 7, "differ\n") == 0) << moved.out;
     EXPECT_EQ(mcf({"diff", "--tolerance", "0.75", path("a.mcf"), path("b.mcf")}).exitCode, 0);
 
     const RunResult topology = mcf({"diff", "--json", path("a.mcf"), path("c.mcf")});

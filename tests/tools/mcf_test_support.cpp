@@ -64,14 +64,16 @@ std::string shellQuote(const std::string& word) {
 
 }  // namespace
 
-RunResult McfTest::mcf(const std::vector<std::string>& words) const {
+RunResult McfTest::mcfWith(const Shell& shell, const std::vector<std::string>& words) const {
     // Captured beside, not inside, the test folder, so listing() sees only
     // what mcf wrote.
     const std::string out = dir_ + ".stdout";
     const std::string err = dir_ + ".stderr";
-    std::string command = shellQuote(MCF_EXECUTABLE);
+    std::string command = shell.setup.empty() ? std::string() : shell.setup + "; ";
+    command += shellQuote(MCF_EXECUTABLE);
     for (const std::string& word : words) command += " " + shellQuote(word);
-    command += " >" + shellQuote(out) + " 2>" + shellQuote(err) + " </dev/null";
+    const std::string& outTarget = shell.stdoutPath.empty() ? out : shell.stdoutPath;
+    command += " >" + shellQuote(outTarget) + " 2>" + shellQuote(err) + " </dev/null";
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -40,7 +40,15 @@ protected:
     void TearDown() override;
 
     // Runs mcf with these words (each passed as one argument).
-    RunResult mcf(const std::vector<std::string>& words) const;
+    RunResult mcf(const std::vector<std::string>& words) const { return mcfWith({}, words); }
+
+    // The same with standard output sent to `stdoutPath` (then `out` stays
+    // empty) and the shell commands `setup` ("ulimit -f 4") run first.
+    struct Shell {
+        std::string setup;
+        std::string stdoutPath;
+    };
+    RunResult mcfWith(const Shell& shell, const std::vector<std::string>& words) const;
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     void writeFile(const std::string& name, const std::vector<unsigned char>& bytes) const;

@@ -181,19 +181,4 @@ std::string firstProblem(const CacheFileReport& report) {
     return std::string();
 }
 
-void BoundingBox::add(const meshcache::CachePoint& point) {
-    const double xyz[3] = {point.x, point.y, point.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        if (empty || xyz[axis] < min[axis]) min[axis] = xyz[axis];
-        if (empty || xyz[axis] > max[axis]) max[axis] = xyz[axis];
-    }
-    empty = false;
-}
-
-BoundingBox boundsOf(const std::vector<meshcache::CachePoint>& points) {
-    BoundingBox box;
-    for (const auto& point : points) box.add(point);
-    return box;
-}
-
 }  // namespace mcf

@@ -52,13 +52,4 @@ void checkFrameStructure(const meshcache::CacheHeader& header, std::uint64_t fil
 // and the converters print after the file name.
 std::string firstProblem(const CacheFileReport& report);
 
-struct BoundingBox {
-    bool empty = true;
-    double min[3] = {0, 0, 0};
-    double max[3] = {0, 0, 0};
-    void add(const meshcache::CachePoint& point);
-};
-
-BoundingBox boundsOf(const std::vector<meshcache::CachePoint>& points);
-
 }  // namespace mcf

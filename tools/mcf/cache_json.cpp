@@ -2,15 +2,11 @@
 
 namespace mcf {
 
-void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header) {
-    json.key("polygonCount");
-    json.value(header.polygonCount);
-    json.key("vertexCount");
-    json.value(header.vertexCount);
-    json.key("faceVertexCount");
-    json.value(header.faceVertexCount);
-    json.key("uvCount");
-    json.value(header.uvCount);
+void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header, bool known) {
+    writeKnown(json, "polygonCount", known, header.polygonCount);
+    writeKnown(json, "vertexCount", known, header.vertexCount);
+    writeKnown(json, "faceVertexCount", known, header.faceVertexCount);
+    writeKnown(json, "uvCount", known, header.uvCount);
 }
 
 }  // namespace mcf

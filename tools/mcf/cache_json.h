@@ -8,8 +8,19 @@
 namespace mcf {
 
 // "polygonCount", "vertexCount", "faceVertexCount" and "uvCount" as members
-// of the object being written.
-void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header);
+// of the object being written; null each when the header is not `known`.
+void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header, bool known = true);
+
+// The member `name`: `value` when `known`, null otherwise.
+template <typename Value>
+void writeKnown(JsonWriter& json, const char* name, bool known, const Value& value) {
+    json.key(name);
+    if (known) {
+        json.value(value);
+    } else {
+        json.null();
+    }
+}
 
 // The member `name`: an array of `values` kept on one line.
 template <typename Values>

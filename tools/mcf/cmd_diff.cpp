@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cache_inspect.h"
+#include "cache_json.h"
 #include "diagnostics.h"
 #include "json_writer.h"
 #include "subcommands.h"
@@ -21,8 +22,15 @@ const char kHelp[] =
     "UVs are equal, and the largest distance between corresponding points\n"
     "(over the points both hold) and which point it is.\n"
     "\n"
+    "The text ends with a line \"equal\" or \"differ\".\n"
+    "\n"
     "  --tolerance D   the largest point distance still taken as equal (0)\n"
-    "  --json          the result as one JSON object\n"
+    "  --json          the result as one JSON object: \"format\" (\"mcf-diff/1\"),\n"
+    "                  \"a\", \"b\", \"error\" (null, or why a file could not be\n"
+    "                  read; the comparison's keys are then null), the\n"
+    "                  comparison and \"equal\"\n"
+    "\n"
+    MCF_JSON_NUMBERS_HELP
     "\n"
     "Exit status: 0 when the topology is the same and no point moved further\n"
     "than the tolerance, 1 when they differ or a file cannot be read.\n";
@@ -76,38 +84,41 @@ int run(const Arguments& args) {
         }
     }
     const CacheFileReport a = inspectCacheFile(args.positionals()[0]);
-    if (!a.frameRead) return reportFailure(a.path, firstProblem(a));
-    const CacheFileReport b = inspectCacheFile(args.positionals()[1]);
-    if (!b.frameRead) return reportFailure(b.path, firstProblem(b));
-
-    const Comparison result = compare(a.frame, b.frame);
-    const bool equal = result.sameTopology && !(result.largestDistance > tolerance) && !std::isnan(result.largestDistance);
+    const CacheFileReport b = a.frameRead ? inspectCacheFile(args.positionals()[1]) : CacheFileReport{};
+    const CacheFileReport* unreadable = !a.frameRead ? &a : !b.frameRead ? &b : nullptr;
+    const Comparison result = unreadable == nullptr ? compare(a.frame, b.frame) : Comparison{};
+    const bool equal = unreadable == nullptr && result.sameTopology && !(result.largestDistance > tolerance) &&
+                       !std::isnan(result.largestDistance);
+    const bool known = unreadable == nullptr;
 
     if (args.has("json")) {
         std::string text;
         JsonWriter json(text);
-        json.beginObject();
+        beginDocument(json, "diff");
         json.key("a");
-        json.value(a.path);
+        json.value(args.positionals()[0]);
         json.key("b");
-        json.value(b.path);
-        json.key("sameTopology");
-        json.value(result.sameTopology);
+        json.value(args.positionals()[1]);
+        writeError(json, known ? std::string() : unreadable->path + ": " + firstProblem(*unreadable));
+        writeKnown(json, "sameTopology", known, result.sameTopology);
         json.key("topologyDifference");
-        json.value(result.topologyDifference);
-        json.key("sameUvs");
-        json.value(result.sameUvs);
-        json.key("comparedPoints");
-        json.value(static_cast<std::uint64_t>(result.comparedPoints));
-        json.key("largestDistance");
-        json.value(result.largestDistance);
-        json.key("largestDistancePoint");
-        json.value(static_cast<std::uint64_t>(result.largestAt));
+        if (known && !result.sameTopology) {
+            json.value(result.topologyDifference);
+        } else {
+            json.null();
+        }
+        writeKnown(json, "sameUvs", known, result.sameUvs);
+        writeKnown(json, "comparedPoints", known, static_cast<std::uint64_t>(result.comparedPoints));
+        writeKnown(json, "largestDistance", known && result.comparedPoints > 0, result.largestDistance);
+        writeKnown(json, "largestDistancePoint", known && result.comparedPoints > 0,
+                   static_cast<std::uint64_t>(result.largestAt));
+        json.key("tolerance");
+        json.value(tolerance);
         json.key("equal");
         json.value(equal);
         json.endObject();
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    } else {
+        writeStandardOutput(text);
+    } else if (known) {
         if (result.sameTopology) {
             std::printf("topology: same\n");
         } else {
@@ -117,11 +128,14 @@ int run(const Arguments& args) {
         if (result.comparedPoints == 0) {
             std::printf("largest point distance: none (no points to compare)\n");
         } else {
-            std::printf("largest point distance: %.17g (point %llu of %llu compared)\n", result.largestDistance,
+            std::printf("largest point distance: %s (point %llu of %llu compared)\n",
+                        shortestNumber(result.largestDistance).c_str(),
                         static_cast<unsigned long long>(result.largestAt),
                         static_cast<unsigned long long>(result.comparedPoints));
         }
+        std::printf("%s\n", equal ? "equal" : "differ");
     }
+    if (!known) return reportFailure(unreadable->path, firstProblem(*unreadable));
     return equal ? kExitOk : kExitFailed;
 }
 

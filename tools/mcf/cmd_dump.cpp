@@ -14,50 +14,76 @@ namespace {
 const char kHelp[] =
     "Usage: mcf dump FILE\n"
     "Writes the whole mesh cache file as one JSON object to standard output:\n"
-    "the header counts, \"polygonCounts\", \"polygonConnects\" (vertex ids),\n"
-    "\"uvIds\", \"points\" ([x, y, z] each, as stored), \"uValues\" and\n"
-    "\"vValues\", and the file's \"problems\" as 'mcf validate' finds them.\n"
-    "Numbers are written so that they read back exactly.\n"
+    "\"format\" (\"mcf-dump/1\"), \"file\", \"error\" (null, or why the file\n"
+    "could not be read), \"variant\", the \"header\" counts, \"polygonCounts\",\n"
+    "\"polygonConnects\" (vertex ids), \"uvIds\", \"points\" ([x, y, z] each, as\n"
+    "stored), \"uValues\" and \"vValues\", and the file's \"problems\" as 'mcf\n"
+    "validate' finds them. Every key is there for an unreadable file too, null\n"
+    "where the file gave no value.\n"
+    MCF_JSON_NUMBERS_HELP
     "\n"
     "Exit status: 0 when the file was read whole, 1 otherwise.\n";
+
+// Every member is written for a file that cannot be read too, null where
+// the file did not give a value.
+void writeDump(JsonWriter& json, const CacheFileReport& report) {
+    const meshcache::CacheFrame& frame = report.frame;
+    const bool read = report.frameRead;
+    beginDocument(json, "dump");
+    json.key("file");
+    json.value(report.path);
+    writeError(json, read ? std::string() : firstProblem(report));
+    json.key("variant");
+    json.value(variantName(report.variant));
+    json.key("header");
+    if (report.headerRead) {
+        json.beginObject();
+        writeHeaderCounts(json, report.header);
+        json.endObject();
+    } else {
+        json.null();
+    }
+    auto array = [&](const char* name, const auto& values) {
+        if (read) return writeInlineArray(json, name, values);
+        json.key(name);
+        json.null();
+    };
+    array("polygonCounts", frame.polygonCounts);
+    array("polygonConnects", frame.polygonConnects);
+    array("uvIds", frame.uvIds);
+    json.key("points");
+    if (read) {
+        json.beginArray();
+        for (const auto& point : frame.points) {
+            json.beginArray(true);
+            json.value(point.x);
+            json.value(point.y);
+            json.value(point.z);
+            json.endArray();
+        }
+        json.endArray();
+    } else {
+        json.null();
+    }
+    array("uValues", frame.uValues);
+    array("vValues", frame.vValues);
+    json.key("problems");
+    json.beginArray(true);
+    if (!report.opened) json.value(report.openError);
+    for (const std::string& problem : report.problems) json.value(problem);
+    json.endArray();
+    json.endObject();
+}
 
 int run(const Arguments& args) {
     if (args.positionals().size() != 1) return reportUsage("dump", "expects exactly one FILE");
     const std::string& path = args.positionals().front();
     const CacheFileReport report = inspectCacheFile(path);
-    if (!report.frameRead) return reportFailure(path, firstProblem(report));
-
-    const meshcache::CacheFrame& frame = report.frame;
     std::string text;
     JsonWriter json(text);
-    json.beginObject();
-    json.key("file");
-    json.value(path);
-    json.key("variant");
-    json.value(variantName(report.variant));
-    json.key("header");
-    json.beginObject();
-    writeHeaderCounts(json, report.header);
-    json.endObject();
-    writeInlineArray(json, "polygonCounts", frame.polygonCounts);
-    writeInlineArray(json, "polygonConnects", frame.polygonConnects);
-    writeInlineArray(json, "uvIds", frame.uvIds);
-    json.key("points");
-    json.beginArray();
-    for (const auto& point : frame.points) {
-        json.beginArray(true);
-        json.value(point.x);
-        json.value(point.y);
-        json.value(point.z);
-        json.endArray();
-    }
-    json.endArray();
-    writeInlineArray(json, "uValues", frame.uValues);
-    writeInlineArray(json, "vValues", frame.vValues);
-    writeInlineArray(json, "problems", report.problems);
-    json.endObject();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return kExitOk;
+    writeDump(json, report);
+    writeStandardOutput(text);
+    return report.frameRead ? kExitOk : reportFailure(path, firstProblem(report));
 }
 
 }  // namespace

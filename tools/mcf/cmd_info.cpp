@@ -5,6 +5,7 @@
 #include "cache_json.h"
 #include "diagnostics.h"
 #include "json_writer.h"
+#include "point_bounds.h"
 #include "subcommands.h"
 
 namespace mcf {
@@ -16,10 +17,16 @@ const char kHelp[] =
     "Shows, for each mesh cache file: the variant (mesh, or nurbs for a file of\n"
     "control vertices only), the polygon, point, face-vertex and UV counts of\n"
     "its header, its size against the size the header implies, and the\n"
-    "bounding box of its points. Problems that 'mcf validate' would report are\n"
-    "listed too.\n"
+    "bounding box of its points. Points with a NaN or infinite coordinate are\n"
+    "left out of the box and counted. Problems that 'mcf validate' would report\n"
+    "are listed too.\n"
     "\n"
-    "  --json   one JSON array with an object per file\n"
+    "  --json   one JSON object: \"format\" (\"mcf-info/1\") and \"files\", an\n"
+    "           array with an object per file; each has every key, null where\n"
+    "           the file gave no value, and \"error\": null or why the file\n"
+    "           could not be read\n"
+    "\n"
+    MCF_JSON_NUMBERS_HELP
     "\n"
     "Exit status: 0 when every file was read, 1 when one could not be opened or\n"
     "read whole.\n";
@@ -28,25 +35,16 @@ void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
     json.beginObject();
     json.key("file");
     json.value(report.path);
+    writeError(json, report.frameRead ? std::string() : firstProblem(report));
     json.key("readable");
     json.value(report.frameRead);
     json.key("valid");
     json.value(report.valid());
     json.key("variant");
     json.value(variantName(report.variant));
-    if (report.headerRead) {
-        writeHeaderCounts(json, report.header);
-    }
-    if (report.opened) {
-        json.key("fileSize");
-        json.value(report.fileSize);
-    }
-    json.key("expectedSize");
-    if (report.expectedSizeKnown) {
-        json.value(report.expectedSize);
-    } else {
-        json.null();
-    }
+    writeHeaderCounts(json, report.header, report.headerRead);
+    writeKnown(json, "fileSize", report.opened, report.fileSize);
+    writeKnown(json, "expectedSize", report.expectedSizeKnown, report.expectedSize);
     json.key("boundingBox");
     const BoundingBox box = boundsOf(report.frame.points);
     if (box.empty) {
@@ -57,6 +55,7 @@ void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
         writeInlineArray(json, "max", box.max);
         json.endObject();
     }
+    writeKnown(json, "nonFinitePoints", report.frameRead, box.nonFinitePoints);
     json.key("problems");
     json.beginArray();
     if (!report.opened) json.value(report.openError);
@@ -88,6 +87,10 @@ void writeText(const CacheFileReport& report) {
         std::printf("  bounding box   (%.6g, %.6g, %.6g) to (%.6g, %.6g, %.6g)\n", box.min[0], box.min[1], box.min[2],
                     box.max[0], box.max[1], box.max[2]);
     }
+    if (box.nonFinitePoints > 0) {
+        std::printf("  non-finite     %llu points (NaN or infinite, left out of the box)\n",
+                    static_cast<unsigned long long>(box.nonFinitePoints));
+    }
     for (const std::string& problem : report.problems) std::printf("  problem        %s\n", problem.c_str());
 }
 
@@ -96,7 +99,11 @@ int run(const Arguments& args) {
     const bool asJson = args.has("json");
     std::string text;
     JsonWriter json(text);
-    if (asJson) json.beginArray();
+    if (asJson) {
+        beginDocument(json, "info");
+        json.key("files");
+        json.beginArray();
+    }
     int status = kExitOk;
     for (const std::string& path : args.positionals()) {
         // One file at a time: only its report is held, never all the meshes.
@@ -113,7 +120,8 @@ int run(const Arguments& args) {
     }
     if (asJson) {
         json.endArray();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        json.endObject();
+        writeStandardOutput(text);
     }
     return status;
 }

@@ -76,7 +76,7 @@ int run(const Arguments& args) {
     } else {
         std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
     }
-    std::fflush(stdout);
+    flushStandardOutput();
 
     CacheFileReport first = inspectCacheFile(firstName);
     if (!first.frameRead) return reportFailure(firstName, firstProblem(first));

@@ -1,5 +1,7 @@
 #include "diagnostics.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
@@ -8,6 +10,15 @@
 namespace mcf {
 
 namespace {
+
+// The errno of the first failed write to standard output; 0 when none
+// failed, -1 when one failed for a reason not known.
+std::atomic<int> standardOutputError{0};
+
+void noteStandardOutputFailure(int cause) {
+    int none = 0;
+    standardOutputError.compare_exchange_strong(none, cause > 0 ? cause : -1);
+}
 
 void writeLine(const std::string& line) {
     const std::string withNewline = line + "\n";
@@ -34,6 +45,23 @@ int reportUsage(const std::string& subcommand, const std::string& message) {
 std::string systemErrorText(int errorNumber) {
     // Not strerror: its buffer may be shared between the worker threads.
     return std::generic_category().message(errorNumber);
+}
+
+void writeStandardOutput(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) noteStandardOutputFailure(errno);
+}
+
+void flushStandardOutput() {
+    if (std::fflush(stdout) != 0) noteStandardOutputFailure(errno);
+}
+
+int finishStandardOutput(int status) {
+    flushStandardOutput();
+    if (std::ferror(stdout) != 0) noteStandardOutputFailure(0);
+    const int cause = standardOutputError.load();
+    if (cause == 0) return status;
+    reportFailure("standard output", cause > 0 ? "write failed: " + systemErrorText(cause) : "write failed");
+    return status == kExitOk ? kExitFailed : status;
 }
 
 }  // namespace mcf

@@ -18,4 +18,14 @@ int reportUsage(const std::string& subcommand, const std::string& message);
 // The C library's text for an errno value ("No such file or directory").
 std::string systemErrorText(int errorNumber);
 
+// Standard output: writing a block, flushing, and at exit the verdict. A
+// failure is remembered with its reason (stdio keeps only a flag), so the
+// run can end with exit 1 and "mcf: standard output: write failed: REASON"
+// rather than pass a cut-off output for success.
+void writeStandardOutput(const std::string& text);
+void flushStandardOutput();
+// `status`, or kExitFailed when anything written to standard output was
+// lost (reported here).
+int finishStandardOutput(int status);
+
 }  // namespace mcf

@@ -1,5 +1,6 @@
 #include "json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -101,26 +102,39 @@ void JsonWriter::value(std::uint64_t number) {
     out_ += std::to_string(number);
 }
 
-void JsonWriter::value(double number) {
-    beforeValue();
-    if (!std::isfinite(number)) {
-        out_ += "null";
-        return;
-    }
+namespace {
+
+// "nan", "inf", "-inf" for what JSON has no number for; null when finite.
+const char* nonFiniteName(double number) {
+    if (std::isnan(number)) return "nan";
+    if (std::isinf(number)) return number > 0 ? "inf" : "-inf";
+    return nullptr;
+}
+
+template <typename Number>
+std::string shortest(Number number) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", number);
-    out_ += buffer;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, written.ptr);
+}
+
+}  // namespace
+
+std::string shortestNumber(double number) {
+    const char* name = nonFiniteName(number);
+    return name != nullptr ? std::string(name) : shortest(number);
+}
+
+void JsonWriter::value(double number) {
+    if (const char* name = nonFiniteName(number)) return value(name);
+    beforeValue();
+    out_ += shortest(number);
 }
 
 void JsonWriter::value(float number) {
+    if (const char* name = nonFiniteName(number)) return value(name);
     beforeValue();
-    if (!std::isfinite(number)) {
-        out_ += "null";
-        return;
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(number));
-    out_ += buffer;
+    out_ += shortest(number);  // a float's own shortest form, not its double's
 }
 
 void JsonWriter::value(bool flag) {
@@ -131,6 +145,21 @@ void JsonWriter::value(bool flag) {
 void JsonWriter::null() {
     beforeValue();
     out_ += "null";
+}
+
+void beginDocument(JsonWriter& json, const char* subcommand, int version) {
+    json.beginObject();
+    json.key("format");
+    json.value(std::string("mcf-") + subcommand + "/" + std::to_string(version));
+}
+
+void writeError(JsonWriter& json, const std::string& error) {
+    json.key("error");
+    if (error.empty()) {
+        json.null();
+    } else {
+        json.value(error);
+    }
 }
 
 }  // namespace mcf

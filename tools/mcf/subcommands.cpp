@@ -19,14 +19,16 @@ namespace {
 
 void printOverview(std::FILE* out) {
     std::fputs("Usage: mcf SUBCOMMAND [ARGS...]\n"
+               "       mcf --version\n"
                "Inspects, validates, converts and previews mesh cache files (.mcf).\n\n"
                "Subcommands:\n",
                out);
     for (const Subcommand& subcommand : allSubcommands()) {
         std::fprintf(out, "  %-10s %s\n", subcommand.name, subcommand.summary);
     }
-    std::fputs("\n'mcf SUBCOMMAND --help' describes one.\n"
-               "Exit codes: 0 success, 1 invalid or failed data, 2 wrong usage.\n",
+    std::fputs("\n'mcf SUBCOMMAND --help' describes one; 'mcf --version' prints the version.\n"
+               "Exit codes: 0 success, 1 invalid or failed data (or standard output could\n"
+               "not be written), 2 wrong usage.\n",
                out);
 }
 
@@ -41,17 +43,19 @@ int runParsed(const Subcommand& subcommand, const std::vector<std::string>& word
     return subcommand.run(args);
 }
 
-}  // namespace
-
-int runMcf(const std::vector<std::string>& words) {
+int runWords(const std::vector<std::string>& words) {
     if (words.empty()) {
         printOverview(stderr);
         return kExitUsage;
     }
     const std::string& name = words.front();
     if (name == "-h" || name == "--help" || name == "help") {
-        if (name == "help" && words.size() > 1) return runMcf({words[1], "--help"});
+        if (name == "help" && words.size() > 1) return runWords({words[1], "--help"});
         printOverview(stdout);
+        return kExitOk;
+    }
+    if (name == "--version" || name == "-V") {
+        std::printf("mcf %s\n", MCF_VERSION);
         return kExitOk;
     }
     for (const Subcommand& subcommand : allSubcommands()) {
@@ -69,5 +73,9 @@ int runMcf(const std::vector<std::string>& words) {
     printOverview(stderr);
     return kExitUsage;
 }
+
+}  // namespace
+
+int runMcf(const std::vector<std::string>& words) { return finishStandardOutput(runWords(words)); }
 
 }  // namespace mcf
