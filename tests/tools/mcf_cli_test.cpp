@@ -125,6 +125,10 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     Bytes nurbs;
     nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
     for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) nurbs.f64(v);
+    // Without UVs the ids mean nothing: a producer's 0, 1, 2 must not fail.
+    CacheFrame withoutUvs = twoQuads();
+    withoutUvs.uValues.clear();
+    withoutUvs.vValues.clear();
     Bytes nurbsWrongTopology;
     nurbsWrongTopology.i32(1).i32(1).i32(1).i32(1).i32(3).i32(0).i32(0).f64(0).f64(0).f64(0);
 
@@ -146,6 +150,8 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
         {"vertex id out of range", withInt(24 + 8 * 5, 6), 1, "vertex id 6 of face vertex 5 is out of range (0..5)"},
         {"UV id out of range", withInt(28 + 8 * 2, 9), 1, "UV id 9 of face vertex 2 is out of range (0..5, or -1)"},
         {"UV id -1 is allowed", withInt(28, -1), 0, "ok (mesh)"},
+        {"UV ids of a file without UVs", fileOf(withoutUvs), 0, "ok (mesh)"},
+        {"a polygon of two corners", withInt(16, 2), 1, "polygon 0 has 2 corners, fewer than 3"},
         {"NURBS length, other topology", nurbsWrongTopology.data(), 1, "NURBS-variant length"},
     };
     for (const auto& c : cases) {

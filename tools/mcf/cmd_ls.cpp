@@ -82,10 +82,10 @@ std::string countsText(const CountRun& run) {
 
 std::string leftoverText(const Leftover& leftover) {
     if (!leftover.found) return leftover.path + ": " + leftover.error;
-    std::string text = leftover.path + ": " + std::to_string(leftover.bytes) + " bytes, " +
-                       std::to_string(leftover.ageSeconds) + " s old, ";
-    const std::string kept = whyKept(leftover);
-    return text + (kept.empty() ? "held by no process: 'mcf clean' removes it" : kept);
+    const std::string text = leftover.path + ": " + std::to_string(leftover.bytes) + " bytes, written " +
+                             std::to_string(leftover.ageSeconds) + " s ago, ";
+    if (!leftover.holders.empty()) return text + whyKept(leftover);
+    return text + "held by no process" + (leftover.removable() ? ": 'mcf clean' removes it" : "");
 }
 
 void printSequence(const SequenceListing& listing) {

@@ -11,6 +11,7 @@
 
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/frame_file.h"
 
 namespace mcf {
 

@@ -91,8 +91,7 @@ std::string whyKept(const Leftover& leftover) {
         return text;
     }
     if (leftover.ageSeconds < kLeftoverMinimumAgeSeconds) {
-        return "written " + std::to_string(leftover.ageSeconds < 0 ? 0 : leftover.ageSeconds) +
-               " s ago (kept until a minute old)";
+        return "written less than a minute ago";
     }
     return std::string();
 }

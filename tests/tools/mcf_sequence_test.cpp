@@ -1,0 +1,177 @@
+// mcf on whole sequences as they lie on disk: ls, clean, validate across
+// frames, and the subcommands that default to the frames found.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "mcf_test_support.h"
+
+namespace mcftest {
+namespace {
+
+using meshcache::CacheFrame;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A third quad on the right: 8 points instead of 6.
+CacheFrame threeQuads() {
+    CacheFrame frame = twoQuads();
+    frame.polygonCounts.push_back(4);
+    for (int id : {2, 6, 7, 5}) {
+        frame.polygonConnects.push_back(id);
+        frame.uvIds.push_back(id);
+    }
+    frame.points.push_back({3, 0, 0, 1});
+    frame.points.push_back({3, 1, 0, 1});
+    frame.uValues.resize(8, 0.25f);
+    frame.vValues.resize(8, 0.25f);
+    return frame;
+}
+
+class McfSequence : public McfTest {
+protected:
+    // Frames 1..6 and 8..11 of "r"; from frame 10 on a quad more; frame 5 cut short.
+    void writeRipple() {
+        for (int f : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
+            writeFrame("r." + std::to_string(f) + ".mcf", f < 10 ? twoQuads(0.1 * f) : threeQuads());
+        }
+        std::filesystem::resize_file(path("r.5.mcf"), 10);
+    }
+};
+
+TEST_F(McfSequence, LsShowsRangeStepGapsCountsAndChanges) {
+    writeRipple();
+    for (int f : {-5, 0, 10, 20}) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads());
+    writeFrame("s.007.mcf", twoQuads());  // not a name the node reads
+
+    const RunResult text = mcf({"ls", path("r")});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(contains(text.out, "frames     1..11: 10 files, step 1")) << text.out;
+    EXPECT_TRUE(contains(text.out, "gaps       7 (1 missing)")) << text.out;
+    EXPECT_TRUE(contains(text.out, "counts     1..4: 2 polygons, 6 points, 8 face vertices, 6 UVs")) << text.out;
+    EXPECT_TRUE(contains(text.out, "5: header")) << text.out;
+    EXPECT_TRUE(contains(text.out, "6..9: 2 polygons")) << text.out;
+    EXPECT_TRUE(contains(text.out, "10..11: 3 polygons, 8 points, 12 face vertices, 8 UVs")) << text.out;
+    EXPECT_TRUE(contains(text.out, "changes    at 10")) << text.out;
+
+    const RunResult json = mcf({"ls", "--json", path("s")});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(contains(json.out, "\"format\": \"mcf-ls/1\"")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"frames\": [-5, 0, 10, 20]")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"step\": 5")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"missing\": 2")) << json.out;
+    EXPECT_TRUE(contains(json.out, "[5, 5]")) << json.out;
+    EXPECT_TRUE(contains(json.out, "[15, 15]")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"topologyChanges\": []")) << json.out;
+
+    // A folder lists every cache in it.
+    const RunResult folder = mcf({"ls", path("")});
+    EXPECT_EQ(folder.exitCode, 0) << folder.err;
+    EXPECT_TRUE(contains(folder.out, path("r") + "\n")) << folder.out;
+    EXPECT_TRUE(contains(folder.out, path("s") + "\n")) << folder.out;
+
+    const RunResult none = mcf({"ls", path("nothing")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(contains(none.err, "no frame files " + path("nothing") + ".F.mcf")) << none.err;
+}
+
+TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting) {
+    writeFrame("r.1.mcf", twoQuads());
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {".r.1.mcf.tmpAAAAAA", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", ".q.1.mcf.tmpOTHER1"}) {
+        writeText(name, "partial");
+        if (std::string(name) != ".r.3.mcf.tmpFRESH1") std::filesystem::last_write_time(path(name), old);
+    }
+    // This process plays the writer that is still at it ("e": mcf and its
+    // shell must not inherit the descriptor and hold it too).
+    std::FILE* held = std::fopen(path(".r.2.mcf.tmpHELDxx").c_str(), "rbe");
+    ASSERT_NE(held, nullptr);
+    const std::string heldBy = "held by process " + std::to_string(::getpid());
+
+    const RunResult listed = mcf({"ls", path("r")});
+    EXPECT_TRUE(contains(listed.out, path(".r.1.mcf.tmpAAAAAA") + ": 7 bytes")) << listed.out;
+    EXPECT_TRUE(contains(listed.out, "held by no process: 'mcf clean' removes it")) << listed.out;
+    EXPECT_TRUE(contains(listed.out, heldBy)) << listed.out;
+    EXPECT_FALSE(contains(listed.out, ".q.1.mcf")) << listed.out;
+
+    const RunResult dry = mcf({"clean", "--dry-run", path("r")});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_TRUE(exists(".r.1.mcf.tmpAAAAAA"));
+
+    const RunResult cleaned = mcf({"clean", path("r")});
+    std::fclose(held);
+    EXPECT_EQ(cleaned.exitCode, 0) << cleaned.err;
+    EXPECT_TRUE(contains(cleaned.out, "removed " + path(".r.1.mcf.tmpAAAAAA"))) << cleaned.out;
+    EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.2.mcf.tmpHELDxx") + ": " + heldBy)) << cleaned.out;
+    EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.3.mcf.tmpFRESH1") + ": written less than a minute ago"))
+        << cleaned.out;
+    EXPECT_EQ(listing(), (std::vector<std::string>{".q.1.mcf.tmpOTHER1", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1",
+                                                   "r.1.mcf"}));
+    // A folder's clean takes every leftover in it, whatever its target.
+    EXPECT_EQ(mcf({"clean", path("")}).exitCode, 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
+}
+
+TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
+    writeRipple();
+    std::filesystem::remove(path("r.5.mcf"));
+    CacheFrame renumbered = twoQuads();
+    renumbered.polygonConnects[6] = 3;
+    writeFrame("r.8.mcf", renumbered);
+    CacheFrame otherUvs = twoQuads();
+    otherUvs.uvIds[1] = -1;
+    writeFrame("r.9.mcf", otherUvs);
+
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"validate", path("r")},
+          std::vector<std::string>{"validate", path("r.9.mcf"), path("r.1.mcf"), path("r.8.mcf"), path("r.10.mcf")}}) {
+        const RunResult result = mcf(words);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(contains(result.out, path("r.1.mcf") + ": ok (mesh)")) << result.out;
+        EXPECT_TRUE(contains(result.err, path("r.8.mcf") + ": topology changes: face vertex 6 has vertex id 3 against 5 (" +
+                                             path("r.1.mcf") + ")"))
+            << result.err;
+        EXPECT_TRUE(contains(result.err, path("r.9.mcf") + ": topology changes: face vertex 1 has UV id -1 against 1"))
+            << result.err;
+        EXPECT_TRUE(contains(result.err, path("r.10.mcf") + ": topology changes: 8 points against 6")) << result.err;
+    }
+    // A missing frame of --frames is named; a run over the frames on disk skips it.
+    const RunResult ranged = mcf({"validate", path("r"), "--frames", "1-4"});
+    EXPECT_EQ(ranged.exitCode, 0) << ranged.err;
+    const RunResult missing = mcf({"validate", path("r"), "--frames", "6-7"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(contains(missing.err, path("r.7.mcf") + ": cannot open")) << missing.err;
+}
+
+TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
+    CacheFrame frame = twoQuads();
+    frame.points[4].y = std::numeric_limits<double>::quiet_NaN();
+    frame.points[5].z = std::numeric_limits<double>::infinity();
+    writeFrame("nan.mcf", frame);
+
+    const RunResult lenient = mcf({"validate", path("nan.mcf")});
+    EXPECT_EQ(lenient.exitCode, 0) << lenient.err;
+    EXPECT_TRUE(contains(lenient.err, "warning: " + path("nan.mcf") + ": point 4 is not finite (1, nan, 0), and 1 more"))
+        << lenient.err;
+    const RunResult strict = mcf({"validate", "--strict", path("nan.mcf")});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_TRUE(contains(strict.err, "mcf: " + path("nan.mcf") + ": point 4 is not finite")) << strict.err;
+
+    const RunResult json = mcf({"validate", "--json", "--strict", path("nan.mcf")});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_TRUE(contains(json.out, "\"format\": \"mcf-validate/1\"")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"valid\": false")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"errors\": []")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"error\": \"point 4 is not finite")) << json.out;
+}
+
+}  // namespace
+}  // namespace mcftest
