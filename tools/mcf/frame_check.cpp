@@ -19,8 +19,15 @@ using meshcache::CacheVariant;
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
 inline std::uint32_t load32(const unsigned char* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // A plain load, which the loops below can vectorise.
+    std::uint32_t bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    return bits;
+#else
     return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
            (std::uint32_t{bytes[3]} << 24);
+#endif
 }
 
 inline std::int32_t loadInt32(const unsigned char* bytes) { return static_cast<std::int32_t>(load32(bytes)); }
@@ -28,6 +35,48 @@ inline std::int32_t loadInt32(const unsigned char* bytes) { return static_cast<s
 inline bool finiteAt(const unsigned char* bytes) {
     // All exponent bits set is an infinity or a NaN; the high word holds them.
     return (load32(bytes + 4) & 0x7FF00000u) != 0x7FF00000u;
+}
+
+// The quick passes below look at every element of a block without a branch
+// and only say whether the block holds an offender; the block is then gone
+// through again, element by element, to name it. Clean blocks, which are
+// nearly all of them, cost one pass at memory speed.
+
+// Any polygon size below 3 (negative ones included); adds the sizes up.
+bool polygonSizesClean(const unsigned char* data, std::size_t count, std::int64_t& sum) {
+    std::uint32_t small = 0;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t size = loadInt32(data + 4 * i);
+        total += size;
+        small |= static_cast<std::uint32_t>(size < 3);
+    }
+    sum += total;
+    return small == 0;
+}
+
+// Vertex ids below `points`; UV ids below `uvs` or -1 (0xFFFFFFFF, which
+// the + 1 turns into 0), unless the file has no UVs.
+bool faceVerticesClean(const unsigned char* data, std::size_t count, std::uint32_t points, std::uint32_t uvs) {
+    std::uint32_t bad = 0;
+    if (uvs == 0) {
+        for (std::size_t i = 0; i < count; ++i) bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points) |
+                   static_cast<std::uint32_t>(load32(data + 8 * i + 4) + 1u > uvs);
+        }
+    }
+    return bad == 0;
+}
+
+// No float64 among `count` with all exponent bits set (an infinity or a
+// NaN). The high words hold the exponents: with those bits inverted and
+// masked, a non-finite value leaves 0, whose - 1 sets the top bit.
+bool allFinite(const unsigned char* data, std::size_t count) {
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i < count; ++i) bad |= ((~load32(data + 8 * i + 4) & 0x7FF00000u) - 1u) >> 31;
+    return bad == 0;
 }
 
 double doubleAt(const unsigned char* bytes) {
@@ -198,15 +247,20 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
 
     bool read = reader->section("polygon sizes", static_cast<std::uint64_t>(header.polygonCount), 4,
                                 [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int32_t size = loadInt32(data + 4 * i);
-            if (size < 0) {
-                negativeSizes.add(first + i, size);
-            } else {
-                cornerSum += size;
-                if (size < 3) smallPolygons.add(first + i, size);
+        std::int64_t blockSum = 0;
+        if (!nurbs && polygonSizesClean(data, count, blockSum)) {
+            cornerSum += blockSum;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int32_t size = loadInt32(data + 4 * i);
+                if (size < 0) {
+                    negativeSizes.add(first + i, size);
+                } else {
+                    cornerSum += size;
+                    if (size < 3) smallPolygons.add(first + i, size);
+                }
+                if (nurbs && size != 0) nurbsTopologyFixed = false;
             }
-            if (nurbs && size != 0) nurbsTopologyFixed = false;
         }
         if (compareSections && topologyChange.empty() &&
             std::memcmp(data, reference.polygonCounts.data() + 4 * first, 4 * count) != 0) {
@@ -222,7 +276,8 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
 
     read = read && reader->section("face vertices", static_cast<std::uint64_t>(header.faceVertexCount), 8,
                                    [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
+        const bool clean = faceVerticesClean(data, count, pointCount, uvCount) && !nurbs;
+        for (std::size_t i = 0; i < count && !clean; ++i) {
             const std::uint32_t vertex = load32(data + 8 * i);
             const std::uint32_t uv = load32(data + 8 * i + 4);
             if (vertex >= pointCount) badVertexIds.add(first + i, static_cast<std::int32_t>(vertex));
@@ -252,6 +307,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     std::string firstPoint;
     read = read && reader->section("points", static_cast<std::uint64_t>(header.vertexCount), 24,
                                    [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+        if (allFinite(data, 3 * count)) return;
         for (std::size_t i = 0; i < count; ++i) {
             const unsigned char* point = data + 24 * i;
             if (!(finiteAt(point) & finiteAt(point + 8) & finiteAt(point + 16))) {
@@ -266,6 +322,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     if (!nurbs) {
         read = read && reader->section("UVs", static_cast<std::uint64_t>(header.uvCount), 16,
                                        [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+            if (allFinite(data, 2 * count)) return;
             for (std::size_t i = 0; i < count; ++i) {
                 if (!(finiteAt(data + 16 * i) & finiteAt(data + 16 * i + 8))) nonFiniteUvs.add(first + i, 0);
             }
