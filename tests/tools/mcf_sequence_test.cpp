@@ -173,5 +173,63 @@ TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
     EXPECT_TRUE(contains(json.out, "\"error\": \"point 4 is not finite")) << json.out;
 }
 
+TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
+    writeFrame("in.1.mcf", twoQuads(0.0));
+    CacheFrame second = twoQuads(1.0);
+    for (float& u : second.uValues) u += 0.5f;  // must not reach the output
+    writeFrame("in.2.mcf", second);
+
+    const RunResult result = mcf({"retime", path("in"), "-o", path("out"), "--speed", "0.25"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "5 frames written, 1..5")) << result.out;
+    // Frame 4 samples t = 1.75: frame 1's points moved 3/4 of the way to
+    // frame 2's (z goes from 0 to column + 1), frame 1's topology and UVs.
+    Bytes expected;
+    expected.i32(2).i32(6).i32(8).i32(6).i32(4).i32(4);
+    for (int id : {0, 1, 4, 3, 1, 2, 5, 4}) expected.i32(id).i32(id);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) expected.f64(column).f64(row).f64(0.75 * (column + 1));
+    }
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 3; ++column) expected.f64(0.5f * column).f64(row + 0.1f);
+    }
+    EXPECT_EQ(readFile("out.4.mcf"), expected.data());
+    EXPECT_EQ(readFile("out.5.mcf"), readFile("in.2.mcf"));
+}
+
+TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything) {
+    for (int f : {1, 2, 4}) writeFrame("in." + std::to_string(f) + ".mcf", twoQuads(f));
+    const struct {
+        std::vector<std::string> words;
+        int exitCode;
+        std::string reason;
+    } cases[] = {
+        {{"retime", path("in"), "-o", path("out")}, 1, path("in.3.mcf") + ": missing, inside the input frames 1..4"},
+        {{"retime", path("in"), "--frames", "1-2", "-o", path("in"), "--offset", "1"}, 2,
+         "refusing to write '" + path("in.2.mcf") + "': it is also an input"},
+        {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0"}, 2, "--speed expects"},
+        {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--after", "wrap"}, 2, "--after expects"},
+        {{"retime", path("none"), "-o", path("out")}, 1, "no frame files"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = mcf(c.words);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.reason << "\n" << result.err;
+        EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"in.1.mcf", "in.2.mcf", "in.4.mcf"}));
+
+    // A dry run prints the plan and writes nothing; --json prints it for scripts.
+    const RunResult dry = mcf({"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0.5",
+                               "--out-frames", "0-4", "--before", "none", "--after", "loop", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "0: not written\n1 <- 1\n2 <- 1, 2 weight 0.5\n3 <- 2\n4 <- 2, 1 weight 0.5\n");
+    const RunResult json = mcf({"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0.5",
+                                "--dry-run", "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(contains(json.out, "\"format\": \"mcf-retime/1\"")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"input\": [1, 2],\n      \"weight\": 0.5")) << json.out;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"in.1.mcf", "in.2.mcf", "in.4.mcf"}));
+}
+
 }  // namespace
 }  // namespace mcftest

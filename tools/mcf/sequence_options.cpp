@@ -3,6 +3,7 @@
 #include "diagnostics.h"
 #include "frame_pattern.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
 
 namespace mcf {
 
@@ -14,6 +15,22 @@ int readFrameRange(const char* subcommand, const Arguments& args, bool required,
         return reportUsage(subcommand, "--frames expects A-B with A <= B (either may be negative, as in -3-5), not '" +
                                            *text + "'");
     }
+    return kExitOk;
+}
+
+int readFramesOrStored(const char* subcommand, const Arguments& args, const std::string& prefix, FrameRange& range,
+                       std::vector<std::int32_t>& stored) {
+    stored.clear();
+    bool given = false;
+    if (int status = readFrameRange(subcommand, args, false, range, given)) return status;
+    if (given) return kExitOk;
+    meshcache::FrameScan scan = meshcache::scanFrames(prefix);
+    if (!scan.listed) return reportFailure(prefix, "cannot list its folder (" + scan.error + ") to find its frames");
+    if (scan.frames.empty()) {
+        return reportFailure(prefix, "no frame files " + prefix + ".F.mcf found; give --frames A-B");
+    }
+    stored = std::move(scan.frames);
+    range = FrameRange{stored.front(), stored.back()};
     return kExitOk;
 }
 

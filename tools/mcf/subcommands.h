@@ -30,6 +30,7 @@ Subcommand fromPc2Subcommand();
 Subcommand previewSubcommand();
 Subcommand lsSubcommand();
 Subcommand cleanSubcommand();
+Subcommand retimeSubcommand();
 
 const std::vector<Subcommand>& allSubcommands();
 
