@@ -62,7 +62,6 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         {"to-pc2", path("a"), "--frames", "1-2", "-o", path("o.pc2"), "--step", "0"},
         {"from-pc2", path("in.pc2"), "-o", path("p")},
         {"preview", path("a"), "--frames", "1-2", "-o", path("p.png"), "--count", "0"},
-        {"preview", path("a"), "-o", path("p.png")},
     };
     for (const auto& words : usageErrors) {
         std::string shown;

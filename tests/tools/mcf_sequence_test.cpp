@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mcf_test_support.h"
+#include "pc2_format.h"
 
 namespace mcftest {
 namespace {
@@ -171,6 +172,43 @@ TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
     EXPECT_TRUE(contains(json.out, "\"valid\": false")) << json.out;
     EXPECT_TRUE(contains(json.out, "\"errors\": []")) << json.out;
     EXPECT_TRUE(contains(json.out, "\"error\": \"point 4 is not finite")) << json.out;
+}
+
+TEST_F(McfSequence, FramesDefaultToThoseOnDisk) {
+    for (int f : {2, 4, 8}) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
+
+    // A gap is skipped where each frame stands alone...
+    const RunResult objs = mcf({"to-obj", path("s"), "-o", path("s.####.obj")});
+    EXPECT_EQ(objs.exitCode, 0) << objs.err;
+    for (const char* name : {"s.0002.obj", "s.0004.obj", "s.0008.obj"}) EXPECT_TRUE(exists(name)) << name;
+    EXPECT_FALSE(exists("s.0006.obj"));
+    const RunResult sheet = mcf({"preview", path("s"), "-o", path("s.png"), "--count", "3"});
+    EXPECT_EQ(sheet.exitCode, 0) << sheet.err;
+
+    // ...and named where the format needs every frame of the stored step.
+    const RunResult gapped = mcf({"to-pc2", path("s"), "-o", path("s.pc2")});
+    EXPECT_EQ(gapped.exitCode, 1);
+    EXPECT_TRUE(contains(gapped.err, path("s.6.mcf") + ": cannot open")) << gapped.err;
+    writeFrame("s.6.mcf", twoQuads());
+    const RunResult pc2 = mcf({"to-pc2", path("s"), "-o", path("s.pc2")});
+    ASSERT_EQ(pc2.exitCode, 0) << pc2.err;
+    const std::vector<unsigned char> bytes = readFile("s.pc2");
+    ASSERT_GE(bytes.size(), mcf::kPc2HeaderBytes);
+    mcf::Pc2Header header;
+    std::uint64_t trailing = 0;
+    std::string error;
+    ASSERT_TRUE(mcf::decodePc2Header(bytes.data(), bytes.size(), header, trailing, error)) << error;
+    EXPECT_EQ(header.startFrame, 2.0f);
+    EXPECT_EQ(header.sampleRate, 2.0f);
+    EXPECT_EQ(header.sampleCount, 4);
+
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"preview", path("t"), "-o", path("t.png")},
+                                                  std::vector<std::string>{"to-pc2", path("t"), "-o", path("t.pc2")},
+                                                  std::vector<std::string>{"to-obj", path("t"), "-o", path("t.#.obj")}}) {
+        const RunResult none = mcf(words);
+        EXPECT_EQ(none.exitCode, 1) << words[0];
+        EXPECT_TRUE(contains(none.err, "no frame files " + path("t") + ".F.mcf found; give --frames A-B")) << none.err;
+    }
 }
 
 TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
