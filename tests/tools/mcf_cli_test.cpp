@@ -71,7 +71,7 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         EXPECT_FALSE(result.err.empty()) << shown;
     }
     for (const char* name :
-         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview"}) {
+         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview", "ls", "clean", "retime"}) {
         const RunResult result = mcf({name, "--help"});
         EXPECT_EQ(result.exitCode, 0) << name;
         EXPECT_TRUE(contains(result.out, std::string("Usage: mcf ") + name)) << result.out;

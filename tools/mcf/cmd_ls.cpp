@@ -241,7 +241,7 @@ int run(const Arguments& args) {
 }  // namespace
 
 Subcommand lsSubcommand() {
-    return Subcommand{"ls", "the frames of a cache found on disk: range, gaps, step, counts, leftovers", kHelp,
+    return Subcommand{"ls", "a cache's frames on disk: range, step, gaps, counts, leftovers", kHelp,
                       {{"json", 0, false}}, run};
 }
 

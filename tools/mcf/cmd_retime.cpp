@@ -289,7 +289,7 @@ int run(const Arguments& args) {
 
 Subcommand retimeSubcommand() {
     return Subcommand{"retime",
-                      "a new sequence with frames offset, sped up or slowed, held, looped or mirrored",
+                      "a sequence offset, sped up or slowed, held, looped or mirrored",
                       kHelp,
                       withOutputOptions({{"output", 'o', true},
                                          {"frames", 0, true},

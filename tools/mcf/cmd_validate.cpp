@@ -224,7 +224,7 @@ int run(const Arguments& args) {
 
 Subcommand validateSubcommand() {
     return Subcommand{"validate",
-                      "check cache files and sequences for what playback needs (exit 1 when any fails)",
+                      "check cache files and sequences (exit 1 when any fails)",
                       kHelp,
                       {{"frames", 0, true}, {"strict", 0, false}, {"json", 0, false}},
                       run};
