@@ -16,8 +16,8 @@ api_version=700
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$SECONDS
 
-echo "== packages (cmake/install-deps.sh native)"
-cmake/install-deps.sh native
+echo "== packages (cmake/install-deps.sh native web)"
+cmake/install-deps.sh native web
 
 echo "== configuring and building ($preset; log: $build_dir/demo-build.log)"
 mkdir -p "$build_dir"

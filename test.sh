@@ -10,7 +10,7 @@ stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=(native windows asan fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake/install-deps.sh native windows sanitizers || exit 1
+cmake/install-deps.sh native windows sanitizers web browser || exit 1
 
 failed=()
 run_stage() {
@@ -28,7 +28,8 @@ preset() {
 
 for s in "${stages[@]}"; do
   case "$s" in
-    native) run_stage "native build and tests" preset native ;;
+    native) run_stage "native build and tests" preset native
+      run_stage "node and commands without contiguous host arrays" preset native-scratch-arrays ;;
     windows) run_stage "Windows build and tests under wine" preset mingw32 ;;
     asan) run_stage "sanitizer build and tests" preset asan ;;
     fuzz)

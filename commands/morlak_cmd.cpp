@@ -26,6 +26,7 @@
 #include <maya/MString.h>
 #include <maya/MTime.h>
 
+#include "host_frame_writer.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
@@ -43,6 +44,7 @@ const char* const kWorldFlag = "-w";
 const char* const kWorldFlagLong = "-world";
 
 const char* const kWorkspaceQuery = "string $p = `workspace -q -fn`";
+const char* const kCannotOpen = " Cannot open file for writing!";
 
 // Stored for a face-vertex that has no UV in the current set.
 const int kNoUv = -1;
@@ -73,105 +75,6 @@ unsigned int lengthOf(int count)
     return count > 0 ? static_cast<unsigned int>(count) : 0u;
 }
 
-// One mesh frame in the host's own arrays, as MFnMesh and MItMeshPolygon
-// fill them.
-struct HostMeshArrays {
-    MIntArray polygonCounts;
-    MIntArray polygonConnects;
-    MIntArray uvIds;
-    MPointArray points;
-    MFloatArray uValues;
-    MFloatArray vValues;
-};
-
-unsigned int uvCountOf(const HostMeshArrays& mesh)
-{
-    return mesh.uValues.length() < mesh.vValues.length() ? mesh.uValues.length() : mesh.vValues.length();
-}
-
-#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-
-// The stand-in host keeps its array elements contiguously and its MPoint is
-// four packed doubles, so the writer reads the host's arrays where they are.
-static_assert(sizeof(MPoint) == sizeof(meshcache::CachePoint), "an MPoint must be four packed doubles");
-
-// Only the non-const operator[] gives a reference into the array.
-template <typename Array>
-auto firstOf(Array& array) -> decltype(&array[0])
-{
-    return array.length() == 0 ? nullptr : &array[0];
-}
-
-const meshcache::CachePoint* pointsOf(MPointArray& points)
-{
-    return reinterpret_cast<const meshcache::CachePoint*>(firstOf(points));
-}
-
-meshcache::CacheStatus writeHostMesh(std::FILE* stream, HostMeshArrays& mesh)
-{
-    meshcache::CacheFrameView view;
-    view.polygonCounts = firstOf(mesh.polygonCounts);
-    view.polygonCount = mesh.polygonCounts.length();
-    view.polygonConnects = firstOf(mesh.polygonConnects);
-    view.uvIds = firstOf(mesh.uvIds);
-    view.faceVertexCount = mesh.polygonConnects.length();
-    view.points = pointsOf(mesh.points);
-    view.pointCount = mesh.points.length();
-    view.uValues = firstOf(mesh.uValues);
-    view.vValues = firstOf(mesh.vValues);
-    view.uvCount = uvCountOf(mesh);
-    return meshcache::writeCacheFrame(stream, view);
-}
-
-meshcache::CacheStatus writeHostCvs(std::FILE* stream, MPointArray& cvs)
-{
-    return meshcache::writeNurbsCacheFrame(stream, pointsOf(cvs), cvs.length());
-}
-
-#else
-
-// A real SDK promises nothing about how its arrays store their elements, only
-// that get() copies them out as blocks: each section goes through one scratch
-// block, which is the one copy the writer needs anyway.
-template <typename Value, typename Array>
-std::vector<Value> blockOf(const Array& array, unsigned int count)
-{
-    std::vector<Value> block(count);
-    if (count != 0) {
-        array.get(block.data());
-    }
-    return block;
-}
-
-std::vector<meshcache::CachePoint> pointBlockOf(const MPointArray& points)
-{
-    std::vector<meshcache::CachePoint> block(points.length());
-    if (!block.empty()) {
-        points.get(reinterpret_cast<double(*)[4]>(block.data()));
-    }
-    return block;
-}
-
-meshcache::CacheStatus writeHostMesh(std::FILE* stream, const HostMeshArrays& mesh)
-{
-    const unsigned int faceVertexCount = mesh.polygonConnects.length();
-    const unsigned int uvCount = uvCountOf(mesh);
-    meshcache::CacheFrame frame;
-    frame.polygonCounts = blockOf<std::int32_t>(mesh.polygonCounts, mesh.polygonCounts.length());
-    frame.polygonConnects = blockOf<std::int32_t>(mesh.polygonConnects, faceVertexCount);
-    frame.uvIds = blockOf<std::int32_t>(mesh.uvIds, faceVertexCount);
-    frame.points = pointBlockOf(mesh.points);
-    frame.uValues = blockOf<float>(mesh.uValues, uvCount);
-    frame.vValues = blockOf<float>(mesh.vValues, uvCount);
-    return meshcache::writeCacheFrame(stream, frame);
-}
-
-meshcache::CacheStatus writeHostCvs(std::FILE* stream, const MPointArray& cvs)
-{
-    return meshcache::writeNurbsCacheFrame(stream, pointBlockOf(cvs));
-}
-
-#endif
 
 MStatus statusOf(const meshcache::CacheStatus& written)
 {
@@ -206,8 +109,13 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     const std::int32_t frame = frameOfTime(MAnimControl::currentTime().value());
 
+    // The query runs in the user's top-level scope, where a variable of
+    // another type named $p makes it fail; an empty answer is no folder
+    // either. Either way the default folder is unknown, and nothing is
+    // written at the filesystem root in its place.
     MString workspaceRoot;
-    MGlobal::executeCommand(kWorkspaceQuery, workspaceRoot, false, false);
+    const bool workspaceKnown =
+        MGlobal::executeCommand(kWorkspaceQuery, workspaceRoot, false, false) && workspaceRoot.length() > 0;
 
     MSelectionList selection;
     MGlobal::getActiveSelectionList(selection);
@@ -225,7 +133,8 @@ MStatus MorlakCmd::doIt(const MArgList& args)
     MString folder = workspaceRoot + "/data/";
     MString name = shapeName;
     worldSpace = false;
-    if (argData.isFlagSet(kPathFlag)) {
+    const bool folderGiven = argData.isFlagSet(kPathFlag);
+    if (folderGiven) {
         argData.getFlagArgument(kPathFlag, 0, folder);
     }
     if (argData.isFlagSet(kNameFlag)) {
@@ -243,6 +152,11 @@ MStatus MorlakCmd::doIt(const MArgList& args)
     if (!isMesh && !shapePath.hasFn(MFn::kNurbsSurface)) {
         MGlobal::displayError(shapeName + "- Cannot find mesh or nurbs surace to write!");
         return MStatus::kSuccess;
+    }
+
+    if (!folderGiven && !workspaceKnown) {
+        MGlobal::displayError(kCannotOpen);
+        return MStatus::kFailure;
     }
 
     // The frame goes to a temporary file that replaces the target only when
@@ -263,7 +177,7 @@ MStatus MorlakCmd::doIt(const MArgList& args)
             return status == MStatus::kSuccess;
         });
     if (written.error == meshcache::FileWriteError::CannotOpen) {
-        MGlobal::displayError(" Cannot open file for writing!");
+        MGlobal::displayError(kCannotOpen);
         return MStatus::kFailure;
     }
     if (!written) {

@@ -11,7 +11,8 @@
 //   neither mesh nor NURBS surface "<shape>- Cannot find mesh or nurbs surace to write!"
 //                                  success; no file is touched
 //   file cannot be created         " Cannot open file for writing!"  failure
-//   (a folder that does not exist included: no folder is made)
+//   (a folder that does not exist included: no folder is made; and, without
+//   -p, a workspace query that fails or answers nothing: no file is tried)
 //   the write fails                "Failed to write file <name>"     failure
 //   written                        "morlak writes <name>"            success
 // The frame is written to a temporary file beside the target and renamed

@@ -62,6 +62,8 @@ class Layout:
         self.capture = os.path.join(self.out, "capture")
         self.capture_stepped = os.path.join(self.out, "capture-step%d" % FRAME_STEP)
         self.contact_sheet = os.path.join(self.out, "contact-sheet.png")
+        self.view = os.path.join(self.out, "view.html")
+        self.view_stepped = os.path.join(self.out, "view-step%d.html" % FRAME_STEP)
         self.summary = os.path.join(self.out, "summary.txt")
         self.log = os.path.join(self.out, "mayahost.log")
         self.marker = os.path.join(self.out, MARKER)

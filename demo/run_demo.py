@@ -194,7 +194,28 @@ def milliseconds_per(seconds, count):
     return "%.2f ms" % (1000.0 * seconds / count)
 
 
-def summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sheet):
+def make_view_pages(layout, mcf):
+    """The played-back cache as a page that plays in a browser, and the
+    stepped cache as the node blends it; frames and step found on disk."""
+    check = check_demo.Check("pages made by mcf view")
+    lines = []
+    for folder, page in ((layout.capture, layout.view), (layout.cache_stepped, layout.view_stepped)):
+        made = subprocess.run([mcf, "view", os.path.join(folder, dl.NAME), "-o", page],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+        if made.returncode != 0:
+            check.fail("mcf view exit status %d: %s" % (made.returncode, made.stdout.strip()))
+            continue
+        with open(page, "rb") as f:
+            if not f.read(15).lower().startswith(b"<!doctype html"):
+                check.fail("%s is not an HTML page" % page)
+                continue
+        check.files += 1
+        lines.append("  %-18s %s bytes: %s" % (os.path.basename(page), "{:,}".format(os.path.getsize(page)),
+                                                made.stdout.strip().split(": ", 2)[-1]))
+    return check, lines
+
+
+def summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sheet, view_lines):
     frames = dl.LAST_FRAME - dl.FIRST_FRAME + 1
     side = dl.QUADS + 1
     lines = ["demo summary",
@@ -211,6 +232,7 @@ def summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sh
         lines.append("  %-18s %s bytes, %d x %d pixels, %d played-back frames"
                      % ("contact-sheet.png", "{:,}".format(os.path.getsize(layout.contact_sheet)), sheet[0],
                         sheet[1], CONTACT_SHEET_FRAMES))
+    lines += view_lines
     lines.append("checks (largest error allowed: %g scene units):" % dl.TOLERANCE)
     for check in checks:
         lines += ["  " + line for line in check_demo.describe(check)]
@@ -281,7 +303,11 @@ def main(argv):
             sheet_check.files = 1
     checks.append(sheet_check)
 
-    lines = summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sheet)
+    print("== making the pages that play the caches in a browser", flush=True)
+    view_check, view_lines = make_view_pages(layout, tools["mcf"])
+    checks.append(view_check)
+
+    lines = summary_lines(layout, checks, phases, mayahost_seconds, generate_seconds, sheet, view_lines)
     passed = all(check.ok for check in checks)
     lines.append("all checks passed" if passed else "SOME CHECKS FAILED")
     with open(layout.summary, "w") as f:

@@ -221,17 +221,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!readStatus.ok()) fail("the written file did not read back");
     checkReadBack(fromFile, expected);
 
-    CacheFrame streamed;
-    std::FILE* memory = memoryStream(bytes.data(), bytes.size());
-    readStatus = meshcache::readCacheFrame(memory, streamed);
-    std::fclose(memory);
-    if (!readStatus.ok()) fail("the written bytes did not read back from a stream");
-    checkReadBack(streamed, expected);
+    CacheFrame fromMemory;
+    readStatus = meshcache::readCacheFrame(bytes.data(), bytes.size(), fromMemory);
+    if (!readStatus.ok()) fail("the written bytes did not read back from memory");
+    checkReadBack(fromMemory, expected);
 
     std::vector<CachePoint> points;
-    memory = memoryStream(bytes.data(), bytes.size());
-    readStatus = meshcache::readCachePoints(memory, points);
-    std::fclose(memory);
+    readStatus = meshcache::readCachePoints(bytes.data(), bytes.size(), points);
     if (!readStatus.ok() || points.size() != frame.points.size()) fail("the points did not read back");
     return 0;
 }

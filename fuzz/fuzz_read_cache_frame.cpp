@@ -1,5 +1,4 @@
-// readCacheFrame on raw bytes, through a stream of unknown length and through
-// a regular file. Both must agree, accept exactly the inputs that hold the
+// readCacheFrame on raw bytes, from memory and through a regular file. Both must agree, accept exactly the inputs that hold the
 // sections their header announces, and yield exactly the bytes they hold.
 #include <cmath>
 #include <cstddef>
@@ -95,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CacheFrame streamed;
     CacheFrame fromFile;
-    const CacheStatus streamStatus = readFrom(memoryStream(data, size), streamed);
+    const CacheStatus streamStatus = meshcache::readCacheFrame(data, size, streamed);
     const CacheStatus fileStatus = readFrom(regularFileStream(data, size), fromFile);
     if (streamStatus.error != fileStatus.error || streamStatus.section != fileStatus.section) {
-        fail("a stream of unknown length and a regular file read differently");
+        fail("memory and a regular file read differently");
     }
 
     const AnnouncedFile file(data, size);

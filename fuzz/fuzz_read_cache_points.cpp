@@ -1,5 +1,5 @@
-// readCachePoints on raw bytes, through a stream of unknown length and a
-// regular file: both agree, accept exactly the inputs that hold sections 1
+// readCachePoints on raw bytes, from memory and through a regular file:
+// both agree, accept exactly the inputs that hold sections 1
 // to 3, yield the points those bytes hold, and agree with readCacheFrame.
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::vector<CachePoint> streamed;
     std::vector<CachePoint> fromFile;
-    const CacheStatus streamStatus = readFrom(memoryStream(data, size), streamed);
+    const CacheStatus streamStatus = meshcache::readCachePoints(data, size, streamed);
     const CacheStatus fileStatus = readFrom(regularFileStream(data, size), fromFile);
     if (streamStatus.error != fileStatus.error || streamStatus.section != fileStatus.section) {
-        fail("a stream of unknown length and a regular file read differently");
+        fail("memory and a regular file read differently");
     }
 
     const AnnouncedFile file(data, size);
@@ -72,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!samePoints(streamed, fromFile)) fail("the two streams gave different points");
 
     meshcache::CacheFrame frame;
-    std::FILE* stream = memoryStream(data, size);
-    const CacheStatus frameStatus = meshcache::readCacheFrame(stream, frame);
-    std::fclose(stream);
+    const CacheStatus frameStatus = meshcache::readCacheFrame(data, size, frame);
     if (frameStatus.ok() && !samePoints(frame.points, streamed)) fail("readCacheFrame gave other points");
     return 0;
 }

@@ -13,9 +13,8 @@
 #include <maya/MString.h>
 
 #include "host_frame_reader.h"
-#include "host_point_blend.h"
-#include "meshcache/file_names.h"
-#include "meshcache/sampling.h"
+#include "meshcache/playback.h"
+#include "sample_failure.h"
 
 MTypeId MeshCacheNode::id(152149);
 MObject MeshCacheNode::frame;
@@ -32,6 +31,17 @@ void reportFailure(const char* what, const std::string& fileName)
     MString message(what);
     message += fileName.c_str();
     MGlobal::displayError(message);
+}
+
+// The one line the user has always seen, then why, when there is more to say
+// than that the file is not there.
+void reportSampleFailure(const meshcache::SampleResult& sample)
+{
+    reportFailure("Failed to open file ", sample.fileName);
+    const std::string reason = sampleFailureReason(sample);
+    if (!reason.empty()) {
+        MGlobal::displayWarning(MString(reason.c_str()));
+    }
 }
 
 }  // namespace
@@ -93,31 +103,35 @@ MStatus MeshCacheNode::initialize()
 
 MStatus MeshCacheNode::compute(const MPlug& plug, MDataBlock& data)
 {
-    const MString prefixValue = data.inputValue(cachePath).asString();
-    const std::string prefix(prefixValue.asChar());
-    const int requestedFrame = data.inputValue(frame).asInt();
-    const int firstFrame = data.inputValue(minFrame).asInt();
-    const int lastFrame = data.inputValue(maxFrame).asInt();
-    const int step = data.inputValue(frameStep).asInt();
+    meshcache::PlaybackRequest request;
+    request.prefix = data.inputValue(cachePath).asString().asChar();
+    request.frame = data.inputValue(frame).asInt();
+    request.minFrame = data.inputValue(minFrame).asInt();
+    request.maxFrame = data.inputValue(maxFrame).asInt();
+    request.frameStep = data.inputValue(frameStep).asInt();
 
-    const meshcache::FrameSample sample = meshcache::chooseFrames(requestedFrame, firstFrame, lastFrame, step);
+    BuiltHostSamples samples;
+    const meshcache::PlaybackResult played =
+        meshcache::playFrame(request, samples.firstSample(), samples.nextSample(), file);
 
     // A file that opens but does not read whole is as useless as a missing
     // one: both fail here and leave the previous sample in place.
-    std::string fileName = meshcache::frameFileName(prefix, sample.sampleFrame);
-    if (!readFirstSample(fileName)) {
-        reportFailure("Failed to open file ", fileName);
+    if (!played.first.read()) {
+        reportSampleFailure(played.first);
         return MStatus::kFailure;
     }
+    samples.takeFirstSample(HostFrameArrays{points, polygonCounts, polygonConnects, uvIds, uValues, vValues});
+    nextPoints.clear();
 
     // The second sample's name stays the one reported from here on, also by
-    // a failed mesh creation.
-    if (sample.useNext) {
-        fileName = meshcache::frameFileName(prefix, sample.nextFrame);
-        if (readNextSample(fileName)) {
-            blendHostPoints(points, nextPoints, sample.weight);
+    // a failed mesh creation. Without it the first sample stands unblended.
+    std::string fileName = played.first.fileName;
+    if (played.sample.useNext) {
+        fileName = played.next.fileName;
+        if (played.next.read()) {
+            samples.takeNextSample(nextPoints);
         } else {
-            reportFailure("Failed to open file ", fileName);
+            reportSampleFailure(played.next);
         }
     }
 
@@ -141,32 +155,6 @@ MStatus MeshCacheNode::compute(const MPlug& plug, MDataBlock& data)
     output.set(mesh);
     data.setClean(plug);
     return MStatus::kSuccess;
-}
-
-bool MeshCacheNode::readFirstSample(const std::string& fileName)
-{
-    file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    const HostFrameArrays sampleArrays{points, polygonCounts, polygonConnects, uvIds, uValues, vValues};
-    const bool read = readHostFrame(file, sampleArrays).ok();
-    closeFile();
-    if (read) {
-        nextPoints.clear();
-    }
-    return read;
-}
-
-bool MeshCacheNode::readNextSample(const std::string& fileName)
-{
-    file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool read = readHostPoints(file, nextPoints).ok();
-    closeFile();
-    return read;
 }
 
 void MeshCacheNode::closeFile()

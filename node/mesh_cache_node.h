@@ -42,11 +42,9 @@ public:
 private:
     friend struct MeshCacheNodeInspector;  // tests look at the kept sample
 
-    bool readFirstSample(const std::string& fileName);
-    bool readNextSample(const std::string& fileName);
     void closeFile();
 
-    // Open only inside compute.
+    // Open only inside compute, while the playback reads a frame file.
     std::FILE* file;
     // The last sample read: its points (blended, when a second sample was
     // read), the second sample's points, and the first sample's topology and

@@ -14,6 +14,7 @@
 #include "byte_order.h"
 #include "byte_source.h"
 #include "frame_layout.h"
+#include "frame_reading.h"
 #include "stream_extent.h"
 #include "meshcache/cache_io.h"
 
@@ -41,6 +42,16 @@ std::unique_ptr<unsigned char[]> scratchFor(std::uint64_t sectionBytes)
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[bytes == 0 ? 1 : bytes]);
 }
 
+CacheHeader decodeHeader(const unsigned char* bytes)
+{
+    CacheHeader header;
+    header.polygonCount = detail::loadInt32(bytes);
+    header.vertexCount = detail::loadInt32(bytes + 4);
+    header.faceVertexCount = detail::loadInt32(bytes + 8);
+    header.uvCount = detail::loadInt32(bytes + 12);
+    return header;
+}
+
 CacheStatus readHeader(std::FILE* stream, CacheHeader& header)
 {
     unsigned char bytes[kHeaderBytes];
@@ -48,10 +59,7 @@ CacheStatus readHeader(std::FILE* stream, CacheHeader& header)
         return failure(std::ferror(stream) || !std::feof(stream) ? CacheError::ReadFailed : CacheError::Truncated,
                        CacheSection::Header);
     }
-    header.polygonCount = detail::loadInt32(bytes);
-    header.vertexCount = detail::loadInt32(bytes + 4);
-    header.faceVertexCount = detail::loadInt32(bytes + 8);
-    header.uvCount = detail::loadInt32(bytes + 12);
+    header = decodeHeader(bytes);
     return {};
 }
 
@@ -65,7 +73,7 @@ struct FrameInput {
     ByteSource source{static_cast<std::FILE*>(nullptr)};
 };
 
-CacheStatus openInput(std::FILE* stream, CacheSection last, FrameInput& input)
+CacheStatus openInput(std::FILE* stream, CacheSection last, FrameInput& input, bool& headerRead)
 {
     if (!stream) {
         return failure(CacheError::ReadFailed, CacheSection::Header);
@@ -74,6 +82,7 @@ CacheStatus openInput(std::FILE* stream, CacheSection last, FrameInput& input)
     if (!status) {
         return status;
     }
+    headerRead = true;
     status = detail::layoutOf(input.header, last, input.layout);
     if (!status) {
         return status;
@@ -91,6 +100,22 @@ CacheStatus openInput(std::FILE* stream, CacheSection last, FrameInput& input)
         input.source = ByteSource(input.drained.data(), input.drained.size());
     }
     return detail::checkHeld(input.layout, last, available, input.uvsHeld);
+}
+
+CacheStatus openInput(const unsigned char* data, std::size_t size, CacheSection last, FrameInput& input,
+                      bool& headerRead)
+{
+    CacheStatus status = readCacheHeader(data, size, input.header);
+    if (!status) {
+        return status;
+    }
+    headerRead = true;
+    status = detail::layoutOf(input.header, last, input.layout);
+    if (!status) {
+        return status;
+    }
+    input.source = ByteSource(data + kHeaderBytes, size - kHeaderBytes);
+    return detail::checkHeld(input.layout, last, size - kHeaderBytes, input.uvsHeld);
 }
 
 CacheStatus readPolygonCounts(ByteSource& source, std::int32_t count, std::int32_t* destination)
@@ -197,15 +222,10 @@ bool lacks(const void* destination, std::int32_t count)
     return count > 0 && destination == nullptr;
 }
 
-}  // namespace
-
-CacheStatus readCacheFrame(std::FILE* stream, CacheFrameSink& sink)
+// The sections of a whole frame, once the input is open and checked.
+CacheStatus readWholeFrame(FrameInput& input, CacheFrameSink& sink)
 {
-    FrameInput input;
-    CacheStatus status = openInput(stream, CacheSection::Uvs, input);
-    if (!status) {
-        return status;
-    }
+    CacheStatus status;
     CacheHeader held = input.header;
     if (!input.uvsHeld) {
         held.uvCount = 0;  // announced but not in the file: nothing to size by
@@ -263,13 +283,9 @@ CacheStatus readCacheFrame(std::FILE* stream, CacheFrameSink& sink)
     return {};
 }
 
-CacheStatus readCachePoints(std::FILE* stream, CacheFrameSink& sink)
+CacheStatus readPointsOnly(FrameInput& input, CacheFrameSink& sink)
 {
-    FrameInput input;
-    CacheStatus status = openInput(stream, CacheSection::Points, input);
-    if (!status) {
-        return status;
-    }
+    CacheStatus status;
     CacheHeader held;
     held.vertexCount = input.header.vertexCount;
     if (!sink.size(held)) {
@@ -291,6 +307,77 @@ CacheStatus readCachePoints(std::FILE* stream, CacheFrameSink& sink)
         return readPoints(input.source, held.vertexCount, points);
     }
     return {};
+}
+
+// Opens the input, reports the file's own header to `report` once read, and
+// reads what `last` asks for.
+template <typename... Input>
+CacheStatus readFrom(CacheSection last, CacheFrameSink& sink, detail::HeaderReport* report, const Input&... from)
+{
+    FrameInput input;
+    bool headerRead = false;
+    CacheStatus status = openInput(from..., last, input, headerRead);
+    if (report) {
+        report->headerRead = headerRead;
+        report->header = input.header;
+    }
+    if (!status) {
+        return status;
+    }
+    return last == CacheSection::Uvs ? readWholeFrame(input, sink) : readPointsOnly(input, sink);
+}
+
+}  // namespace
+
+CacheStatus readCacheHeader(const unsigned char* data, std::size_t size, CacheHeader& header)
+{
+    if (size < kHeaderBytes) {
+        return failure(CacheError::Truncated, CacheSection::Header);
+    }
+    header = decodeHeader(data);
+    return {};
+}
+
+CacheStatus readCacheHeader(std::FILE* stream, CacheHeader& header)
+{
+    if (!stream) {
+        return failure(CacheError::ReadFailed, CacheSection::Header);
+    }
+    return readHeader(stream, header);
+}
+
+namespace detail {
+
+CacheStatus readFrame(std::FILE* stream, CacheFrameSink& sink, HeaderReport* report)
+{
+    return readFrom(CacheSection::Uvs, sink, report, stream);
+}
+
+CacheStatus readPoints(std::FILE* stream, CacheFrameSink& sink, HeaderReport* report)
+{
+    return readFrom(CacheSection::Points, sink, report, stream);
+}
+
+}  // namespace detail
+
+CacheStatus readCacheFrame(std::FILE* stream, CacheFrameSink& sink)
+{
+    return readFrom(CacheSection::Uvs, sink, nullptr, stream);
+}
+
+CacheStatus readCacheFrame(const unsigned char* data, std::size_t size, CacheFrameSink& sink)
+{
+    return readFrom(CacheSection::Uvs, sink, nullptr, data, size);
+}
+
+CacheStatus readCachePoints(std::FILE* stream, CacheFrameSink& sink)
+{
+    return readFrom(CacheSection::Points, sink, nullptr, stream);
+}
+
+CacheStatus readCachePoints(const unsigned char* data, std::size_t size, CacheFrameSink& sink)
+{
+    return readFrom(CacheSection::Points, sink, nullptr, data, size);
 }
 
 }  // namespace meshcache

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "meshcache/cache_io.h"
+#include "meshcache/container_sinks.h"
 
 namespace meshcache {
 namespace {
@@ -20,81 +21,66 @@ std::size_t lengthOf(std::int32_t count)
     return static_cast<std::size_t>(count);
 }
 
-// Sizing may fail for lack of memory; that is remembered so the caller can
-// tell it apart from a refusal.
-class VectorSink : public CacheFrameSink {
-public:
-    bool outOfMemory() const { return outOfMemory_; }
+}  // namespace
 
-protected:
-    template <typename Resize>
-    bool guarded(Resize resize)
-    {
-        try {
-            resize();
-            return true;
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
-        outOfMemory_ = true;
-        return false;
+bool ContainerSink::guarded(void (*resize)(void*, const CacheHeader&), void* target, const CacheHeader& header)
+{
+    try {
+        resize(target, header);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
+    outOfMemory_ = true;
+    return false;
+}
 
-private:
-    bool outOfMemory_ = false;
-};
+FrameContainerSink::FrameContainerSink(CacheFrame& frame) : frame_(frame) {}
 
-class FrameSink final : public VectorSink {
-public:
-    explicit FrameSink(CacheFrame& frame) : frame_(frame) {}
+bool FrameContainerSink::size(const CacheHeader& header)
+{
+    return guarded(
+        [](void* target, const CacheHeader& counts) {
+            CacheFrame& frame = *static_cast<CacheFrame*>(target);
+            frame.polygonCounts.resize(lengthOf(counts.polygonCount));
+            frame.polygonConnects.resize(lengthOf(counts.faceVertexCount));
+            frame.uvIds.resize(lengthOf(counts.faceVertexCount));
+            frame.points.resize(lengthOf(counts.vertexCount));
+            frame.uValues.resize(lengthOf(counts.uvCount));
+            frame.vValues.resize(lengthOf(counts.uvCount));
+        },
+        &frame_, header);
+}
 
-    bool size(const CacheHeader& header) override
-    {
-        return guarded([&] {
-            frame_.polygonCounts.resize(lengthOf(header.polygonCount));
-            frame_.polygonConnects.resize(lengthOf(header.faceVertexCount));
-            frame_.uvIds.resize(lengthOf(header.faceVertexCount));
-            frame_.points.resize(lengthOf(header.vertexCount));
-            frame_.uValues.resize(lengthOf(header.uvCount));
-            frame_.vValues.resize(lengthOf(header.uvCount));
-        });
-    }
-    std::int32_t* polygonCounts() override { return storageOf(frame_.polygonCounts); }
-    std::int32_t* polygonConnects() override { return storageOf(frame_.polygonConnects); }
-    std::int32_t* uvIds() override { return storageOf(frame_.uvIds); }
-    CachePoint* points() override { return storageOf(frame_.points); }
-    float* uValues() override { return storageOf(frame_.uValues); }
-    float* vValues() override { return storageOf(frame_.vValues); }
-    void uvsAbsent() override
-    {
-        frame_.uValues.clear();
-        frame_.vValues.clear();
-    }
+std::int32_t* FrameContainerSink::polygonCounts() { return storageOf(frame_.polygonCounts); }
+std::int32_t* FrameContainerSink::polygonConnects() { return storageOf(frame_.polygonConnects); }
+std::int32_t* FrameContainerSink::uvIds() { return storageOf(frame_.uvIds); }
+CachePoint* FrameContainerSink::points() { return storageOf(frame_.points); }
+float* FrameContainerSink::uValues() { return storageOf(frame_.uValues); }
+float* FrameContainerSink::vValues() { return storageOf(frame_.vValues); }
 
-private:
-    CacheFrame& frame_;
-};
+void FrameContainerSink::uvsAbsent()
+{
+    frame_.uValues.clear();
+    frame_.vValues.clear();
+}
 
-class PointsSink final : public VectorSink {
-public:
-    explicit PointsSink(std::vector<CachePoint>& points) : points_(points) {}
+PointsContainerSink::PointsContainerSink(std::vector<CachePoint>& points) : points_(points) {}
 
-    bool size(const CacheHeader& header) override
-    {
-        return guarded([&] { points_.resize(lengthOf(header.vertexCount)); });
-    }
-    std::int32_t* polygonCounts() override { return nullptr; }
-    std::int32_t* polygonConnects() override { return nullptr; }
-    std::int32_t* uvIds() override { return nullptr; }
-    CachePoint* points() override { return storageOf(points_); }
-    float* uValues() override { return nullptr; }
-    float* vValues() override { return nullptr; }
+bool PointsContainerSink::size(const CacheHeader& header)
+{
+    return guarded(
+        [](void* target, const CacheHeader& counts) {
+            static_cast<std::vector<CachePoint>*>(target)->resize(lengthOf(counts.vertexCount));
+        },
+        &points_, header);
+}
 
-private:
-    std::vector<CachePoint>& points_;
-};
+CachePoint* PointsContainerSink::points() { return storageOf(points_); }
 
-CacheStatus finish(CacheStatus status, const VectorSink& sink)
+namespace {
+
+CacheStatus finish(CacheStatus status, const ContainerSink& sink)
 {
     if (status.error == CacheError::Refused && sink.outOfMemory()) {
         status.error = CacheError::OutOfMemory;
@@ -112,26 +98,48 @@ void clear(CacheFrame& frame)
     frame.vValues.clear();
 }
 
-}  // namespace
-
-CacheStatus readCacheFrame(std::FILE* stream, CacheFrame& frame)
+template <typename... Input>
+CacheStatus readFrameInto(CacheFrame& frame, const Input&... from)
 {
-    FrameSink sink(frame);
-    const CacheStatus status = finish(readCacheFrame(stream, sink), sink);
+    FrameContainerSink sink(frame);
+    const CacheStatus status = finish(readCacheFrame(from..., sink), sink);
     if (!status) {
         clear(frame);
     }
     return status;
 }
 
-CacheStatus readCachePoints(std::FILE* stream, std::vector<CachePoint>& points)
+template <typename... Input>
+CacheStatus readPointsInto(std::vector<CachePoint>& points, const Input&... from)
 {
-    PointsSink sink(points);
-    const CacheStatus status = finish(readCachePoints(stream, sink), sink);
+    PointsContainerSink sink(points);
+    const CacheStatus status = finish(readCachePoints(from..., sink), sink);
     if (!status) {
         points.clear();
     }
     return status;
+}
+
+}  // namespace
+
+CacheStatus readCacheFrame(std::FILE* stream, CacheFrame& frame)
+{
+    return readFrameInto(frame, stream);
+}
+
+CacheStatus readCacheFrame(const unsigned char* data, std::size_t size, CacheFrame& frame)
+{
+    return readFrameInto(frame, data, size);
+}
+
+CacheStatus readCachePoints(std::FILE* stream, std::vector<CachePoint>& points)
+{
+    return readPointsInto(points, stream);
+}
+
+CacheStatus readCachePoints(const unsigned char* data, std::size_t size, std::vector<CachePoint>& points)
+{
+    return readPointsInto(points, data, size);
 }
 
 }  // namespace meshcache

@@ -116,4 +116,17 @@ bool expectedFileSize(const CacheHeader& header, std::uint64_t& bytes)
     return true;
 }
 
+CacheVariant variantOf(const CacheHeader& header, std::uint64_t fileBytes)
+{
+    const bool nurbsHeader = header.polygonCount == 1 && header.faceVertexCount == 1 && header.uvCount == 1 &&
+                             header.vertexCount >= 0;
+    if (!nurbsHeader) {
+        return CacheVariant::Mesh;
+    }
+    // The header, one polygon count, one face vertex, the points; no UVs.
+    const std::uint64_t nurbsBytes = kHeaderBytes + kPolygonCountBytes + kFaceVertexBytes +
+                                     kPointBytes * static_cast<std::uint64_t>(header.vertexCount);
+    return fileBytes == nurbsBytes ? CacheVariant::Nurbs : CacheVariant::Mesh;
+}
+
 }  // namespace meshcache

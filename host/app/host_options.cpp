@@ -16,6 +16,10 @@ const char* hostUsage() {
            "\n"
            "options:\n"
            "  -c MEL                    run this MEL text (repeatable, run in order)\n"
+           "  -env FILE                 read NAME = VALUE lines (as in Maya.env) into the\n"
+           "                            environment before anything runs; $NAME and\n"
+           "                            ${NAME} expand, a value is added to the\n"
+           "                            variable's present one (repeatable, in order)\n"
            "  -workspace DIR            the workspace root (default: the current folder)\n"
            "  -script-path DIR          a folder that `source` searches (repeatable;\n"
            "                            searched before those on MAYA_SCRIPT_PATH)\n"
@@ -60,7 +64,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
         }
         const bool takesValue = arg == "-c" || arg == "-workspace" || arg == "-script-path" ||
                                 arg == "-plugin-path" || arg == "-time" || arg == "-answer" ||
-                                arg == "-fail-registration";
+                                arg == "-fail-registration" || arg == "-env";
         if (takesValue) {
             if (i + 1 >= argc) {
                 error = "option " + arg + " needs a value";
@@ -75,6 +79,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 out.scriptPaths.push_back(value);
             } else if (arg == "-plugin-path") {
                 out.pluginPaths.push_back(value);
+            } else if (arg == "-env") {
+                out.envFiles.push_back(value);
             } else if (arg == "-answer") {
                 out.answers.push_back(value);
             } else if (arg == "-time") {

@@ -14,6 +14,7 @@ struct HostOptions {
     std::vector<std::string> scriptPaths;   // -script-path
     std::vector<std::string> pluginPaths;   // -plugin-path
     std::vector<std::string> answers;       // -answer
+    std::vector<std::string> envFiles;      // -env, applied in order
     std::vector<std::pair<std::string, std::string>> failRegistrations;  // -fail-registration KIND:NAME
     bool ui = false;
     bool hasTime = false;

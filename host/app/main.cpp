@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "environment_file.h"
 #include "executable_folder.h"
 #include "host_options.h"
 #include "openmaya/fault_injection.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-#if defined(_WIN32)
-const char kListSeparator = ';';
-#else
-const char kListSeparator = ':';
-#endif
-
 std::vector<std::string> environmentList(const char* name) {
     std::vector<std::string> items;
     const char* value = std::getenv(name);
@@ -31,7 +26,7 @@ std::vector<std::string> environmentList(const char* name) {
     const std::string list = value;
     std::size_t start = 0;
     while (start <= list.size()) {
-        std::size_t end = list.find(kListSeparator, start);
+        std::size_t end = list.find(host::kListSeparator, start);
         if (end == std::string::npos) end = list.size();
         if (end > start) items.push_back(list.substr(start, end - start));
         start = end + 1;
@@ -58,6 +53,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << host::hostUsage();
         return 0;
+    }
+    // Before anything reads the environment (the script and plug-in paths).
+    for (const std::string& file : options.envFiles) {
+        if (!host::applyEnvironmentFile(file, error)) return usageError(error);
     }
     std::string workspace;
     if (!host::workspacePath(options.workspace, workspace, error)) return usageError(error);
@@ -87,7 +86,9 @@ int main(int argc, char** argv) {
             if (!options.ui) return 1;
         }
     }
-    if (!options.script.empty() && !interp.sourceFile(options.script)) allRan = false;
+    // The script named on the command line is that file, found from the
+    // current folder; the script path is for what it sources.
+    if (!options.script.empty() && !interp.runFile(options.script)) allRan = false;
     std::cout << std::flush;
     return allRan ? 0 : 1;
 }

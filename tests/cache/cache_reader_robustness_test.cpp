@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,11 +103,15 @@ CacheStatus expectedForPrefix(const Sample& sample, std::size_t length, bool poi
     return {};
 }
 
-void checkPrefixRead(const Sample& sample, std::size_t length, std::FILE* frameStream, std::FILE* pointsStream)
+using FrameRead = std::function<CacheStatus(CacheFrame&)>;
+using PointsRead = std::function<CacheStatus(std::vector<CachePoint>&)>;
+
+void checkPrefixRead(const Sample& sample, std::size_t length, const FrameRead& readFrame,
+                     const PointsRead& readPoints)
 {
     SCOPED_TRACE("prefix of " + std::to_string(length) + " bytes");
     CacheFrame frame;
-    const CacheStatus status = meshcache::readCacheFrame(frameStream, frame);
+    const CacheStatus status = readFrame(frame);
     const CacheStatus expected = expectedForPrefix(sample, length, false);
     ASSERT_EQ(status.error, expected.error) << meshcache::describe(status);
     ASSERT_EQ(status.section, expected.section) << meshcache::describe(status);
@@ -122,7 +127,7 @@ void checkPrefixRead(const Sample& sample, std::size_t length, std::FILE* frameS
     }
 
     std::vector<CachePoint> points;
-    const CacheStatus pointsStatus = meshcache::readCachePoints(pointsStream, points);
+    const CacheStatus pointsStatus = readPoints(points);
     const CacheStatus pointsExpected = expectedForPrefix(sample, length, true);
     ASSERT_EQ(pointsStatus.error, pointsExpected.error) << meshcache::describe(pointsStatus);
     ASSERT_EQ(pointsStatus.section, pointsExpected.section);
@@ -142,42 +147,33 @@ TEST(CacheReaderRobustness, EveryPrefixOfAFileInItsOwnFile)
             const std::string name = "prefix" + std::to_string(length) + ".mcf";
             FileStream frameStream(folder, name, prefix);
             FileStream pointsStream(folder, name + ".points", prefix);
-            checkPrefixRead(sample, length, frameStream.get(), pointsStream.get());
+            checkPrefixRead(
+                sample, length, [&](CacheFrame& frame) { return meshcache::readCacheFrame(frameStream.get(), frame); },
+                [&](std::vector<CachePoint>& points) { return meshcache::readCachePoints(pointsStream.get(), points); });
         }
     }
 }
 
-#if defined(__linux__)
-// Memory streams have no file length behind them: the reader takes its
-// bounded-step path. Each prefix lives in a heap block of exactly its size so
-// that a sanitizer catches any read past it.
+// A file held in memory. Each prefix lives in a heap block of exactly its
+// size so that a sanitizer catches any read past it.
 TEST(CacheReaderRobustness, EveryPrefixOfAFileInAnExactHeapBlock)
 {
     for (const Sample& sample : samples()) {
         SCOPED_TRACE(sample.name);
         for (std::size_t length = 0; length <= sample.bytes.size(); ++length) {
-            const std::size_t size = length == 0 ? 1 : length;  // fmemopen wants a non-empty buffer
-            std::unique_ptr<unsigned char[]> frameBlock(new unsigned char[size]);
-            std::unique_ptr<unsigned char[]> pointsBlock(new unsigned char[size]);
-            frameBlock[0] = 0;
-            pointsBlock[0] = 0;
-            std::memcpy(frameBlock.get(), sample.bytes.data(), length);
-            std::memcpy(pointsBlock.get(), sample.bytes.data(), length);
-            std::FILE* frameStream = fmemopen(frameBlock.get(), size, "rb");
-            std::FILE* pointsStream = fmemopen(pointsBlock.get(), size, "rb");
-            ASSERT_NE(frameStream, nullptr);
-            ASSERT_NE(pointsStream, nullptr);
-            if (length == 0) {
-                std::fgetc(frameStream);  // consume the placeholder byte: the stream is empty
-                std::fgetc(pointsStream);
+            std::unique_ptr<unsigned char[]> block(length == 0 ? nullptr : new unsigned char[length]);
+            if (length != 0) {
+                std::memcpy(block.get(), sample.bytes.data(), length);
             }
-            checkPrefixRead(sample, length, frameStream, pointsStream);
-            std::fclose(frameStream);
-            std::fclose(pointsStream);
+            checkPrefixRead(
+                sample, length,
+                [&](CacheFrame& frame) { return meshcache::readCacheFrame(block.get(), length, frame); },
+                [&](std::vector<CachePoint>& points) {
+                    return meshcache::readCachePoints(block.get(), length, points);
+                });
         }
     }
 }
-#endif
 
 // Counts a reader must refuse before it sizes anything.
 class NeverSizedSink : public meshcache::CacheFrameSink {

@@ -3,7 +3,6 @@
 meshcache_add_test(NAME morlak_tests_api${MAYA_API_VERSION}
   SOURCES
     morlak_scene.cpp
-    ../node/in_process_support.cpp
     morlak_naming_test.cpp
     morlak_frame_test.cpp
     morlak_failure_test.cpp
@@ -11,9 +10,12 @@ meshcache_add_test(NAME morlak_tests_api${MAYA_API_VERSION}
   LIBS
     meshcache_commands_api${MAYA_API_VERSION}
     meshcache_node_api${MAYA_API_VERSION}
-    HostInternals_api${MAYA_API_VERSION}
+    meshcache_host_test_support_api${MAYA_API_VERSION}
     meshcache::cache
-    meshcache_test_support
   OUTPUT_DIR "${MESHCACHE_API_DIR}/bin")
-# The in-process helpers it shares with the node's tests.
-target_include_directories(morlak_tests_api${MAYA_API_VERSION} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../node")
+# The workspace query clashing with a user's top-level variable needs a
+# session in which no capture ran before.
+add_test(NAME morlak_fresh_session_api${MAYA_API_VERSION}
+  COMMAND morlak_tests_api${MAYA_API_VERSION} --gtest_filter=MorlakFailure.QueryClashingWithTheUsersVariableFailsTheCommand)
+set_tests_properties(morlak_fresh_session_api${MAYA_API_VERSION} PROPERTIES
+  ENVIRONMENT MESHCACHE_FRESH_SESSION=1 TIMEOUT 120)

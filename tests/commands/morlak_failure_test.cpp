@@ -1,6 +1,7 @@
 // How morlak refuses: nothing selected, a shape it cannot write, a folder it
 // cannot write into, and a write that fails part way. Each case keeps its
 // message and status, and none of them loses an earlier file.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,6 +87,44 @@ TEST_F(MorlakFailure, FolderThatCannotHoldTheFileFailsTheCommand)
     EXPECT_EQ(errors(), Strings{kCannotOpen});
     EXPECT_FALSE(std::filesystem::exists(path("data")));
     EXPECT_EQ(folderEntries(workspace()), Strings{"plain"});
+}
+
+// Without a workspace the default folder is unknown: a query that fails or
+// answers nothing fails the command, and nothing is tried at the root. A
+// folder given by -p needs no workspace.
+TEST_F(MorlakFailure, EmptyWorkspaceFailsTheDefaultFolderOnly)
+{
+    ASSERT_TRUE(mel("polyCube -n ball;"));
+    host::interpreter().workspaceRoot.clear();
+    EXPECT_FALSE(morlak());
+    EXPECT_EQ(errors(), Strings{kCannotOpen});
+    EXPECT_TRUE(infos().empty());
+    EXPECT_FALSE(fileExists("/data//ballShape.1.mcf"));
+
+    clearMessages();
+    std::filesystem::create_directory(path("given"));
+    EXPECT_TRUE(morlak("-p \"" + path("given") + "\""));
+    EXPECT_TRUE(fileExists(path("given") + "/ballShape.1.mcf"));
+    EXPECT_TRUE(folderEntries(path("data")).empty());
+}
+
+// The query runs in the user's top-level scope, where a variable $p of
+// another type makes it fail. Top-level variables outlive every command, and
+// the query's own `string $p` would already be there after any earlier
+// capture, so this runs in a process of its own (its own ctest entry).
+TEST_F(MorlakFailure, QueryClashingWithTheUsersVariableFailsTheCommand)
+{
+    if (std::getenv("MESHCACHE_FRESH_SESSION") == nullptr) {
+        GTEST_SKIP() << "runs in a session of its own";
+    }
+    ASSERT_TRUE(mel("polyCube -n ball; int $p = 3;"));
+    clearMessages();
+    EXPECT_FALSE(morlak());
+    ASSERT_FALSE(errors().empty());
+    EXPECT_EQ(errors().back(), kCannotOpen);
+    EXPECT_TRUE(infos().empty());
+    EXPECT_FALSE(fileExists("/data//ballShape.1.mcf"));
+    EXPECT_TRUE(folderEntries(path("data")).empty());
 }
 
 #ifndef _WIN32

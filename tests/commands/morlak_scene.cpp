@@ -10,7 +10,7 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
-#include "in_process_support.h"
+#include "testsupport/in_process_support.h"
 #include "mel/interpreter.h"
 #include "mesh_cache_node.h"
 #include "morlak_cmd.h"

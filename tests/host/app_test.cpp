@@ -2,6 +2,7 @@
 // messages go, and what each option sets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "executable_folder.h"
@@ -110,6 +111,63 @@ TEST_F(MayaHost, OptionsSetTheSession) {
     const std::string leaf = workspace.substr(workspace.find_last_of('/'));
     EXPECT_TRUE(contains(result.out, "0\n12\n")) << result.out;
     EXPECT_TRUE(contains(result.out, leaf + "\nMayaWindow\nYes\nhelped\n")) << result.out;
+}
+
+TEST_F(MayaHost, TheScriptGivenIsThatFileFromTheCurrentFolder) {
+    // A script of the same name on the script path must not run instead.
+    const std::string elsewhere = hosttest::makeTempFolder();
+    hosttest::writeFile(elsewhere + "/node1.mel", "print \"elsewhere\\n\";\n");
+    hosttest::writeFile(folder_ + "/node1.mel", "print \"here\\n\";\n");
+    std::filesystem::create_directories(folder_ + "/sub");
+    hosttest::writeFile(folder_ + "/sub/node1.txt", "print \"below\\n\";\n");
+    struct Case {
+        const char* script;
+        const char* out;
+    };
+    const Case cases[] = {{"node1.mel", "here\n"}, {"./node1.mel", "here\n"}, {"sub/node1.txt", "below\n"}};
+    for (const Case& c : cases) {
+        const ProgramRun result = hosttest::runProgram(
+            "\"" + mayahostPath() + "\" -script-path \"" + elsewhere + "\" " + c.script, folder_, folder_);
+        EXPECT_EQ(result.exitCode, 0) << c.script << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.script;
+    }
+}
+
+// An environment file sets the paths before anything runs: the plug-in and
+// the scripts are found by bare name through the variables it sets, and a
+// second value of a variable adds a folder to the first.
+TEST_F(MayaHost, AnEnvironmentFileSetsTheSearchPaths) {
+    const std::string root = hosttest::makeTempFolder();
+    std::filesystem::create_directories(root + "/first");
+    std::filesystem::create_directories(root + "/second");
+    hosttest::writeFile(root + "/first/envFirst.mel", "global proc envFirst() { print \"first\\n\"; }\n");
+    hosttest::writeFile(root + "/second/envSecond.mel", "global proc envSecond() { print \"second\\n\"; }\n");
+    hosttest::writeFile(folder_ + "/Maya.env",
+                        "\n"
+                        "HOSTTEST_ROOT = " + root + "\n"
+                        "   \t\n"
+                        "MAYA_SCRIPT_PATH=$HOSTTEST_ROOT/first\n"
+                        "MAYA_SCRIPT_PATH = ${HOSTTEST_ROOT}/second\r\n"
+                        "MAYA_PLUG_IN_PATH = " HOSTTEST_PLUGIN_DIR "\n");
+    const ProgramRun result = run("-env \"" + folder_ + "/Maya.env\"",
+                                  "loadPlugin hosttest_plugin;\n"
+                                  "print(`pluginInfo -q -loaded hosttest_plugin` + \"\\n\");\n"
+                                  "source envFirst;\nsource envSecond;\nenvFirst;\nenvSecond;\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "1\nfirst\nsecond\n");
+}
+
+TEST_F(MayaHost, ABadEnvironmentFileStopsTheRunBeforeItStarts) {
+    hosttest::writeFile(folder_ + "/bad.env", "GOOD = 1\nno equals sign here\n");
+    hosttest::writeFile(folder_ + "/badname.env", "1BAD = 1\n");
+    const char* const files[] = {"bad.env", "badname.env", "missing.env"};
+    for (const char* file : files) {
+        const ProgramRun result = run("-env \"" + folder_ + "/" + file + "\" -c \"print 1\"");
+        EXPECT_EQ(result.exitCode, 2) << file;
+        EXPECT_EQ(result.out, "") << file;
+        EXPECT_TRUE(contains(result.err, file)) << result.err;
+    }
+    EXPECT_TRUE(contains(run("-env \"" + folder_ + "/bad.env\" -c 1").err, "bad.env:2:"));
 }
 
 TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin) {

@@ -36,10 +36,17 @@ std::string withoutCarriageReturns(std::string text) {
 
 }  // namespace
 
-ProgramRun runProgram(const std::string& commandLine, const std::string& folder) {
+ProgramRun runProgram(const std::string& commandLine, const std::string& folder, const std::string& workingFolder) {
     const std::string outPath = folder + "/stdout.txt";
     const std::string errPath = folder + "/stderr.txt";
     std::string full = commandLine + " > \"" + outPath + "\" 2> \"" + errPath + "\"";
+    if (!workingFolder.empty()) {
+#if defined(_WIN32)
+        full = "cd /d \"" + workingFolder + "\" && " + full;
+#else
+        full = "cd \"" + workingFolder + "\" && " + full;
+#endif
+    }
 #if defined(_WIN32)
     // cmd.exe drops the first and the last quote of a line that starts with
     // one; an outer pair keeps the program's own quotes intact.

@@ -23,8 +23,9 @@ struct ProgramRun {
     std::string err;
 };
 // Runs `commandLine` through the shell, standard output and error captured
-// in files of `folder`.
-ProgramRun runProgram(const std::string& commandLine, const std::string& folder);
+// in files of `folder`; in `workingFolder` when one is given.
+ProgramRun runProgram(const std::string& commandLine, const std::string& folder,
+                      const std::string& workingFolder = "");
 
 // Runs MEL through MGlobal::executeCommand; true when it succeeded.
 bool mel(const std::string& text);

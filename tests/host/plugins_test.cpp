@@ -189,6 +189,37 @@ TEST_F(Plugins, AFailedUninitializeLeavesThePluginLoaded) {
     EXPECT_TRUE(mel("unloadPlugin hosttest_plugin"));
 }
 
+// Unloading under a node of the plug-in's type would deregister its command
+// and then fail at the type, stranding it; the host refuses before that.
+TEST_F(Plugins, APluginInUseIsNotUnloadedUntilItsNodesGo) {
+    const char* const clearings[] = {"delete hostTestNode1 keep; unloadPlugin hosttest_plugin;",
+                                     "unloadPlugin -force hosttest_plugin;", "unloadPlugin -f hosttest_plugin;"};
+    for (const char* clearing : clearings) {
+        ASSERT_TRUE(load("hosttest_plugin"));
+        ASSERT_TRUE(mel("createNode hostTestNode; createNode -n keep hostTestNode;")) << clearing;
+        host::messageLog().clear();
+        EXPECT_FALSE(mel("unloadPlugin hosttest_plugin"));
+        EXPECT_EQ(messages(MessageKind::Error),
+                  std::vector<std::string>{"line 1: Plug-in \"hosttest_plugin\" is in use and cannot be unloaded: "
+                                           "the scene holds 2 nodes of its types (\"hostTestNode1\", \"keep\"); "
+                                           "unloadPlugin -force deletes them."});
+        EXPECT_TRUE(messages(MessageKind::Perror).empty()) << "uninitializePlugin was called";
+        EXPECT_EQ(melResult("hostTestEcho -m intact"), "intact 0 off 0");
+        EXPECT_EQ(melResult("pluginInfo -q -dependNode hosttest_plugin"), "hostTestNode");
+
+        EXPECT_TRUE(mel(clearing)) << clearing;
+        EXPECT_EQ(loaded("hosttest_plugin"), "0") << clearing;
+        EXPECT_EQ(melResult("objExists keep"), "0") << clearing;
+        EXPECT_TRUE(messages(MessageKind::Warning).empty()) << clearing;
+    }
+    // Unloaded cleanly, so it loads again and works.
+    ASSERT_TRUE(load("hosttest_plugin"));
+    EXPECT_EQ(melResult("createNode hostTestNode"), "hostTestNode1");
+    EXPECT_TRUE(mel("unloadPlugin -force hosttest_plugin"));
+}
+
+// Leaves hosttest_partial stuck with the node type "hostTestNode", so the
+// tests that load hosttest_plugin come before it.
 TEST_F(Plugins, APartlyDeregisteredPluginCannotDeregisterTwice) {
     ASSERT_TRUE(load("hosttest_partial"));
     host::messageLog().clear();

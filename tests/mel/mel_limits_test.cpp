@@ -76,9 +76,10 @@ TEST(MelLimits, RunawayMemoryStops) {
 }
 
 TEST(MelLimits, NoShellAndNoFilesButSource) {
-    // The language has no way to start a program or open a file.
+    // The language has no way to start a program or open a file; it sees the
+    // file system only through source, getFileList and sysFile -makeDir.
     for (const char* name : {"system", "exec", "popen", "fopen", "fwrite", "fprint", "python", "getenv", "putenv",
-                             "sysFile", "filetest", "getFileList", "shellExec"}) {
+                             "filetest", "shellExec"}) {
         SCOPED_TRACE(name);
         meltest::Session session;
         EXPECT_FALSE(session.interp.hasCommand(name));

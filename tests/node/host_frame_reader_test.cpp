@@ -1,5 +1,6 @@
-// Frames read into the host's arrays, in place (the stand-in) and via
-// scratch blocks (what a real SDK build does): the same arrays either way.
+// Frames read into and written from the host's arrays, in place (the
+// stand-in) and via scratch blocks (what a real SDK build does): the same
+// arrays and the same bytes either way.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "cache_files.h"
 #include "host_frame_reader.h"
+#include "host_frame_writer.h"
 #include "node_scene.h"
 
 namespace nodetest {
@@ -80,7 +82,9 @@ struct Way {
 };
 
 const Way kWays[] = {
+#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
     {"in place", readHostFrameInPlace, readHostPointsInPlace},
+#endif
     {"via scratch", readHostFrameViaScratch, readHostPointsViaScratch},
     {"as built", readHostFrame, readHostPoints},
 };
@@ -171,6 +175,68 @@ TEST_F(HostFrameReaderTest, RefusedFilesLeaveTheFrameArraysAndEmptyThePoints)
         EXPECT_EQ(valuesOf(points), valuesOf(kept.points));
         EXPECT_FALSE(readPoints(way, path("negative.mcf"), points).ok());
         EXPECT_EQ(points.length(), 0u);
+    }
+}
+
+using MeshWriter = meshcache::CacheStatus (*)(std::FILE*, HostMeshArrays&);
+using CvsWriter = meshcache::CacheStatus (*)(std::FILE*, MPointArray&);
+
+meshcache::CacheStatus meshViaScratch(std::FILE* stream, HostMeshArrays& mesh)
+{
+    return writeHostMeshViaScratch(stream, mesh);
+}
+
+meshcache::CacheStatus cvsViaScratch(std::FILE* stream, MPointArray& cvs)
+{
+    return writeHostCvsViaScratch(stream, cvs);
+}
+
+const struct {
+    const char* name;
+    MeshWriter writeMesh;
+    CvsWriter writeCvs;
+} kWriters[] = {
+#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
+    {"in place", writeHostMeshInPlace, writeHostCvsInPlace},
+#endif
+    {"via scratch", meshViaScratch, cvsViaScratch},
+    {"as built", writeHostMesh, writeHostCvs},
+};
+
+template <typename Write>
+std::vector<unsigned char> bytesWritten(const std::string& file, Write write)
+{
+    std::FILE* stream = std::fopen(file.c_str(), "wb");
+    EXPECT_NE(stream, nullptr) << file;
+    if (stream == nullptr) {
+        return {};
+    }
+    EXPECT_TRUE(write(stream).ok());
+    std::fclose(stream);
+    return readFile(file);
+}
+
+// The bytes the library writes for the same frame held in its own arrays.
+// UV arrays of different lengths write the shorter count of both.
+TEST_F(HostFrameReaderTest, EveryWriterWritesTheLibrarysBytes)
+{
+    meshcache::CacheFrame frame = stripFrame(4, 3);
+    HostMeshArrays mesh;
+    for (std::int32_t count : frame.polygonCounts) mesh.polygonCounts.append(count);
+    for (std::int32_t id : frame.polygonConnects) mesh.polygonConnects.append(id);
+    for (std::int32_t id : frame.uvIds) mesh.uvIds.append(id);
+    mesh.points = toHostPoints(frame.points);
+    for (float u : frame.uValues) mesh.uValues.append(u);
+    for (float v : frame.vValues) mesh.vValues.append(v);
+    mesh.uValues.append(99.0f);  // one U more than there are Vs
+    writeFrame(path("expected.mcf"), frame);
+    writeNurbsFrame(path("expected-cvs.mcf"), frame.points);
+    for (const auto& way : kWriters) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EQ(bytesWritten(path("mesh.mcf"), [&](std::FILE* s) { return way.writeMesh(s, mesh); }),
+                  readFile(path("expected.mcf")));
+        EXPECT_EQ(bytesWritten(path("cvs.mcf"), [&](std::FILE* s) { return way.writeCvs(s, mesh.points); }),
+                  readFile(path("expected-cvs.mcf")));
     }
 }
 

@@ -12,7 +12,7 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
-#include "in_process_support.h"
+#include "testsupport/in_process_support.h"
 #include "mel/interpreter.h"
 #include "mel/value.h"
 #include "openmaya/session.h"
@@ -173,6 +173,11 @@ MeshCacheNode& NodeScene::cacheNode(const std::string& node)
 std::vector<std::string> NodeScene::errors() const
 {
     return inprocesstest::messagesOf(host::MessageKind::Error);
+}
+
+std::vector<std::string> NodeScene::warnings() const
+{
+    return inprocesstest::messagesOf(host::MessageKind::Warning);
 }
 
 void NodeScene::clearMessages()

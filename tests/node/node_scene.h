@@ -71,6 +71,7 @@ protected:
 
     // Error lines shown since the test began (or since clearMessages).
     std::vector<std::string> errors() const;
+    std::vector<std::string> warnings() const;
     void clearMessages();
 
 private:

@@ -11,7 +11,7 @@
 #include <maya/MPxNode.h>
 #include <maya/MSelectionList.h>
 
-#include "in_process_support.h"
+#include "testsupport/in_process_support.h"
 #include "mel/interpreter.h"
 #include "mesh_cache_node.h"
 #include "morlak_cmd.h"

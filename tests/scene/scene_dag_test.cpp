@@ -58,6 +58,36 @@ TEST_F(DagTest, NewNamesTakeTheNextFreeNumber)
     EXPECT_EQ(eval("ls -long \"pCube1|*\";").sa, std::vector<std::string>{"|pCube1|pCubeShape2"});
 }
 
+// The lowest free number, also after numbers are freed by delete, rename or
+// a new scene (the host remembers where to search from; freeing a number
+// must bring the search back to it).
+TEST_F(DagTest, AFreedNumberIsTakenAgain)
+{
+    const struct {
+        const char* command;
+        const char* expected;
+    } steps[] = {
+        {"createNode transform", "transform1"},
+        {"createNode transform", "transform2"},
+        {"createNode transform", "transform3"},
+        {"delete transform2; createNode transform", "transform2"},
+        {"createNode transform", "transform4"},
+        {"rename transform1 solo", "solo"},
+        {"rename transform4 transform1", "transform1"},
+        {"createNode transform", "transform4"},
+        {"rename solo transform7", "transform7"},
+        {"createNode transform", "transform5"},
+        {"createNode transform", "transform6"},
+        {"createNode transform", "transform8"},
+        {"delete transform3 transform6; createNode transform", "transform3"},
+        {"createNode transform", "transform6"},
+        {"file -new -f; createNode transform", "transform1"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(eval(std::string(step.command) + ";").s, step.expected) << step.command;
+    }
+}
+
 TEST_F(DagTest, PathNamesOfAShape)
 {
     run("polyCube;");

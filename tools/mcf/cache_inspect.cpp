@@ -1,12 +1,10 @@
 #include "cache_inspect.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "diagnostics.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/frame_file.h"
 
 namespace mcf {
 
@@ -23,20 +21,6 @@ const char* variantName(CacheVariant variant) {
 }
 
 namespace {
-
-std::int32_t decodeInt32(const unsigned char* bytes) {
-    const std::uint32_t bits = std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) |
-                               (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
-    return static_cast<std::int32_t>(bits);
-}
-
-bool isNurbsShapedHeader(const CacheHeader& header) {
-    return header.polygonCount == 1 && header.faceVertexCount == 1 && header.uvCount == 1 && header.vertexCount >= 0;
-}
-
-std::uint64_t nurbsFileSize(const CacheHeader& header) {
-    return 28 + 24 * static_cast<std::uint64_t>(header.vertexCount);
-}
 
 // The length checks need only the header and the file's size.
 void checkLengths(const CacheHeader& header, std::uint64_t fileSize, bool& expectedKnown, std::uint64_t& expected,
@@ -55,7 +39,7 @@ void checkLengths(const CacheHeader& header, std::uint64_t fileSize, bool& expec
     expectedKnown = meshcache::expectedFileSize(header, expected);
     if (!expectedKnown) return;
     if (fileSize == expected) return;
-    if (isNurbsShapedHeader(header) && fileSize == nurbsFileSize(header)) return;
+    if (meshcache::variantOf(header, fileSize) == CacheVariant::Nurbs) return;
     if (fileSize < expected) {
         problems.push_back("truncated: the header implies " + std::to_string(expected) + " bytes, the file holds " +
                            std::to_string(fileSize));
@@ -88,7 +72,7 @@ void reportIds(const char* what, const std::vector<std::int32_t>& ids, std::int3
 
 void checkFrameStructure(const CacheHeader& header, std::uint64_t fileSize, const CacheFrame& frame,
                          CacheVariant& variant, std::vector<std::string>& problems) {
-    if (isNurbsShapedHeader(header) && fileSize == nurbsFileSize(header)) {
+    if (meshcache::variantOf(header, fileSize) == CacheVariant::Nurbs) {
         // Its topology carries no meaning, but a file of that shape whose
         // sections are not the fixed zeros came from no writer we know.
         const bool fixedTopology = frame.polygonCounts.size() == 1 && frame.polygonCounts[0] == 0 &&
@@ -129,30 +113,18 @@ CacheFileReport inspectCacheFile(const std::string& path) {
     CacheFileReport report;
     report.path = path;
 
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    meshcache::FileOpenResult opened;
+    std::FILE* stream = meshcache::openFrameFile(path, opened);
     if (stream == nullptr) {
-        report.openError = "cannot open: " + systemErrorText(errno);
-        return report;
-    }
-    // A folder opens for reading on some systems, and has no size to check.
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    if (sizeError) {
-        std::fclose(stream);
-        report.openError = "cannot open: " + sizeError.message();
+        report.openError = opened.error == meshcache::FileOpenError::NotRegularFile
+                               ? std::string("cannot open: not a regular file")
+                               : "cannot open: " + systemErrorText(opened.systemError);
         return report;
     }
     report.opened = true;
-    report.fileSize = static_cast<std::uint64_t>(size);
+    report.fileSize = opened.bytes;
 
-    unsigned char headerBytes[meshcache::kHeaderBytes];
-    if (std::fread(headerBytes, 1, sizeof headerBytes, stream) == sizeof headerBytes) {
-        report.headerRead = true;
-        report.header.polygonCount = decodeInt32(headerBytes);
-        report.header.vertexCount = decodeInt32(headerBytes + 4);
-        report.header.faceVertexCount = decodeInt32(headerBytes + 8);
-        report.header.uvCount = decodeInt32(headerBytes + 12);
-    }
+    report.headerRead = meshcache::readCacheHeader(stream, report.header).ok();
     std::rewind(stream);
     report.readStatus = meshcache::readCacheFrame(stream, report.frame);
     std::fclose(stream);

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "meshcache/cache_frame.h"
+#include "meshcache/cache_io.h"
 #include "meshcache/cache_status.h"
 
 namespace mcf {
 
-enum class CacheVariant {
-    Unknown,  // the file could not be read far enough to tell
-    Mesh,
-    Nurbs,    // control vertices only: header (1, N, 1, 1), 28 + 24N bytes
-};
+// The library tells the variants apart (meshcache::variantOf).
+using CacheVariant = meshcache::CacheVariant;
 
 const char* variantName(CacheVariant variant);  // "unknown", "mesh", "nurbs"
 
@@ -37,7 +35,7 @@ struct CacheFileReport {
     bool valid() const { return opened && frameRead && problems.empty(); }
 };
 
-// Opens the file ("rb"), reads its header and then the whole frame through
+// Opens the file (a regular file only), reads its header and then the whole frame through
 // the library reader, closes it, and runs every structural check. Never
 // fails as a call: whatever went wrong is in the report.
 CacheFileReport inspectCacheFile(const std::string& path);

@@ -1,14 +1,16 @@
 // mcf sample: which stored frames, and which weight, the playback node uses
 // for a requested frame, and the mesh it would output.
-#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "cache_inspect.h"
 #include "cache_output.h"
 #include "diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
+#include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "output_guard.h"
 #include "subcommands.h"
@@ -24,8 +26,9 @@ const char kHelp[] =
     "A+S, ... when S is above 1, and prints the stored frame read first, the\n"
     "next stored frame blended in and the blend weight.\n"
     "It then reads the first sample whole and the second sample's points and\n"
-    "blends them as the node does. A missing second file is reported as a\n"
-    "warning and the first sample stands unblended, as in the node.\n"
+    "blends them through the node's own playback sequence. A second file that\n"
+    "is missing or cannot be read whole is reported as a warning and the first\n"
+    "sample stands unblended, as in the node.\n"
     "\n"
     "  --frame F      the requested frame (required)\n"
     "  --min A        the node's minFrame (default 1)\n"
@@ -35,8 +38,17 @@ const char kHelp[] =
     "                 topology and UVs with the blended points\n"
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
-    "Exit status: 0 on success, 1 when the first sample (or a second sample\n"
-    "that exists) cannot be read, or OUT cannot be written, 2 on wrong usage.\n";
+    "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
+    "cannot be written, 2 on wrong usage.\n";
+
+// The playback's reason, worded as the other subcommands word theirs.
+std::string whyNotRead(const meshcache::SampleResult& sample) {
+    if (sample.state == meshcache::SampleState::NotOpened) {
+        if (sample.open.error == meshcache::FileOpenError::NotRegularFile) return "cannot open: not a regular file";
+        return "cannot open: " + systemErrorText(sample.open.systemError);
+    }
+    return meshcache::describe(sample.status);
+}
 
 int readInt(const Arguments& args, const char* name, std::int32_t fallback, std::int32_t& value) {
     value = fallback;
@@ -58,19 +70,32 @@ int run(const Arguments& args) {
     if (int status = readInt(args, "max", 24, maxFrame)) return status;
     if (int status = readInt(args, "step", 1, frameStep)) return status;
 
-    const meshcache::FrameSample sample = meshcache::chooseFrames(frame, minFrame, maxFrame, frameStep);
-    const std::string firstName = meshcache::frameFileName(prefix, sample.sampleFrame);
     const std::string* output = args.value("output");
     if (output != nullptr) {
+        const meshcache::FrameSample chosen = meshcache::chooseFrames(frame, minFrame, maxFrame, frameStep);
         OutputGuard guard("sample", OutputKind::Cache, args);
-        guard.addInput(firstName);
-        if (sample.useNext) guard.addInput(meshcache::frameFileName(prefix, sample.nextFrame));
+        guard.addInput(meshcache::frameFileName(prefix, chosen.sampleFrame));
+        if (chosen.useNext) guard.addInput(meshcache::frameFileName(prefix, chosen.nextFrame));
         if (int status = guard.checkOutput(*output)) return status;
     }
-    std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), firstName.c_str());
-    std::string nextName;
+
+    meshcache::PlaybackRequest request;
+    request.prefix = prefix;
+    request.frame = frame;
+    request.minFrame = minFrame;
+    request.maxFrame = maxFrame;
+    request.frameStep = frameStep;
+    meshcache::CacheFrame mesh;
+    std::vector<meshcache::CachePoint> nextPoints;
+    meshcache::FrameContainerSink firstSink(mesh);
+    meshcache::PointsContainerSink nextSink(nextPoints);
+    std::FILE* stream = nullptr;
+    const meshcache::PlaybackResult played = meshcache::playFrame(request, firstSink, nextSink, stream);
+
+    const meshcache::FrameSample& sample = played.sample;
+    std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), played.first.fileName.c_str());
     if (sample.useNext) {
-        nextName = meshcache::frameFileName(prefix, sample.nextFrame);
+        const std::string nextName = meshcache::frameFileName(prefix, sample.nextFrame);
         std::printf("next frame %d: %s\n", static_cast<int>(sample.nextFrame), nextName.c_str());
         std::printf("weight %.10g\n", sample.weight);
     } else {
@@ -78,35 +103,24 @@ int run(const Arguments& args) {
     }
     flushStandardOutput();
 
-    CacheFileReport first = inspectCacheFile(firstName);
-    if (!first.frameRead) return reportFailure(firstName, firstProblem(first));
-    meshcache::CacheFrame& mesh = first.frame;
-
+    if (!played.first.read()) return reportFailure(played.first.fileName, whyNotRead(played.first));
     if (sample.useNext) {
-        // Only after the first file was read whole and closed, as the node does.
-        std::FILE* stream = std::fopen(nextName.c_str(), "rb");
-        if (stream == nullptr) {
-            reportWarning(nextName, "cannot open (" + systemErrorText(errno) + "): the first sample stands unblended");
-        } else {
-            std::vector<meshcache::CachePoint> nextPoints;
-            const meshcache::CacheStatus status = meshcache::readCachePoints(stream, nextPoints);
-            std::fclose(stream);
-            if (!status) return reportFailure(nextName, meshcache::describe(status));
-            if (nextPoints.size() != mesh.points.size()) {
-                reportWarning(nextName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
-                                            std::to_string(mesh.points.size()) + ": only the points both hold blend");
-            }
-            meshcache::blendPoints(mesh.points.data(), mesh.points.size(), nextPoints.data(), nextPoints.size(),
-                                   sample.weight);
+        const meshcache::SampleResult& next = played.next;
+        if (!next.read()) {
+            reportWarning(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
+        } else if (nextPoints.size() != mesh.points.size()) {
+            reportWarning(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
+                                             std::to_string(mesh.points.size()) + ": only the points both hold blend");
         }
     }
+    const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
 
     if (output == nullptr) return kExitOk;
     const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {
             // A NURBS-variant sample stays one, so the output reads as the input did.
-            return writeCacheVariant(out, mesh, first.variant, writeError);
+            return writeCacheVariant(out, mesh, variant, writeError);
         });
     return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
 }

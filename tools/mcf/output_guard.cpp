@@ -35,6 +35,8 @@ const char* kindName(OutputKind kind)
             return "a PC2 file";
         case OutputKind::Png:
             return "a PNG image";
+        case OutputKind::Html:
+            return "an HTML page";
     }
     return "an output";
 }
@@ -121,6 +123,18 @@ bool endsWithIgnoringCase(const std::string& text, const char* suffix)
     return true;
 }
 
+// A page begins with its doctype or its html element, after blanks.
+bool looksLikeHtml(const std::string& head)
+{
+    std::size_t at = head.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos)
+        return false;
+    std::string start;
+    for (; at < head.size() && start.size() < 14; ++at)
+        start += static_cast<char>(std::tolower(static_cast<unsigned char>(head[at])));
+    return start.compare(0, 14, "<!doctype html") == 0 || start.compare(0, 5, "<html") == 0;
+}
+
 std::string readHead(const std::string& path)
 {
     std::string head(4096, '\0');
@@ -151,6 +165,8 @@ bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileS
             return startsWith(head, "POINTCACHE2\0", 12);
         case OutputKind::Png:
             return startsWith(head, "\x89PNG\r\n\x1a\n", 8);
+        case OutputKind::Html:
+            return looksLikeHtml(head);
     }
     return false;
 }

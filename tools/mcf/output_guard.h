@@ -32,7 +32,8 @@ enum class OutputKind {
     Cache,
     Obj,
     Pc2,
-    Png
+    Png,
+    Html
 };
 
 // A writing subcommand's options with --force and --mkdir added.

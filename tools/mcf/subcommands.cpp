@@ -10,7 +10,8 @@ namespace mcf {
 const std::vector<Subcommand>& allSubcommands() {
     static const std::vector<Subcommand> table = {
         infoSubcommand(),   validateSubcommand(), dumpSubcommand(),  diffSubcommand(),   fromObjSubcommand(),
-        toObjSubcommand(),  sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(), lsSubcommand(), cleanSubcommand(), retimeSubcommand(),
+        toObjSubcommand(),  sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(),
+        viewSubcommand(),   lsSubcommand(),       cleanSubcommand(), retimeSubcommand(),
     };
     return table;
 }

@@ -28,6 +28,7 @@ Subcommand sampleSubcommand();
 Subcommand toPc2Subcommand();
 Subcommand fromPc2Subcommand();
 Subcommand previewSubcommand();
+Subcommand viewSubcommand();
 Subcommand lsSubcommand();
 Subcommand cleanSubcommand();
 Subcommand retimeSubcommand();

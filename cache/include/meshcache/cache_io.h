@@ -54,6 +54,10 @@ public:
 // first, so even there nothing is sized by a count that the stream lacks.
 CacheStatus readCacheFrame(std::FILE* stream, CacheFrameSink& sink);
 CacheStatus readCacheFrame(std::FILE* stream, CacheFrame& frame);
+// The same from `size` bytes at `data` (a whole file held in memory), with
+// the same statuses; `data` may be null only when `size` is 0.
+CacheStatus readCacheFrame(const unsigned char* data, std::size_t size, CacheFrameSink& sink);
+CacheStatus readCacheFrame(const unsigned char* data, std::size_t size, CacheFrame& frame);
 
 // Reads the header, reads past sections 1 and 2 and reads the points only;
 // the UV section is neither read nor checked. The file's own V decides the
@@ -61,6 +65,27 @@ CacheStatus readCacheFrame(std::FILE* stream, CacheFrame& frame);
 // file's and whose other counts are 0, then sink.points() only.
 CacheStatus readCachePoints(std::FILE* stream, CacheFrameSink& sink);
 CacheStatus readCachePoints(std::FILE* stream, std::vector<CachePoint>& points);
+CacheStatus readCachePoints(const unsigned char* data, std::size_t size, CacheFrameSink& sink);
+CacheStatus readCachePoints(const unsigned char* data, std::size_t size, std::vector<CachePoint>& points);
+
+// The 16-byte header alone; nothing after it is read or checked, so counts
+// may be negative. Truncated when fewer than 16 bytes are there, ReadFailed
+// on a stream error or a null stream. The stream is left just past the
+// header.
+CacheStatus readCacheHeader(std::FILE* stream, CacheHeader& header);
+CacheStatus readCacheHeader(const unsigned char* data, std::size_t size, CacheHeader& header);
+
+// Which kind of producer a file's header and length say it came from.
+enum class CacheVariant {
+    Unknown,  // not read far enough to tell
+    Mesh,     // any file that is not the NURBS variant
+    Nurbs,    // control vertices only: header (1, N, 1, 1), 28 + 24N bytes
+};
+
+// Nurbs exactly when the header is (1, N, 1, 1) with N >= 0 and the file is
+// 28 + 24N bytes long (16 bytes short of what that header implies); Mesh for
+// every other header and length.
+CacheVariant variantOf(const CacheHeader& header, std::uint64_t fileBytes);
 
 // Writes the header (P, V, F, U from the view's counts) and the four sections,
 // then flushes. Reports a short write or a failing flush as WriteFailed (a

@@ -70,6 +70,7 @@ Interpreter::Impl::Impl(Interpreter& owner, Output& output) : self(owner), sink(
     addStringBuiltins(*this);
     addMathBuiltins(*this);
     addSessionBuiltins(*this);
+    addFileBuiltins(*this);
     addUiCommands(*this);
     addDialogCommands(*this);
 }
@@ -216,6 +217,10 @@ bool Interpreter::Impl::sourceFile(const std::string& nameOrPath) {
                     nameOrPath + "\").");
         return false;
     }
+    return runFile(path);
+}
+
+bool Interpreter::Impl::runFile(const std::string& path) {
     std::string text;
     {
         std::error_code sizeError;
@@ -309,12 +314,26 @@ bool Interpreter::run(const std::string& text, Value* result, const std::string&
 }
 
 bool Interpreter::sourceFile(const std::string& nameOrPath) {
+    return runGuarded([&](Impl& impl) { return impl.sourceFile(nameOrPath); });
+}
+
+bool Interpreter::runFile(const std::string& path) {
+    return runGuarded([&](Impl& impl) {
+        if (!isFile(path)) {
+            impl.reportError("Cannot read the script \"" + path + "\".");
+            return false;
+        }
+        return impl.runFile(path);
+    });
+}
+
+bool Interpreter::runGuarded(const std::function<bool(Impl&)>& body) {
     Impl& impl = *impl_;
     impl.enter();
     ++impl.runDepth;
     bool ok = false;
     try {
-        ok = impl.sourceFile(nameOrPath);
+        ok = body(impl);
     } catch (const std::bad_alloc&) {
         impl.reportError("Out of memory.");
     } catch (const std::exception& e) {

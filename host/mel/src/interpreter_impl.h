@@ -75,6 +75,8 @@ struct Interpreter::Impl {
     MEL_OUT_OF_LINE bool runText(const std::string& text, const std::string& name, Value* result);
     bool sourceFile(const std::string& nameOrPath);
     bool findScript(const std::string& nameOrPath, std::string& path) const;
+    // Reads the file at exactly this path and runs it.
+    bool runFile(const std::string& path);
     // Done before a script runs: define its procs, run its literal `source`s.
     bool prepare(const Node& node, const std::string& name);
 
@@ -130,6 +132,7 @@ void addLanguageBuiltins(Interpreter::Impl& impl);
 void addStringBuiltins(Interpreter::Impl& impl);
 void addMathBuiltins(Interpreter::Impl& impl);
 void addSessionBuiltins(Interpreter::Impl& impl);
+void addFileBuiltins(Interpreter::Impl& impl);
 void addUiCommands(Interpreter::Impl& impl);
 void addDialogCommands(Interpreter::Impl& impl);
 

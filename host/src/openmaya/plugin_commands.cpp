@@ -52,17 +52,18 @@ bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
     return true;
 }
 
-// unloadPlugin NAME...
+// unloadPlugin [-force] NAME...
 bool unloadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
     mel::ArgCursor args(interp, call);
     std::vector<std::string> targets;
-    if (!plainWords(interp, args, {}, targets)) return false;
+    if (!plainWords(interp, args, {{"f", 0}, {"force", 0}}, targets)) return false;
+    const bool force = args.has("f", "force");
     if (targets.empty()) {
         interp.error("unloadPlugin needs the name of a plug-in");
         return false;
     }
     for (const std::string& target : targets) {
-        if (!unloadPlugin(target)) return false;
+        if (!unloadPlugin(target, force)) return false;
     }
     result = mel::Value::ofStringArray(targets);
     return true;

@@ -16,6 +16,7 @@
 #include "openmaya/plugin_object.h"
 #include "openmaya/session.h"
 #include "scene/node_types.h"
+#include "scene/scene.h"
 
 #define HOST_TEXT_OF(x) #x
 #define HOST_TEXT(x) HOST_TEXT_OF(x)
@@ -171,6 +172,34 @@ bool removeLeftovers(const std::shared_ptr<PluginObject>& owner) {
     return false;
 }
 
+// A plug-in whose node types have nodes in the scene is in use: its
+// uninitializePlugin would deregister its commands and then fail at the
+// node types, leaving it loaded but crippled. So the nodes go first (when
+// forced) or nothing is done at all.
+bool clearNodesInUse(const std::shared_ptr<PluginObject>& owner, bool force) {
+    const std::vector<std::shared_ptr<DependNode>> nodes = nodesOfPlugin(MObject(owner));
+    if (nodes.empty()) return true;
+    mel::Interpreter& interp = interpreter();
+    if (!force) {
+        const std::size_t shown = std::min<std::size_t>(nodes.size(), 3);
+        std::string names;
+        for (std::size_t i = 0; i < shown; ++i) names += (i == 0 ? "" : ", ") + quoted(nodes[i]->name);
+        if (shown < nodes.size()) names += " and " + std::to_string(nodes.size() - shown) + " more";
+        interp.error("Plug-in " + quoted(owner->name) + " is in use and cannot be unloaded: the scene holds " +
+                     std::to_string(nodes.size()) + (nodes.size() == 1 ? " node" : " nodes") + " of its types (" +
+                     names + "); unloadPlugin -force deletes them.");
+        return false;
+    }
+    for (const auto& node : nodes) {
+        std::string error;
+        if (!deleteNode(*node, error)) {
+            interp.error("Plug-in " + quoted(owner->name) + " cannot be unloaded: " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
 void closeRecord(std::vector<std::shared_ptr<LoadedPlugin>>::iterator record) {
     std::shared_ptr<LoadedPlugin> plugin = *record;
     loaded().erase(record);
@@ -254,7 +283,7 @@ bool loadPlugin(const std::string& nameOrPath, std::string& loadedName) {
     return true;
 }
 
-bool unloadPlugin(const std::string& nameOrPath) {
+bool unloadPlugin(const std::string& nameOrPath, bool force) {
     mel::Interpreter& interp = interpreter();
     auto record = findRecord(nameOrPath);
     if (record == loaded().end()) {
@@ -266,6 +295,7 @@ bool unloadPlugin(const std::string& nameOrPath) {
         interp.error("Plug-in " + quoted(plugin->object->name) + " is running and cannot be unloaded now.");
         return false;
     }
+    if (!clearNodesInUse(plugin->object, force)) return false;
     plugin->busy = true;
     const MStatus status = plugin->uninitialize(MObject(plugin->object));
     plugin->busy = false;

@@ -24,8 +24,10 @@ std::vector<std::string>& pluginSearchFolders();
 // name that is loaded already is left as it is.
 bool loadPlugin(const std::string& nameOrPath, std::string& loadedName);
 // Calls uninitializePlugin and closes the library; when that fails the
-// plug-in stays loaded.
-bool unloadPlugin(const std::string& nameOrPath);
+// plug-in stays loaded. While nodes of the plug-in's types are in the scene
+// it refuses before calling anything, unless `force`, which deletes them
+// first.
+bool unloadPlugin(const std::string& nameOrPath, bool force = false);
 
 // The loaded plug-in of that name, file name or path; null when none.
 std::shared_ptr<PluginObject> findLoadedPlugin(const std::string& nameOrPath);

@@ -10,8 +10,8 @@ namespace {
 
 bool nameTaken(const std::string& name, bool dag, const DependNode* parent, const DependNode* self)
 {
-    for (const auto& node : scene().nodes) {
-        if (node.get() == self || node->name != name) {
+    for (const DependNode* node : scene().names.named(name)) {
+        if (node == self) {
             continue;
         }
         if (!dag || !node->type().dag || node->parent == parent) {
@@ -23,12 +23,7 @@ bool nameTaken(const std::string& name, bool dag, const DependNode* parent, cons
 
 bool nameUsed(const std::string& name)
 {
-    for (const auto& node : scene().nodes) {
-        if (node->name == name) {
-            return true;
-        }
-    }
-    return false;
+    return scene().names.used(name);
 }
 
 std::size_t trailingDigitsStart(const std::string& name)
@@ -120,18 +115,20 @@ bool renameNode(DependNode& node, const std::string& requested, std::string& err
         error = "Cannot rename locked node '" + node.name + "'.";
         return false;
     }
-    node.name = uniqueName(requested, node.type().dag, node.parent, &node);
+    const std::string name = uniqueName(requested, node.type().dag, node.parent, &node);
+    if (node.inScene) {
+        scene().names.remove(node);
+    }
+    node.name = name;
+    if (node.inScene) {
+        scene().names.add(node);
+    }
     return true;
 }
 
 std::string autoName(const std::string& stem)
 {
-    for (unsigned long number = 1;; ++number) {
-        const std::string candidate = stem + std::to_string(number);
-        if (!nameUsed(candidate)) {
-            return candidate;
-        }
-    }
+    return scene().names.lowestFreeName(stem);
 }
 
 std::string freshName(const std::string& wanted)
@@ -194,10 +191,12 @@ std::string partialPathName(const DependNode& node)
         return node.name;
     }
     const std::vector<std::string> components = pathComponents(node);
+    // Only nodes of the same name can end in the same tail.
+    const std::vector<DependNode*>& sameName = scene().names.named(node.name);
     for (std::size_t length = 1; length <= components.size(); ++length) {
         const std::vector<std::string> tail(components.end() - static_cast<std::ptrdiff_t>(length), components.end());
         int matches = 0;
-        for (const auto& other : scene().nodes) {
+        for (const DependNode* other : sameName) {
             if (other->type().dag && pathMatches(*other, tail, false, false)) {
                 ++matches;
             }

@@ -37,6 +37,7 @@ void addToScene(const std::shared_ptr<DependNode>& node, DependNode* parent)
     }
     node->inScene = true;
     scene().nodes.push_back(node);
+    scene().names.add(*node);
 }
 
 void placeStartupCamera(DependNode& transform, const StartupCamera& camera)
@@ -57,6 +58,7 @@ void addDefaultNodes(Scene& target)
     time->isDefault = true;
     time->inScene = true;
     target.nodes.push_back(time);
+    target.names.add(*time);
 
     for (const StartupCamera& camera : kStartupCameras) {
         auto transform = std::make_shared<DependNode>(findNodeType(kTransformType), camera.name);
@@ -70,6 +72,8 @@ void addDefaultNodes(Scene& target)
         placeStartupCamera(*transform, camera);
         target.nodes.push_back(transform);
         target.nodes.push_back(shape);
+        target.names.add(*transform);
+        target.names.add(*shape);
     }
 }
 
@@ -90,6 +94,7 @@ void removeFromScene(DependNode& node)
     current.nodes.erase(std::remove_if(current.nodes.begin(), current.nodes.end(),
                                        [&](const std::shared_ptr<DependNode>& item) { return item.get() == &node; }),
                         current.nodes.end());
+    current.names.remove(node);
     node.detach();
 }
 
@@ -206,6 +211,7 @@ void newScene()
     current.connections.clear();
     current.selection.clear();
     current.nodes.clear();
+    current.names.clear();
     for (const auto& node : nodes) {
         node->parent = nullptr;
         node->children.clear();
@@ -223,6 +229,17 @@ int countNodesOfType(const NodeType& type)
         }
     }
     return count;
+}
+
+std::vector<std::shared_ptr<DependNode>> nodesOfPlugin(const MObject& plugin)
+{
+    std::vector<std::shared_ptr<DependNode>> nodes;
+    for (const auto& node : scene().nodes) {
+        if (node->type().fromPlugin && node->type().plugin == plugin) {
+            nodes.push_back(node);
+        }
+    }
+    return nodes;
 }
 
 DependNode* timeNode()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "depend_node.h"
+#include "name_index.h"
 
 namespace host {
 
@@ -23,6 +24,7 @@ struct Scene {
     std::vector<std::shared_ptr<DependNode>> nodes;  // in creation order
     std::vector<Connection> connections;
     std::vector<std::shared_ptr<DependNode>> selection;
+    NameIndex names;  // the nodes above, by name
 };
 
 // Made with its default nodes on first use.
@@ -51,6 +53,9 @@ void newScene();
 
 // Number of nodes of `type` in the scene.
 int countNodesOfType(const NodeType& type);
+
+// The nodes in the scene whose types `plugin` registered, in creation order.
+std::vector<std::shared_ptr<DependNode>> nodesOfPlugin(const MObject& plugin);
 
 // The first time node ("time1"): the one that follows the current time.
 DependNode* timeNode();

@@ -18,6 +18,7 @@ set(HOST_SCENE_SOURCES
   src/scene/matrix.cpp
   src/scene/mesh_geometry.cpp
   src/scene/mesh_primitives.cpp
+  src/scene/name_index.cpp
   src/scene/naming.cpp
   src/scene/node_types.cpp
   src/scene/nurbs.cpp

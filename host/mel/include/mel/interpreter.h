@@ -2,9 +2,11 @@
 // host session. It knows nothing of the host's API classes; the host and the
 // scene add their commands through defineCommand().
 //
-// Safety: the language offers no way to start a program or to open a file
-// other than `source`, which reads a script and runs it (also when a call
-// names an unknown proc and a script of that name is on the script path).
+// Safety: the language offers no way to start a program, and reaches files
+// only through `source`, which reads a script and runs it (also when a call
+// names an unknown proc and a script of that name is on the script path),
+// `getFileList`, which lists a folder's names, and `sysFile -makeDir`, which
+// creates folders.
 #pragma once
 
 #include <deque>
@@ -93,6 +95,10 @@ public:
     // reads and runs the file. An error ("Cannot find file "NAME" for source
     // statement.") when not found.
     bool sourceFile(const std::string& nameOrPath);
+    // Runs the file at this path (relative to the current folder) as it is:
+    // no suffix added, the script path not searched. What the application
+    // does with the script named on its command line.
+    bool runFile(const std::string& path);
 
     // Report an error or a warning from a command; errors carry the line of
     // the statement being run ("line 3: text") when there is one.
@@ -142,6 +148,9 @@ public:
     struct Impl;  // the state, shared by the library's own files
 
 private:
+    // Enters from outside and turns what escapes `body` into an error.
+    bool runGuarded(const std::function<bool(Impl&)>& body);
+
     std::unique_ptr<Impl> impl_;
 };
 

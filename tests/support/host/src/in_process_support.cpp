@@ -1,4 +1,4 @@
-#include "in_process_support.h"
+#include "testsupport/in_process_support.h"
 
 #include <maya/MTypes.h>
 
