@@ -174,6 +174,23 @@ TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
     EXPECT_TRUE(contains(json.out, "\"error\": \"point 4 is not finite")) << json.out;
 }
 
+TEST_F(McfSequence, UvIdsOfAFileWithoutUvsAreNotLookedAt) {
+    // A producer's ids 0, 1, 2... in a file without UVs: the node plays it.
+    CacheFrame frame = twoQuads();
+    frame.uValues.clear();
+    frame.vValues.clear();
+    writeFrame("n.1.mcf", frame);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"validate", path("n.1.mcf")},
+          std::vector<std::string>{"to-obj", path("n.1.mcf"), path("n.obj")},
+          std::vector<std::string>{"preview", path("n"), "-o", path("n.png")}}) {
+        const RunResult result = mcf(words);
+        EXPECT_EQ(result.exitCode, 0) << words[0] << ": " << result.err;
+    }
+    EXPECT_TRUE(contains(readText("n.obj"), "\nf 1 2 5 4\n")) << readText("n.obj");
+    EXPECT_FALSE(contains(readText("n.obj"), "vt ")) << readText("n.obj");
+}
+
 TEST_F(McfSequence, FramesDefaultToThoseOnDisk) {
     for (int f : {2, 4, 8}) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
 
