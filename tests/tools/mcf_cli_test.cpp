@@ -371,20 +371,21 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
 
     // The second sample missing: a warning naming it, the first unblended.
     std::remove(path("d.11.mcf").c_str());
-    const RunResult unblended = mcf({"sample", path("d"), "--frame", "8", "--step", "5", "-o", path("first.mcf")});
+    const RunResult unblended = mcf(
+        {"sample", path("d"), "--frame", "8", "--min", "1", "--max", "24", "--step", "5", "-o", path("first.mcf")});
     EXPECT_EQ(unblended.exitCode, 0) << unblended.err;
     EXPECT_TRUE(contains(unblended.out, "weight 0.4"));
     EXPECT_TRUE(contains(unblended.err, "warning: " + path("d.11.mcf")));
     EXPECT_EQ(readFile("first.mcf"), readFile("d.6.mcf"));
 
-    // The node's defaults: 1..24, step 1; frame 30 reads 24, nothing else.
+    // The range from disk, 6..24, and step 1: frame 30 reads 24, nothing else.
     writeFrame("d.24.mcf", twoQuads(3.0));
     const RunResult clamped = mcf({"sample", path("d"), "--frame", "30"});
     EXPECT_EQ(clamped.exitCode, 0);
     EXPECT_TRUE(contains(clamped.out, "sample frame 24: " + path("d.24.mcf")));
     EXPECT_TRUE(contains(clamped.out, "no blend"));
 
-    const RunResult missingFirst = mcf({"sample", path("d"), "--frame", "3", "-o", path("none.mcf")});
+    const RunResult missingFirst = mcf({"sample", path("d"), "--frame", "3", "--min", "1", "-o", path("none.mcf")});
     EXPECT_EQ(missingFirst.exitCode, 1);
     EXPECT_TRUE(contains(missingFirst.err, path("d.3.mcf") + ": cannot open"));
     EXPECT_FALSE(exists("none.mcf"));

@@ -228,6 +228,32 @@ TEST_F(McfSequence, FramesDefaultToThoseOnDisk) {
     }
 }
 
+TEST_F(McfSequence, SampleTakesItsRangeFromDiskAndSaysWhenItClamps) {
+    for (int f = 1; f <= 48; ++f) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
+    const struct {
+        std::vector<std::string> extra;
+        const char* read;
+        const char* notice;  // "" for none
+    } cases[] = {
+        {{"--frame", "30"}, "sample frame 30:", ""},
+        {{"--frame", "60"}, "sample frame 48:", "frame 60 is above --max 48 (the last frame on disk): clamped to 48"},
+        {{"--frame", "-2"}, "sample frame 1:", "frame -2 is below --min 1 (the first frame on disk): clamped to 1"},
+        {{"--frame", "30", "--max", "24"}, "sample frame 24:", "frame 30 is above --max 24: clamped to 24"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"sample", path("s")};
+        words.insert(words.end(), c.extra.begin(), c.extra.end());
+        const RunResult result = mcf(words);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(contains(result.out, c.read)) << result.out;
+        if (*c.notice == 0) {
+            EXPECT_EQ(result.err, "") << c.read;
+        } else {
+            EXPECT_TRUE(contains(result.err, c.notice)) << result.err;
+        }
+    }
+}
+
 TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
     writeFrame("in.1.mcf", twoQuads(0.0));
     CacheFrame second = twoQuads(1.0);
