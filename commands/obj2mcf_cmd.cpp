@@ -51,7 +51,10 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
     argData.getFlagArgument(kInputFlag, 0, inputPath);
     argData.getFlagArgument(kOutputFlag, 0, outputPath);
 
-    std::FILE* input = std::fopen(inputPath.asChar(), "r");
+    // Binary mode: the reader takes every line end itself, and a text-mode
+    // read on Windows would end the file at its first ^Z, so that a picture
+    // or a cache given by mistake would read as an empty OBJ.
+    std::FILE* input = std::fopen(inputPath.asChar(), "rb");
     if (input == nullptr) {
         MGlobal::displayError(MString("Failed to open file ") + inputPath);
         return MStatus::kFailure;

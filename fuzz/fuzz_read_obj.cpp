@@ -49,7 +49,7 @@ void checkFrame(const CacheFrame& frame)
     }
     std::size_t corners = 0;
     for (std::int32_t count : frame.polygonCounts) {
-        if (count <= 0) fail("a polygon without corners");
+        if (count < 3) fail("a polygon of fewer than three corners");
         corners += static_cast<std::size_t>(count);
     }
     if (corners != frame.polygonConnects.size()) fail("polygon counts do not add up to the corners");

@@ -1,6 +1,9 @@
 #include "number_scan.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <system_error>
 
 #include <fast_float/fast_float.h>
@@ -22,7 +25,64 @@ bool isSpelledOut(const char* p, const char* end) {
     return (a == 'i' && b == 'n' && c == 'f') || (a == 'n' && b == 'a' && c == 'n');
 }
 
+bool startsWithWord(const char* p, const char* end, const char* word) {
+    const std::size_t length = std::strlen(word);
+    if (static_cast<std::size_t>(end - p) < length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if ((p[i] | 0x20) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+const char* scanMsvcSpelling(const char* p, const char* end, double& value) {
+    while (p != end && isBlank(*p)) {
+        ++p;
+    }
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) {
+        ++p;
+    }
+    if (end - p < 3 || p[0] != '1' || p[1] != '.' || p[2] != '#') {
+        return nullptr;
+    }
+    p += 3;
+    double magnitude = 0.0;
+    if (startsWithWord(p, end, "inf")) {
+        magnitude = std::numeric_limits<double>::infinity();
+        p += 3;
+    } else if (startsWithWord(p, end, "ind")) {
+        magnitude = std::numeric_limits<double>::quiet_NaN();
+        p += 3;
+    } else if (startsWithWord(p, end, "qnan") || startsWithWord(p, end, "snan")) {
+        magnitude = std::numeric_limits<double>::quiet_NaN();
+        p += 4;
+    } else {
+        return nullptr;
+    }
+    while (p != end && isDigit(*p)) {
+        ++p;
+    }
+    if (p != end && (*p | 0x20) == 'e') {
+        const char* q = p + 1;
+        if (q != end && (*q == '+' || *q == '-')) {
+            ++q;
+        }
+        if (q != end && isDigit(*q)) {
+            while (q != end && isDigit(*q)) {
+                ++q;
+            }
+            p = q;
+        }
+    }
+    value = std::copysign(magnitude, negative ? -1.0 : 1.0);
+    return p;
+}
 
 const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const char* readable, double& value) {
     while (p != end && isCSpace(*p)) {

@@ -21,6 +21,18 @@ inline bool isCSpace(char c) {
     return c == ' ' || static_cast<unsigned char>(c - '\t') < 5u;
 }
 
+// What separates the words of a statement: blank, tab, vertical tab, form feed.
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// After blanks from `p`, one of the spellings a C library of Windows writes
+// for infinities and NaN: a sign, "1.#INF", "1.#IND", "1.#QNAN" or
+// "1.#SNAN", digits, and an exponent, as in "-1.#IND00" or "1.#INF00e+000".
+// Returns the position after it, or nullptr (leaving `value` alone) when
+// there is none.
+const char* scanMsvcSpelling(const char* p, const char* end, double& value);
+
 class NumberScanner {
 public:
     // Skips white space from `p`, then reads the longest number strtod would

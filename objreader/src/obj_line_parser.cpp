@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "newline_finder.h"
+#include "mark_finder.h"
 
 namespace objreader::detail {
 
 namespace {
 
 constexpr std::size_t kMaxCount = static_cast<std::size_t>(INT32_MAX);
+
+// Owned bytes after a joined statement, so that the scanners can load whole
+// words at its end.
+constexpr std::size_t kStatementPadding = 64;
+
+inline bool startsNumber(char c) {
+    return isDigit(c) || c == '-' || c == '+' || c == '.';
+}
 
 // Error messages quote the offending text; a pathological token of a
 // hundred thousand characters is shown by its start only.
@@ -35,76 +44,200 @@ const char* kindName(IndexKind kind) {
 
 }  // namespace
 
-ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame) : frame_(frame) {}
-
-bool ObjLineParser::parseLines(const char* begin, const char* end, const char* readable, const char*& rest) {
-    if (!result_.ok()) {
-        return false;
+ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects) : frame_(frame), objects_(objects) {
+    if (objects_ != nullptr) {
+        *objects_ = ObjObjects{};
     }
-    try {
-        NewlineFinder newlines(begin, end, readable);
-        while (const char* newline = newlines.next()) {
-            if (!takeLine(begin, newline, readable)) {
-                return false;
-            }
-            begin = newline + 1;
-        }
-    } catch (const std::bad_alloc&) {
-        fail(ObjError::OutOfMemory, "out of memory");
-        return false;
-    } catch (const std::length_error&) {
-        fail(ObjError::OutOfMemory, "out of memory");
-        return false;
-    }
-    rest = begin;
-    return true;
 }
 
-bool ObjLineParser::parseLine(const char* begin, const char* end, const char* readable) {
+bool ObjLineParser::parseText(const char* begin, const char* end, const char* readable, bool final,
+                              const char*& rest) {
     if (!result_.ok()) {
         return false;
     }
     try {
-        return takeLine(begin, end, readable);
+        return parseTextUnguarded(begin, end, readable, final, rest);
     } catch (const std::bad_alloc&) {
-        fail(ObjError::OutOfMemory, "out of memory");
     } catch (const std::length_error&) {
-        fail(ObjError::OutOfMemory, "out of memory");
     }
+    failAt(line_ + 1, ObjError::OutOfMemory, "out of memory");
     return false;
 }
 
-inline bool ObjLineParser::takeLine(const char* begin, const char* end, const char* readable) {
+inline void ObjLineParser::countLine() {
     if (line_ != SIZE_MAX) {
         ++line_;
+    }
+}
+
+bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final,
+                                       const char*& rest) {
+    MarkFinder marks(begin, end, readable);
+    const char* line = begin;
+    while (const char* mark = marks.next()) {
+        const char* next = nullptr;
+        if (*mark == '\n') {
+            next = mark + 1;
+        } else if (*mark == '\r' && end - mark > 1 && mark[1] == '\n') {
+            next = mark + 2;
+            marks.next();  // the '\n'
+        }
+        if (next != nullptr) {
+            // The common line: nothing in it but its end.
+            countLine();
+            if (static_cast<std::size_t>(mark - line) > kMaxLineBytes) {
+                failAt(line_, ObjError::LineTooLong, "line too long");
+                return false;
+            }
+            statementLine_ = line_;
+            if (!takeStatement(line, mark, readable, false)) {
+                return false;
+            }
+            line = next;
+            continue;
+        }
+        next = takeMarkedStatement(line, end, final);
+        if (next == nullptr) {
+            return false;
+        }
+        if (next == line) {
+            rest = line;  // to be read again with the text after it
+            return true;
+        }
+        line = next;
+        marks.restartAt(line);
+    }
+    if (line != end && !final) {
+        rest = line;
+        return !tooLong(line, end, line, line_ + 1);
+    }
+    rest = end;
+    if (line == end) {
+        return true;
+    }
+    // A last line without a line end is a line all the same.
+    countLine();
+    if (tooLong(line, end, line, line_)) {
+        return false;
+    }
+    statementLine_ = line_;
+    return takeStatement(line, end, readable, false);
+}
+
+bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin,
+                            std::size_t line) {
+    if (static_cast<std::size_t>(lineEnd - lineBegin) <= kMaxLineBytes &&
+        static_cast<std::size_t>(lineEnd - statementBegin) <= kMaxLineBytes) {
+        return false;
+    }
+    failAt(line, ObjError::LineTooLong, "line too long");
+    return true;
+}
+
+const char* ObjLineParser::takeMarkedStatement(const char* begin, const char* end, bool final) {
+    const std::size_t linesBefore = line_;
+    joined_.clear();
+    const char* p = begin;
+    const char* next = begin;
+    bool hashes = false;
+    for (bool first = true;; first = false) {
+        const char* lineEnd = p;
+        while (lineEnd != end && *lineEnd != '\n' && *lineEnd != '\r') {
+            ++lineEnd;
+        }
+        if (!final && (lineEnd == end || (*lineEnd == '\r' && lineEnd + 1 == end))) {
+            // The line may go on past `end` (or its CR be the first of a CRLF).
+            const std::size_t thisLine = line_ + 1;
+            line_ = linesBefore;
+            return tooLong(p, lineEnd, begin, thisLine) ? nullptr : begin;
+        }
+        countLine();
+        if (lineEnd == end) {
+            next = end;
+        } else {
+            next = lineEnd + (*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n' ? 2 : 1);
+        }
+        if (tooLong(p, lineEnd, begin, line_)) {
+            return nullptr;
+        }
+        if (std::memchr(p, '\0', static_cast<std::size_t>(lineEnd - p)) != nullptr) {
+            failAt(line_, ObjError::NotText, "not an OBJ text file");
+            return nullptr;
+        }
+        const char* comment = p;
+        while (comment != lineEnd && !(*comment == '#' && (comment == p || isBlank(comment[-1])))) {
+            ++comment;  // a '#' inside a word is data
+        }
+        // A comment never goes on: what it leaves ends in a blank, if anything.
+        const bool continues = comment == lineEnd && lineEnd != p && lineEnd[-1] == '\\';
+        const char* contentEnd = continues ? lineEnd - 1 : comment;
+        if (!first && std::all_of(p, contentEnd, isBlank) && !continues) {
+            break;  // a continuation into an empty line ends there
+        }
+        hashes = hashes || std::find(p, contentEnd, '#') != contentEnd;
+        joined_.insert(joined_.end(), p, contentEnd);
+        if (!continues) {
+            break;
+        }
+        if (next == end) {
+            if (!final) {
+                line_ = linesBefore;  // the next line is still to come
+                return begin;
+            }
+            break;
+        }
+        joined_.push_back(' ');
+        p = next;
+    }
+    statementLine_ = linesBefore + 1;
+    const std::size_t length = joined_.size();
+    joined_.resize(length + kStatementPadding);
+    const char* text = joined_.data();
+    return takeStatement(text, text + length, text + joined_.size(), hashes) ? next : nullptr;
+}
+
+inline bool ObjLineParser::takeStatement(const char* begin, const char* end, const char* readable,
+                                         bool hashesInWords) {
+    while (begin != end && isBlank(*begin)) {
+        ++begin;
     }
     const std::ptrdiff_t length = end - begin;
     if (length == 0) {
         return true;
     }
+    const auto keywordEndsAt = [begin, end](std::ptrdiff_t at) {
+        return begin + at == end || isBlank(begin[at]) || startsNumber(begin[at]);
+    };
     switch (*begin) {
-        case 'v': {
-            const char second = length > 1 ? begin[1] : '\0';
-            if (second == 't') {
-                // "v %lg %lg %lg" fails at once on "vt" (t starts no
-                // number), so the line is a texture coordinate or nothing.
-                parseTextureCoordinate(begin + 2, end, readable);
-                if (frame_.uValues.size() > kMaxCount) {
-                    fail(ObjError::TooManyItems, "more than 2147483647 vt lines");
+        case 'v':
+            if (keywordEndsAt(1)) {
+                if (hashesInWords) {
+                    parseVertex<true>(begin + 1, end, readable);
+                } else {
+                    parseVertex<false>(begin + 1, end, readable);
                 }
-            } else if (second == 'n' && !(length > 3 && (begin[2] | 0x20) == 'a' && (begin[3] | 0x20) == 'n')) {
-                // "vn": no number starts with 'n' unless it is "nan".
-            } else {
-                parseVertex(begin + 1, end, readable);
                 if (frame_.points.size() > kMaxCount) {
                     fail(ObjError::TooManyItems, "more than 2147483647 v lines");
                 }
+            } else if (begin[1] == 't' && keywordEndsAt(2)) {
+                if (hashesInWords) {
+                    parseTextureCoordinate<true>(begin + 2, end, readable);
+                } else {
+                    parseTextureCoordinate<false>(begin + 2, end, readable);
+                }
+                if (frame_.uValues.size() > kMaxCount) {
+                    fail(ObjError::TooManyItems, "more than 2147483647 vt lines");
+                }
             }
             break;
-        }
         case 'f':
-            if (length == 1 || isCSpace(begin[1])) {
+            if (length == 1 || isBlank(begin[1])) {
                 parseFace(begin + 1, end, readable);
+            }
+            break;
+        case 'o':
+            if (objects_ != nullptr && (length == 1 || isBlank(begin[1]))) {
+                takeObjectName(begin + 1, end);
             }
             break;
         default: break;
@@ -112,13 +245,26 @@ inline bool ObjLineParser::takeLine(const char* begin, const char* end, const ch
     return result_.ok();
 }
 
+template <bool kMsvcSpellings>
+inline const char* ObjLineParser::scanNumber(const char* p, const char* end, const char* readable, double& value) {
+    if (kMsvcSpellings) {
+        if (const char* after = scanMsvcSpelling(p, end, value)) {
+            return after;
+        }
+    }
+    return numbers_.scan(p, end, readable, value);
+}
+
+template <bool kMsvcSpellings>
 void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable) {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
-    if ((p = numbers_.scan(p, end, readable, x)) == nullptr || (p = numbers_.scan(p, end, readable, y)) == nullptr ||
-        numbers_.scan(p, end, readable, z) == nullptr) {
-        return;  // fewer than three numbers: not a point
+    if ((p = scanNumber<kMsvcSpellings>(p, end, readable, x)) == nullptr ||
+        (p = scanNumber<kMsvcSpellings>(p, end, readable, y)) == nullptr ||
+        scanNumber<kMsvcSpellings>(p, end, readable, z) == nullptr) {
+        fail(ObjError::BadVertex, "v line does not give three numbers");
+        return;
     }
     meshcache::CachePoint point;
     point.x = x;
@@ -127,14 +273,30 @@ void ObjLineParser::parseVertex(const char* p, const char* end, const char* read
     frame_.points.push_back(point);
 }
 
+template <bool kMsvcSpellings>
 void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const char* readable) {
     double u = 0.0;
-    double v = 0.0;
-    if ((p = numbers_.scan(p, end, readable, u)) == nullptr || numbers_.scan(p, end, readable, v) == nullptr) {
-        return;  // fewer than two numbers: not a texture coordinate
+    double v = 0.0;  // what OBJ means by a missing v
+    if ((p = scanNumber<kMsvcSpellings>(p, end, readable, u)) == nullptr) {
+        fail(ObjError::BadVertex, "vt line gives no number");
+        return;
     }
+    scanNumber<kMsvcSpellings>(p, end, readable, v);
     frame_.uValues.push_back(static_cast<float>(u));
     frame_.vValues.push_back(static_cast<float>(v));
+}
+
+void ObjLineParser::takeObjectName(const char* p, const char* end) {
+    while (p != end && isBlank(*p)) {
+        ++p;
+    }
+    while (end != p && isBlank(end[-1])) {
+        --end;
+    }
+    ++objects_->count;
+    if (objects_->names.size() < ObjObjects::kNamesKept) {
+        objects_->names.emplace_back(p, end);
+    }
 }
 
 namespace {
@@ -180,7 +342,7 @@ inline bool scanPlainCorner(const char*& p, const char* end, std::size_t vertexC
             }
         }
     }
-    if (q != end && *q != ' ' && *q != '\t') {
+    if (q != end && !isBlank(*q)) {
         return false;
     }
     vertexId = static_cast<std::int32_t>(vertex - 1u);
@@ -248,14 +410,14 @@ inline bool scanPlainCornerWide(const char*& p, const char* end, std::size_t ver
 }  // namespace
 
 bool ObjLineParser::parseFace(const char* p, const char* end, const char* readable) {
-    while (end != p && isCSpace(end[-1])) {
-        --end;  // trailing blanks and a CR before the LF end the line
+    while (end != p && isBlank(end[-1])) {
+        --end;
     }
     const std::size_t vertexCount = frame_.points.size();
     const std::size_t uvCount = frame_.uValues.size();
     std::size_t corners = 0;
     for (;;) {
-        while (p != end && (*p == ' ' || *p == '\t')) {
+        while (p != end && isBlank(*p)) {
             ++p;
         }
         if (p == end) {
@@ -278,8 +440,9 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         frame_.uvIds.push_back(uvId);
         ++corners;
     }
-    if (corners == 0) {
-        fail(ObjError::NoCorners, "face line has no corners");
+    if (corners < 3) {
+        // No mesh can hold such a polygon: a cache with one would never play back.
+        fail(ObjError::TooFewCorners, "face line has fewer than three corners");
         return false;
     }
     if (frame_.polygonConnects.size() > kMaxCount) {
@@ -319,7 +482,7 @@ bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& v
             return failCorner(corner, end);
         }
     }
-    if (p != end && *p != ' ' && *p != '\t') {
+    if (p != end && !isBlank(*p)) {
         return failCorner(corner, end);
     }
     std::int32_t normalId = 0;
@@ -380,7 +543,7 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
     if (token.magnitude > readSoFar) {
         std::vector<ForwardReference>& forward = isVertex ? forwardVertices_ : forwardUvs_;
         if (forward.empty() || token.magnitude > forward.back().index) {
-            forward.push_back(ForwardReference{line_, token.magnitude});
+            forward.push_back(ForwardReference{statementLine_, token.magnitude});
         }
     }
     return true;
@@ -415,7 +578,7 @@ bool ObjLineParser::finish() {
 }
 
 void ObjLineParser::fail(ObjError error, const std::string& reason) {
-    failAt(line_, error, reason);
+    failAt(statementLine_, error, reason);
 }
 
 void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& reason) {
@@ -429,7 +592,7 @@ void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& 
 
 bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
     const char* end = begin;
-    while (end != lineEnd && *end != ' ' && *end != '\t') {
+    while (end != lineEnd && !isBlank(*end)) {
         ++end;
     }
     fail(ObjError::BadCorner, "corner '" + quoted(begin, end) + "' is not v, v/vt, v//vn or v/vt/vn");

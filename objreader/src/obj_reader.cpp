@@ -1,5 +1,6 @@
 #include "objreader/obj_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -11,8 +12,8 @@ namespace objreader {
 
 namespace {
 
-// Big enough that the cost per read vanishes. A longer line grows the
-// buffer to fit it.
+// Big enough that the cost per read vanishes. A longer statement grows the
+// buffer to fit it, up to the longest read.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // Owned bytes after the filled part, so that the parser can load whole words
 // at the end of the last line of a block.
@@ -27,9 +28,12 @@ void clearFrame(meshcache::CacheFrame& frame) {
     frame.vValues.clear();
 }
 
+// Room for a statement of the longest length read, and a block after it.
+constexpr std::size_t kLargestBuffer = detail::kMaxLineBytes + kBlockBytes + kPaddingBytes;
+
 bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
     try {
-        buffer.resize((buffer.size() - kPaddingBytes) * 2 + kPaddingBytes);
+        buffer.resize(std::min(buffer.size() * 2, kLargestBuffer));
         return true;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
@@ -38,11 +42,25 @@ bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
     return false;
 }
 
+// How a text starts: a UTF-8 byte-order mark is skipped, a UTF-16 one says
+// the file is no text this reader can read. Returns false on the latter.
+bool skipByteOrderMark(const char*& begin, const char* end, detail::ObjLineParser& parser) {
+    const auto startsWith = [begin, end](const char* bytes, std::ptrdiff_t count) {
+        return end - begin >= count && std::memcmp(begin, bytes, static_cast<std::size_t>(count)) == 0;
+    };
+    if (startsWith("\xEF\xBB\xBF", 3)) {
+        begin += 3;
+    } else if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
+        parser.failAt(1, ObjError::NotText, "not an OBJ text file");
+        return false;
+    }
+    return true;
+}
+
 bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
     std::vector<char> buffer(kBlockBytes + kPaddingBytes);
-    std::size_t held = 0;     // bytes of an unfinished line at the front
-    std::size_t scanned = 0;  // of those, known to hold no '\n'
-    for (;;) {
+    std::size_t held = 0;  // bytes of an unfinished statement at the front
+    for (bool first = true;; first = false) {
         const std::size_t wanted = buffer.size() - kPaddingBytes - held;
         const std::size_t got = std::fread(buffer.data() + held, 1, wanted, stream);
         if (got < wanted && std::ferror(stream) != 0) {
@@ -50,27 +68,22 @@ bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
             return false;
         }
         const bool atEnd = got < wanted;
-        const char* data = buffer.data();
-        const char* filled = data + held + got;
-        const char* readable = data + buffer.size();
-        // The held bytes were searched already.
-        const void* firstNewline = std::memchr(data + scanned, '\n', held + got - scanned);
-        const char* rest = data;
-        if (firstNewline != nullptr) {
-            const char* lineEnd = static_cast<const char*>(firstNewline);
-            if (!parser.parseLine(data, lineEnd, readable) || !parser.parseLines(lineEnd + 1, filled, readable, rest)) {
-                return false;
-            }
+        const char* begin = buffer.data();
+        const char* filled = begin + held + got;
+        if (first && !skipByteOrderMark(begin, filled, parser)) {
+            return false;
+        }
+        const char* rest = filled;
+        if (!parser.parseText(begin, filled, buffer.data() + buffer.size(), atEnd, rest)) {
+            return false;
         }
         if (atEnd) {
-            // A last line without a newline is a line all the same.
-            return rest == filled || parser.parseLine(rest, filled, readable);
+            return true;
         }
         held = static_cast<std::size_t>(filled - rest);
         std::memmove(buffer.data(), rest, held);
-        scanned = held;
         if (held == buffer.size() - kPaddingBytes && !growBuffer(buffer, parser)) {
-            return false;  // one line longer than the buffer, and no memory for more
+            return false;  // one statement longer than the buffer, and no memory for more
         }
     }
 }
@@ -84,10 +97,10 @@ ObjResult outOfMemory() {
 
 }  // namespace
 
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame) {
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* objects) {
     clearFrame(frame);
     try {
-        detail::ObjLineParser parser(frame);
+        detail::ObjLineParser parser(frame, objects);
         if (parseStream(stream, parser)) {
             parser.finish();
         }
@@ -97,13 +110,14 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame) {
     }
 }
 
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame) {
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, ObjObjects* objects) {
     clearFrame(frame);
     try {
-        detail::ObjLineParser parser(frame);
-        const char* end = text.data() + text.size();
+        detail::ObjLineParser parser(frame, objects);
+        const char* begin = text.data();
+        const char* end = begin + text.size();
         const char* rest = end;
-        if (parser.parseLines(text.data(), end, end, rest) && (rest == end || parser.parseLine(rest, end, end))) {
+        if (skipByteOrderMark(begin, end, parser) && parser.parseText(begin, end, end, true, rest)) {
             parser.finish();
         }
         return parser.result();

@@ -159,6 +159,15 @@ TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing) {
     EXPECT_EQ(readFile(path("out.mcf")), "earlier");
 }
 
+TEST_F(Obj2Mcf, APictureGivenByMistakeIsRefused) {
+    // A PNG signature holds a CRLF and a ^Z, which a text-mode read on
+    // Windows would turn and stop at, leaving an empty OBJ behind.
+    writeFile(path("picture.obj"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    EXPECT_FALSE(mel(convert(path("picture.obj"), path("out.mcf"))));
+    expectOnlyMessage(host::MessageKind::Error, "obj2mcf: " + path("picture.obj") + " line 3: not an OBJ text file");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"picture.obj"});
+}
+
 TEST_F(Obj2Mcf, AnOutputFolderThatDoesNotExistFails) {
     writeFile(path("in.obj"), "v 1 2 3\n");
     EXPECT_FALSE(mel(convert(path("in.obj"), path("missing/out.mcf"))));

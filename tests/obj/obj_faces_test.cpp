@@ -54,7 +54,8 @@ const FaceCase kFaceCases[] = {
     {"LargePolygon", "f 1 2 3 4 1 2 3 4\n", {8}, {0, 1, 2, 3, 0, 1, 2, 3}, Ids(8, -1)},
     {"CommentWithFIsNoFace", "# 8 faces of 6\n", {}, {}, {}},
     {"FNotFollowedByWhiteSpace", "f1 2 3\nfo 1 2 3\n", {}, {}, {}},
-    {"FaceAfterLeadingBlankIsNoFace", " f 1 2 3\n", {}, {}, {}},
+    {"LeadingBlanksBeforeF", " \t f 1 2 3\n", {3}, {0, 1, 2}, {-1, -1, -1}},
+    {"VerticalTabAndFormFeedSeparate", "f 1\v2\f3\n", {3}, {0, 1, 2}, {-1, -1, -1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obj, FaceLines, ::testing::ValuesIn(kFaceCases), objtest::CaseName());
@@ -120,9 +121,11 @@ const ErrorCase kErrorCases[] = {
     {"PlusSign", "f +1 2 3\n", 9, E::BadCorner, std::string("corner '+1") + kNotACorner},
     {"Comma", "f 1,2 3 4\n", 9, E::BadCorner, std::string("corner '1,2") + kNotACorner},
     {"Letters", "f a b c\n", 9, E::BadCorner, std::string("corner 'a") + kNotACorner},
-    {"CrInsideLine", "f 1 2\r3\n", 9, E::BadCorner, std::string("corner '2\r3") + kNotACorner},
-    {"NoCorners", "f\n", 9, E::NoCorners, "face line has no corners"},
-    {"OnlyWhiteSpace", "f \t \r\n", 9, E::NoCorners, "face line has no corners"},
+    {"LoneCrEndsTheLine", "f 1 2\r3\n", 9, E::TooFewCorners, "face line has fewer than three corners"},
+    {"NoCorners", "f\n", 9, E::TooFewCorners, "face line has fewer than three corners"},
+    {"OnlyWhiteSpace", "f \t \r\n", 9, E::TooFewCorners, "face line has fewer than three corners"},
+    {"OneCorner", "f 1\n", 9, E::TooFewCorners, "face line has fewer than three corners"},
+    {"TwoCorners", "f 1/1 2/2\n", 9, E::TooFewCorners, "face line has fewer than three corners"},
     {"LaterLine", "f 1 2 3\n# fine so far\nf 1 2 0\n", 11, E::BadIndex, "vertex index 0"},
     {"FirstForwardReferenceThatStaysUnbacked", "f 5 1 2\nf 9 1 2\nf 6 1 2\nv 0 0 0\n", 10, E::BadIndex,
      "vertex index 9 names no v line (the file has 5)"},

@@ -23,7 +23,7 @@ struct LineCase {
 
 class PointAndUvLines : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(PointAndUvLines, ReadAsTheScanfRulesSay) {
+TEST_P(PointAndUvLines, ReadTheirNumbers) {
     const LineCase& c = GetParam();
     const objtest::Read read = objtest::readText(c.text);
     ASSERT_TRUE(read.result.ok()) << read.result.reason;
@@ -45,16 +45,12 @@ const LineCase kLineCases[] = {
     {"TabsAndCr", "v\t1\t2\t3\r\n", {{1, 2, 3}}, {}, {}},
     {"NumbersWithoutBlanks", "v 1-2-3\n", {{1, -2, -3}}, {}, {}},
     {"WDropped", "v 1 2 3 1\n", {{1, 2, 3}}, {}, {}},
-    {"TwoNumbersSkipped", "v 1 2\n", {}, {}, {}},
-    {"CommaSkipped", "v 1,2,3\n", {}, {}, {}},
-    {"LeadingBlankSkipped", " v 1 2 3\n", {}, {}, {}},
     {"Uv", "vt 0.25 0.75\n", {}, {0.25f}, {0.75f}},
     {"UvThirdDropped", "vt 0.25 0.75 0\n", {}, {0.25f}, {0.75f}},
     {"NoBlankAfterVt", "vt0.5 0.5\n", {}, {0.5f}, {0.5f}},
-    {"OneUvNumberSkipped", "vt 0.5\n", {}, {}, {}},
     {"NormalSkipped", "vn 0 1 0\n", {}, {}, {}},
     {"OtherLinesSkipped",
-     "# comment v 1 2 3\nvp 1 2 3\ng group\no object\ns 1\nl 1 2\nusemtl m\nmtllib m.mtl\n\n\r\n",
+     "# comment v 1 2 3\nvp 1 2 3\nvn 0 1 0\ng group\no object\ns 1\nl 1 2\np 1\nusemtl m\nmtllib m.mtl\n\n\r\n",
      {},
      {},
      {}},

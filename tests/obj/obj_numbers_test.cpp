@@ -1,11 +1,13 @@
-// Numbers on v and vt lines come out exactly as strtod gives them, and a
-// line is a point exactly when "v %lg %lg %lg" would convert three numbers.
+// Numbers on v and vt lines come out exactly as strtod gives them, and a v
+// line is a point exactly when "v %lg %lg %lg" would convert three numbers
+// (and refused otherwise).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,10 +16,16 @@
 
 namespace {
 
+// A v statement: "v" then a blank, the end, or what may start a number.
+bool isVertexLine(const std::string& line) {
+    return line.size() >= 1 && line[0] == 'v' &&
+           (line.size() == 1 || std::strchr(" \t\v\f0123456789+-.", line[1]) != nullptr);
+}
+
 // The v rule done the slow, obvious way: three strtod calls (each skips
 // white space first, as the format's blanks and %lg do).
 bool referencePoint(const std::string& line, double (&xyz)[3]) {
-    if (line.empty() || line[0] != 'v') {
+    if (!isVertexLine(line)) {
         return false;
     }
     const char* p = line.c_str() + 1;
@@ -36,6 +44,11 @@ void expectLikeStrtod(const std::string& line) {
     double expected[3] = {0, 0, 0};
     const bool isPoint = referencePoint(line, expected);
     const objtest::Read read = objtest::readText(line + "\n");
+    if (!isPoint && isVertexLine(line)) {
+        EXPECT_EQ(read.result.error, objreader::ObjError::BadVertex) << "line: " << line;
+        EXPECT_EQ(read.result.line, 1u) << "line: " << line;
+        return;
+    }
     ASSERT_TRUE(read.result.ok()) << read.result.reason;
     ASSERT_EQ(read.frame.points.size(), isPoint ? 1u : 0u) << "line: " << line;
     if (isPoint) {
@@ -98,7 +111,7 @@ TEST(ObjNumbers, TrickyLiteralsComeOutAsStrtodGivesThem) {
 
 TEST(ObjNumbers, ANumberEndsWhereStrtodStops) {
     // strtod reads "1" of "1e" and "0" of "0x": the rest starts no number,
-    // so these lines hold fewer than three numbers.
+    // so these lines hold fewer than three numbers and are refused.
     for (const char* line : {"v 1e 2 3", "v 1e+ 2 3", "v 0x 2 3", "v 1 2 .", "v 1 2 -", "v 1 2 +-3", "v 1 2 infinit"}) {
         expectLikeStrtod(line);
     }
@@ -110,12 +123,12 @@ TEST(ObjNumbers, ANumberEndsWhereStrtodStops) {
 
 // Random lines built from the characters numbers are made of: the reader
 // must agree with strtod on every value and on which lines are points. The
-// lines are read as one text, so that most are followed by more text, as in
-// a file, and also one by one.
+// lines are read one by one, and the points also as one text, so that most
+// are followed by more text, as in a file.
 TEST(ObjNumbers, RandomNumberishLinesAgreeWithStrtod) {
     std::mt19937 random(20240607u);
     const std::string alphabet = "0123456789012345678901234567890123456789..eE+-xXpPaAfFinINtyY()";
-    const std::string spaces = " \t\v\f\r";
+    const std::string spaces = " \t\v\f";
     std::uniform_int_distribution<std::size_t> pickChar(0, alphabet.size() - 1);
     std::uniform_int_distribution<std::size_t> pickSpace(0, spaces.size() - 1);
     std::uniform_int_distribution<int> length(1, 30);
@@ -159,8 +172,8 @@ TEST(ObjNumbers, RandomNumberishLinesAgreeWithStrtod) {
         if (referencePoint(line, xyz)) {
             expected.push_back({xyz[0], xyz[1], xyz[2]});
             lines.push_back(line);
+            text += line + "\n";
         }
-        text += line + "\n";
         if (i < 2000) {
             expectLikeStrtod(line);
         }

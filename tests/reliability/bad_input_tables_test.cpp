@@ -31,14 +31,16 @@ struct ObjCase {
 };
 
 const ObjCase kObjCases[] = {
-    {"NUL ends the numbers of a point line", kPrelude + "v 1 2\0 3\n"s, true, 0, "", 3, 0},
-    {"NUL after a point's numbers", kPrelude + "v 1 2 3\0 4\n"s, true, 0, "", 4, 0},
-    {"NUL starts a line", kPrelude + "\0f 1 2 3\n"s, true, 0, "", 3, 0},
-    {"NUL inside a corner", kPrelude + "f 1 2\0 3\n"s, false, 5, "corner '2\0' is not v, v/vt, v//vn or v/vt/vn"s, 0,
-     0},
+    // A NUL is no part of any text: whatever holds one was given by mistake.
+    {"NUL ends the numbers of a point line", kPrelude + "v 1 2\0 3\n"s, false, 5, "not an OBJ text file", 0, 0},
+    {"NUL after a point's numbers", kPrelude + "v 1 2 3\0 4\n"s, false, 5, "not an OBJ text file", 0, 0},
+    {"NUL starts a line", kPrelude + "\0f 1 2 3\n"s, false, 5, "not an OBJ text file", 0, 0},
+    {"NUL inside a corner", kPrelude + "f 1 2\0 3\n"s, false, 5, "not an OBJ text file", 0, 0},
+    {"NUL in a comment", kPrelude + "# \0\n"s, false, 5, "not an OBJ text file", 0, 0},
     {"UTF-8 and stray bytes in a comment", kPrelude + "# caf\xc3\xa9 \xff\xfe f 1 2 3\n", true, 0, "", 3, 0},
     {"byte 0xff after a point's numbers", kPrelude + "v 1 2 3\xff\n", true, 0, "", 4, 0},
-    {"no-break space is no blank", kPrelude + "v \xc2\xa0" "1 2 3\n", true, 0, "", 3, 0},
+    {"no-break space is no blank", kPrelude + "v \xc2\xa0" "1 2 3\n", false, 5, "v line does not give three numbers", 0,
+     0},
     {"byte 0xff inside a corner", kPrelude + "f 1\xff 2 3\n", false, 5,
      "corner '1\xff' is not v, v/vt, v//vn or v/vt/vn", 0, 0},
     {"em space after the last corner", kPrelude + "f 1 2 3\xe2\x80\x83\n", false, 5,

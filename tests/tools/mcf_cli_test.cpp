@@ -54,6 +54,7 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         {"from-obj", path("seq.####.obj"), "-o", path("out")},  // sequence without --frames
         {"from-obj", path("seq.####.obj"), "--frames", "5-3", "-o", path("out")},
         {"from-obj", path("plain.obj"), "--frames", "1-3", "-o", path("out")},  // no placeholder
+        {"from-obj", path("seq.####.obj"), "--frames", "1-3", "-o", path("out"), "-j", "0"},
         {"to-obj", path("a.mcf")},
         {"sample", path("a")},
         {"sample", path("a"), "--frame", "x"},
@@ -79,6 +80,9 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
     const RunResult overview = mcf({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     EXPECT_TRUE(contains(overview.out, "from-pc2"));
+    const RunResult version = mcf({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("mcf ", 0), 0u) << version.out;
     // Nothing was created by any refused invocation.
     EXPECT_EQ(listing(), std::vector<std::string>{"a.mcf"});
 }
@@ -256,6 +260,33 @@ TEST_F(McfCli, FromObjWritesTheBytesOfReadObjAndWriteCacheFrame) {
     EXPECT_FALSE(exists("x.mcf"));
 }
 
+TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string note;  // empty: stderr stays empty
+    } cases[] = {
+        {"one object", "o Only\n" + std::string(kTriangleObj), ""},
+        {"two objects", "o Body\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no Wheel #2\nv 0 0 1\nf 1 2 4\n",
+         ": 2 objects merged into one mesh: Body, Wheel\n"},
+        {"many objects", [] {
+             std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+             for (int i = 1; i <= 11; ++i) {
+                 text += "o part" + std::to_string(i) + "\nf 1 2 3\n";
+             }
+             return text;
+         }(),
+         ": 11 objects merged into one mesh: part1, part2, part3, part4, part5, part6, part7, part8 and 3 more\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("objects.obj", c.text);
+        const RunResult result = mcf({"from-obj", path("objects.obj"), path("objects.mcf")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, c.note.empty() ? "" : "mcf: note: " + path("objects.obj") + c.note);
+    }
+}
+
 TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
     const struct {
         const char* pattern;
@@ -284,7 +315,7 @@ TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
 
         std::filesystem::create_directories(path("cache"));
         const RunResult result =
-            mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq"), "--jobs", "3"});
+            mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq"), "-j", "3"});
         ASSERT_EQ(result.exitCode, 0) << c.pattern << "\n" << result.err;
         for (std::int32_t i = 0; i < 5; ++i) {
             const std::string name = "cache/seq." + std::to_string(c.first + i) + ".mcf";

@@ -121,6 +121,8 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
     Bytes version2 = pc2Header(6, 1.0f, 1.0f, 2, 2);
     addSamples(version2, 2);
     Bytes noPoints = pc2Header(0, 1.0f, 1.0f, 1000000);
+    Bytes sharedFrames = pc2Header(6, 1.0f, 0.0004f, 3);  // 1, 1.0004, 1.0008: all frame 1
+    addSamples(sharedFrames, 3);
 
     const struct {
         const char* name;
@@ -140,6 +142,7 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
         {"frames between whole frames", halfFrames.data(), "not a whole frame"},
         {"rate zero", zeroRate.data(), "is not positive"},
         {"samples without points", noPoints.data(), "holds 0 points per sample"},
+        {"samples sharing a frame", sharedFrames.data(), "samples 0 and 1 both land on frame 1"},
     };
     for (const auto& c : cases) {
         writeFile("in.pc2", c.bytes);

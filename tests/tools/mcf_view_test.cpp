@@ -20,7 +20,8 @@ namespace {
 
 using Frames = std::vector<std::int32_t>;
 
-TEST(ViewPlan, StepFoundOnDisk) {
+TEST(ViewPlan, StepFoundOnDisk)
+{
     const struct {
         Frames frames;
         std::int32_t step;
@@ -30,15 +31,16 @@ TEST(ViewPlan, StepFoundOnDisk) {
         {{1, 2, 3, 4}, 1},
         {{1, 5, 9, 13, 17, 21, 24}, 4},  // the last short of the grid
         {{-7, -2, 3}, 5},
-        {{1, 5, 9, 14}, 1},              // the last beyond the grid
-        {{1, 5, 10, 14}, 1},             // off the grid inside
+        {{1, 5, 9, 14}, 1},   // the last beyond the grid
+        {{1, 5, 10, 14}, 1},  // off the grid inside
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stepFoundOnDisk(c.frames), c.step) << ::testing::PrintToString(c.frames);
     }
 }
 
-TEST(ViewPlan, KeepsTheFramesTheRuleReads) {
+TEST(ViewPlan, KeepsTheFramesTheRuleReads)
+{
     const Frames everyFrame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const struct {
         const char* name;
@@ -74,7 +76,8 @@ TEST(ViewPlan, KeepsTheFramesTheRuleReads) {
     }
 }
 
-TEST(ViewPlan, RefusesWhatCannotBeMet) {
+TEST(ViewPlan, RefusesWhatCannotBeMet)
+{
     ViewPlanRequest request;
     request.onDisk = {1, 2, 3};
     request.minFrame = 1;
@@ -90,7 +93,8 @@ TEST(ViewPlan, RefusesWhatCannotBeMet) {
     EXPECT_FALSE(planView(request, plan, error));
 }
 
-TEST(ViewData, Base64AndPercentEncoding) {
+TEST(ViewData, Base64AndPercentEncoding)
+{
     const struct {
         std::string bytes, encoded;
     } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\xff\x00\x80", 3), "/wCA"}};
@@ -101,7 +105,8 @@ TEST(ViewData, Base64AndPercentEncoding) {
     EXPECT_EQ(percentEncode("a b/c%\xc3\xa9"), "a%20b%2Fc%25%C3%A9");
 }
 
-TEST(ViewServer, ParsesRequests) {
+TEST(ViewServer, ParsesRequests)
+{
     HttpRequest request;
     std::string error;
     ASSERT_TRUE(parseHttpRequest("GET /files/a.mcf HTTP/1.1\r\nhOsT:  127.0.0.1:80 \r\nAccept: */*", request, error));
@@ -113,7 +118,8 @@ TEST(ViewServer, ParsesRequests) {
     }
 }
 
-TEST(ViewServer, ServesOnlyFilesInsideTheFolder) {
+TEST(ViewServer, ServesOnlyFilesInsideTheFolder)
+{
     testsupport::TempFolder temp("mcf_view_");
     const std::string folder = temp.path() + "/seq";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
@@ -131,11 +137,26 @@ TEST(ViewServer, ServesOnlyFilesInsideTheFolder) {
         const char* path;
         int status;
     } cases[] = {
-        {"a.1.mcf", 200}, {"sub/b.mcf", 200}, {"in", 200}, {"a%2E1.mcf", 200},
-        {"../secret", 403}, {"%2e%2e/secret", 403}, {"sub/../a.1.mcf", 403}, {"./a.1.mcf", 403},
-        {"sub//b.mcf", 403}, {"/etc/passwd", 403}, {"%2Fetc%2Fpasswd", 403}, {"sub\\b.mcf", 403},
-        {"out", 403}, {"up/secret", 403}, {"sub", 404}, {"nothing", 404}, {"", 403},
-        {"a.1.mcf%00", 400}, {"a%2", 400}, {"a%zz", 400},
+        {"a.1.mcf", 200},
+        {"sub/b.mcf", 200},
+        {"in", 200},
+        {"a%2E1.mcf", 200},
+        {"../secret", 403},
+        {"%2e%2e/secret", 403},
+        {"sub/../a.1.mcf", 403},
+        {"./a.1.mcf", 403},
+        {"sub//b.mcf", 403},
+        {"/etc/passwd", 403},
+        {"%2Fetc%2Fpasswd", 403},
+        {"sub\\b.mcf", 403},
+        {"out", 403},
+        {"up/secret", 403},
+        {"sub", 404},
+        {"nothing", 404},
+        {"", 403},
+        {"a.1.mcf%00", 400},
+        {"a%2", 400},
+        {"a%zz", 400},
     };
     for (const auto& c : cases) {
         const ResolvedFile resolved = resolveInFolder(folder, c.path);

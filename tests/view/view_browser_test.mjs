@@ -53,8 +53,9 @@ function run(args) {
 
 // What `mcf sample` says the node shows for a frame: its stored frame and
 // the output points (blended unless `stepped`, which reads the stored frame alone).
+let samples = 0;
 function sampled(prefix, frame, { min, max, step }, stepped) {
-  const out = join(root, 'sample.mcf');
+  const out = join(root, `sample-${++samples}.mcf`);
   const text = execFileSync(mcf, ['sample', prefix, '--frame', String(frame), '--min', String(min), '--max',
     String(max), '--step', String(step), '-o', out], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   const sampleFrame = Number(/sample frame (-?\d+)/.exec(text)[1]);
@@ -108,7 +109,8 @@ async function checkFrames(page, prefix, rule, frames) {
 
 const fromDisk = (address) => address.startsWith('file:');
 
-describe('a page written to a file', () => {
+// Each test has its own page and context: they run side by side.
+describe('a page written to a file', { concurrency: true }, () => {
   // Frames include in-betweens, the range's end (where the next sample is cut
   // back) and frames outside the range (clamped, the weight still cycling).
   const cases = [
@@ -122,9 +124,9 @@ describe('a page written to a file', () => {
     { name: 'control vertices only', prefix: 'nurbs/surface', range: '1-3', extra: ['--step', '2'],
       rule: { min: 1, max: 3, step: 2 }, frames: [1, 2, 3] },
   ];
-  for (const c of cases) {
+  cases.forEach((c, index) => {
     test(c.name, async () => {
-      const html = join(root, `${c.prefix.replace('/', '-')}.html`);
+      const html = join(root, `case-${index}.html`);
       const range = c.range ? ['--frames', c.range] : [];
       const made = run(['view', join(root, c.prefix), ...range, ...(c.extra || []), '-o', html]);
       assert.equal(made.status, 0, made.err);
@@ -133,16 +135,16 @@ describe('a page written to a file', () => {
       assert.deepEqual(problems, []);
       await close();
     });
-  }
+  });
 
   test('shows point counts, topology changes and control vertices', async () => {
     const cases = [
       { prefix: 'topology/morph', range: '1-5', frame: 3, texts: { '#mesh-info': /36 points · 25 polygons · topology changes here \(from frame 1\)/, '#sequence-info': /topology changes at frame 3/ } },
       { prefix: 'topology/morph', range: '1-5', frame: 2, texts: { '#mesh-info': /^25 points · 16 polygons$/, '#note': /frame 3 has 36 points, 1 has 25: only the points both hold blend/ } },
-      { prefix: 'nurbs/surface', range: '1-3', frame: 2, texts: { '#mesh-info': /^16 control vertices$/ } },
+      { prefix: 'nurbs/surface', range: '1-3', frame: 2, texts: { '#mesh-info': /^16 control vertices$/, '#sequence-info': /control vertices only/ } },
     ];
     for (const c of cases) {
-      const html = join(root, 'info.html');
+      const html = join(root, `info-${c.frame}-${c.prefix.replace('/', '-')}.html`);
       assert.equal(run(['view', join(root, c.prefix), '--frames', c.range, '-o', html]).status, 0);
       const { page, problems, close } = await openPage(`file://${html}#frame=${c.frame}`, fromDisk);
       for (const [selector, pattern] of Object.entries(c.texts)) assert.match(await page.textContent(selector), pattern);

@@ -16,7 +16,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf from-obj IN.obj OUT.mcf\n"
-    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [--jobs N]\n"
+    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [-j N]\n"
     "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
     "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
     "command does.\n"
@@ -25,33 +25,52 @@ const char kHelp[] =
     "inclusive range A-B reads IN with F in place of the placeholder and writes\n"
     "PREFIX.F.mcf, the name the playback node reads. A placeholder is a run of\n"
     "'#' (F padded with zeros to the run's length) or printf's %d or %0Nd.\n"
-    "Frames run on all cores; a progress bar shows on a terminal.\n"
+    "Frames run on several cores; on a terminal a progress bar shows the\n"
+    "frames done and failed and, on long runs, the time left.\n"
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
     "  -o, --output   the output file, or the prefix for a sequence\n"
-    "  -j, --jobs N   at most N frames at a time (default: " MCF_DEFAULT_JOBS_HELP ")\n"
+    MCF_JOBS_HELP
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
+    "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
+// A cache holds one mesh: say so when the OBJ held several objects.
+void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects) {
+    if (objects.count < 2) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : objects.names) {
+        names += (names.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name);
+    }
+    if (objects.count > objects.names.size()) {
+        names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
+    }
+    reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
+}
+
 bool convert(const std::string& input, const std::string& output, FrameFailure& failure) {
-    std::FILE* stream = std::fopen(input.c_str(), "r");
+    std::FILE* stream = std::fopen(input.c_str(), "rb");
     if (stream == nullptr) {
         failure.file = input;
         failure.message = "cannot open: " + systemErrorText(errno);
         return false;
     }
     meshcache::CacheFrame frame;
-    const objreader::ObjResult result = objreader::readObj(stream, frame);
+    objreader::ObjObjects objects;
+    const objreader::ObjResult result = objreader::readObj(stream, frame, &objects);
     std::fclose(stream);
     if (!result) {
         failure.file = input + ":" + std::to_string(result.line);
         failure.message = result.reason;
         return false;
     }
+    noteMergedObjects(input, objects);
     const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         output,
         [&](std::FILE* out, std::string& writeError) {

@@ -6,6 +6,7 @@
 #include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
 #include "output_guard.h"
+#include "point_bounds.h"
 #include "preview_render.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -21,7 +22,8 @@ const char kHelp[] =
     "over A-B (both ends included) of the cache PREFIX (files PREFIX.F.mcf),\n"
     "each seen from the front right and above, orthographic, with one scale\n"
     "for all so that motion shows, and labelled with its frame number.\n"
-    "NURBS-variant files show their control vertices as dots.\n"
+    "NURBS-variant files show their control vertices as dots. Points with a NaN\n"
+    "or infinite coordinate are left out (with a warning that counts them).\n"
     "\n"
     "  --frames A-B   the range; either end may be negative (-3-5); by default\n"
     "                 the frames found on disk, spread over those that are there\n"
@@ -33,7 +35,8 @@ const char kHelp[] =
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when a chosen frame's file is missing or\n"
-    "broken or the PNG cannot be written, 2 on wrong usage.\n";
+    "broken, memory runs out (\"out of memory\") or the PNG cannot be written,\n"
+    "2 on wrong usage.\n";
 
 int readBounded(const Arguments& args, const char* name, std::int32_t low, std::int32_t high, std::int32_t& value) {
     const std::string* text = args.value(name);
@@ -72,6 +75,11 @@ int run(const Arguments& args) {
     for (std::int32_t frame : chosen) {
         CacheFileReport report = inspectCacheFile(meshcache::frameFileName(prefix, frame));
         if (!report.valid()) return reportFailure(report.path, firstProblem(report));
+        const std::uint64_t nonFinite = boundsOf(report.frame.points).nonFinitePoints;
+        if (nonFinite > 0) {
+            reportWarning(report.path, std::to_string(nonFinite) +
+                                           " points are NaN or infinite: left out of the scale and the drawing");
+        }
         reports.push_back(std::move(report));
     }
     std::vector<PreviewFrame> frames;

@@ -2,7 +2,9 @@
 // sped up or slowed down, and held, looped or mirrored outside the stored
 // range, because the playback node's attributes can do none of that.
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "cache_inspect.h"
 #include "cache_output.h"
@@ -58,7 +60,7 @@ const char kHelp[] =
     "  --dry-run         print the plan (each output frame, the input frames\n"
     "                    and the weight) and write nothing\n"
     "  --json            print the plan as one JSON object\n"
-    "  --jobs N          at most N frames at a time (default: one per core)\n"
+    MCF_JOBS_HELP
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "An output that would replace a file of the input is refused, before\n"
@@ -272,6 +274,11 @@ int run(const Arguments& args) {
             return meshcache::frameFileName(output, static_cast<std::int32_t>(frames.first + i));
         })) {
         return status;
+    }
+    if (threads == 0) {
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(meshcache::frameFileName(input, request.input.first), sizeError);
+        threads = defaultJobCount(sizeError ? 0 : static_cast<std::uint64_t>(size));
     }
     const auto failures = runOverFrames(
         frames,

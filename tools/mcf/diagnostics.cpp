@@ -37,6 +37,10 @@ void reportWarning(const std::string& file, const std::string& message) {
     writeLine("mcf: warning: " + file + ": " + message);
 }
 
+void reportNote(const std::string& file, const std::string& message) {
+    writeLine("mcf: note: " + file + ": " + message);
+}
+
 int reportUsage(const std::string& subcommand, const std::string& message) {
     writeLine("mcf " + subcommand + ": " + message + "\nTry 'mcf " + subcommand + " --help'.");
     return kExitUsage;

@@ -12,6 +12,9 @@ int reportFailure(const std::string& file, const std::string& message);
 // "mcf: warning: FILE: message".
 void reportWarning(const std::string& file, const std::string& message);
 
+// "mcf: note: FILE: message", for what the user may not expect but is no fault.
+void reportNote(const std::string& file, const std::string& message);
+
 // "mcf SUBCOMMAND: message" and a pointer to the help; returns kExitUsage.
 int reportUsage(const std::string& subcommand, const std::string& message);
 

@@ -118,6 +118,11 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     };
     for (std::int64_t i = 0; i < count; ++i) guard.addInput(inputName(frameAt(i)));
     if (int status = guard.checkOutputs(count, [&](std::int64_t i) { return outputName(frameAt(i)); })) return status;
+    if (threads == 0) {
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(inputName(frameAt(0)), sizeError);
+        threads = defaultJobCount(sizeError ? 0 : static_cast<std::uint64_t>(size));
+    }
     const FrameJob convertFrame = [&](std::int32_t frame, FrameFailure& failure) {
         return convert(inputName(frame), outputName(frame), failure);
     };

@@ -26,7 +26,7 @@ int readFrameRange(const char* subcommand, const Arguments& args, bool required,
 int readFramesOrStored(const char* subcommand, const Arguments& args, const std::string& prefix, FrameRange& range,
                        std::vector<std::int32_t>& stored);
 
-// Reads --jobs N (1 to 1024, default 0: one per core) into `threads`.
+// Reads --jobs N (1 to 1024; 0 when not given) into `threads`.
 int readJobCount(const char* subcommand, const Arguments& args, unsigned& threads);
 
 // Reports each failure; kExitOk when there are none, else kExitFailed.

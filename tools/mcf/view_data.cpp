@@ -8,14 +8,16 @@
 
 namespace mcf {
 
-std::string base64(const unsigned char* bytes, std::size_t count) {
+std::string base64(const unsigned char* bytes, std::size_t count)
+{
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((count + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < count; i += 3) {
         const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out += kDigits[(group >> shift) & 63];
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out += kDigits[(group >> shift) & 63];
     }
     if (i < count) {
         const bool two = i + 1 < count;
@@ -28,7 +30,8 @@ std::string base64(const unsigned char* bytes, std::size_t count) {
     return out;
 }
 
-std::string percentEncode(const std::string& text) {
+std::string percentEncode(const std::string& text)
+{
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
@@ -47,19 +50,24 @@ std::string percentEncode(const std::string& text) {
 
 namespace {
 
-void appendLittleEndian(std::vector<unsigned char>& out, std::uint32_t bits) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(bits >> shift));
+void appendLittleEndian(std::vector<unsigned char>& out, std::uint32_t bits)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<unsigned char>(bits >> shift));
 }
 
-std::string encodeInts(const std::vector<std::int32_t>& values) {
+std::string encodeInts(const std::vector<std::int32_t>& values)
+{
     std::vector<unsigned char> bytes;
     bytes.reserve(values.size() * 4);
-    for (std::int32_t value : values) appendLittleEndian(bytes, static_cast<std::uint32_t>(value));
+    for (std::int32_t value : values)
+        appendLittleEndian(bytes, static_cast<std::uint32_t>(value));
     return base64(bytes.data(), bytes.size());
 }
 
 // The page draws in float32 anyway; half the bytes of the file's doubles.
-std::string encodePoints(const std::vector<meshcache::CachePoint>& points) {
+std::string encodePoints(const std::vector<meshcache::CachePoint>& points)
+{
     std::vector<unsigned char> bytes;
     bytes.reserve(points.size() * 12);
     for (const auto& point : points) {
@@ -76,7 +84,8 @@ std::string encodePoints(const std::vector<meshcache::CachePoint>& points) {
 }  // namespace
 
 ViewDataBuilder::ViewDataBuilder(Mode mode, const std::string& name, const ViewPlan& plan, const std::string& stepNote)
-    : mode_(mode), writer_(json_) {
+    : mode_(mode), writer_(json_)
+{
     writer_.beginObject();
     writer_.key("name");
     writer_.value(name);
@@ -94,7 +103,8 @@ ViewDataBuilder::ViewDataBuilder(Mode mode, const std::string& name, const ViewP
     writer_.beginArray();
 }
 
-void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url) {
+void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url)
+{
     const meshcache::CacheFrame& data = report.frame;
     const bool nurbs = report.variant == CacheVariant::Nurbs;
     bool newTopology = false;
@@ -106,7 +116,8 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
         ++topologyId_;
     }
     haveTopology_ = !nurbs;
-    if (nurbs) ++topologyId_;  // so a mesh after control vertices starts anew
+    if (nurbs)
+        ++topologyId_;  // so a mesh after control vertices starts anew
 
     writer_.beginObject();
     writer_.key("frame");
@@ -133,11 +144,13 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
         writer_.value(encodePoints(data.points));
     }
     writer_.endObject();
-    for (const auto& point : data.points) bounds_.add(point);  // leaves out non-finite points
+    for (const auto& point : data.points)
+        bounds_.add(point);  // leaves out non-finite points
     ++frames_;
 }
 
-std::string ViewDataBuilder::finish() {
+std::string ViewDataBuilder::finish()
+{
     writer_.endArray();
     writer_.key("bounds");
     if (bounds_.empty) {
@@ -147,7 +160,8 @@ std::string ViewDataBuilder::finish() {
         for (int end = 0; end < 2; ++end) {
             writer_.key(end == 0 ? "min" : "max");
             writer_.beginArray(true);
-            for (int axis = 0; axis < 3; ++axis) writer_.value(end == 0 ? bounds_.min[axis] : bounds_.max[axis]);
+            for (int axis = 0; axis < 3; ++axis)
+                writer_.value(end == 0 ? bounds_.min[axis] : bounds_.max[axis]);
             writer_.endArray();
         }
         writer_.endObject();
@@ -157,13 +171,16 @@ std::string ViewDataBuilder::finish() {
     std::string safe;
     safe.reserve(json_.size());
     for (char c : json_) {
-        if (c == '<') safe += "\\u003c";
-        else safe += c;
+        if (c == '<')
+            safe += "\\u003c";
+        else
+            safe += c;
     }
     return safe;
 }
 
-std::string viewPageWith(std::string_view data) {
+std::string viewPageWith(std::string_view data)
+{
     static const std::string_view kMarker = "@MCF_VIEW_DATA@";
     const std::string_view page(kViewPage, kViewPageSize);
     const std::size_t at = page.find(kMarker);
@@ -175,6 +192,9 @@ std::string viewPageWith(std::string_view data) {
     return out;
 }
 
-std::size_t viewPageBaseSize() { return kViewPageSize; }
+std::size_t viewPageBaseSize()
+{
+    return kViewPageSize;
+}
 
 }  // namespace mcf

@@ -24,7 +24,10 @@ std::string percentEncode(const std::string& text);
 
 class ViewDataBuilder {
 public:
-    enum class Mode { Embedded, Served };
+    enum class Mode {
+        Embedded,
+        Served
+    };
 
     ViewDataBuilder(Mode mode, const std::string& name, const ViewPlan& plan, const std::string& stepNote);
 

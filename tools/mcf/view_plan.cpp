@@ -4,15 +4,19 @@
 
 namespace mcf {
 
-std::int32_t stepFoundOnDisk(const std::vector<std::int32_t>& frames) {
-    if (frames.size() < 2) return 1;
+std::int32_t stepFoundOnDisk(const std::vector<std::int32_t>& frames)
+{
+    if (frames.size() < 2)
+        return 1;
     const std::int64_t step = std::int64_t{frames[1]} - frames[0];
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        if (std::int64_t{frames[i]} != frames[0] + static_cast<std::int64_t>(i) * step) return 1;
+        if (std::int64_t{frames[i]} != frames[0] + static_cast<std::int64_t>(i) * step)
+            return 1;
     }
     // The last may also be the range's end short of the grid.
     const std::int64_t lastGap = std::int64_t{frames.back()} - frames[frames.size() - 2];
-    if (lastGap > step || step > INT32_MAX) return 1;
+    if (lastGap > step || step > INT32_MAX)
+        return 1;
     return static_cast<std::int32_t>(step);
 }
 
@@ -20,30 +24,39 @@ namespace {
 
 // The frames the node's rule reads for some frame of [min, max] with this
 // step: every frame without stepping, else the grid and the range's end.
-bool ruleReads(std::int64_t frame, std::int64_t minFrame, std::int64_t maxFrame, std::int64_t step) {
-    if (frame < minFrame || frame > maxFrame) return false;
-    if (step <= 1) return true;
+bool ruleReads(std::int64_t frame, std::int64_t minFrame, std::int64_t maxFrame, std::int64_t step)
+{
+    if (frame < minFrame || frame > maxFrame)
+        return false;
+    if (step <= 1)
+        return true;
     return frame == maxFrame || (frame - minFrame) % step == 0;
 }
 
-std::int64_t framesRuleReads(std::int64_t minFrame, std::int64_t maxFrame, std::int64_t step) {
-    if (maxFrame < minFrame) return 1;
+std::int64_t framesRuleReads(std::int64_t minFrame, std::int64_t maxFrame, std::int64_t step)
+{
+    if (maxFrame < minFrame)
+        return 1;
     const std::int64_t span = maxFrame - minFrame;
-    if (step <= 1) return span + 1;
+    if (step <= 1)
+        return span + 1;
     return span / step + 1 + (span % step != 0 ? 1 : 0);
 }
 
-std::vector<std::int32_t> keptFrames(const ViewPlanRequest& request, std::int64_t step) {
+std::vector<std::int32_t> keptFrames(const ViewPlanRequest& request, std::int64_t step)
+{
     std::vector<std::int32_t> kept;
     for (std::int32_t frame : request.onDisk) {
-        if (ruleReads(frame, request.minFrame, request.maxFrame, step)) kept.push_back(frame);
+        if (ruleReads(frame, request.minFrame, request.maxFrame, step))
+            kept.push_back(frame);
     }
     return kept;
 }
 
 }  // namespace
 
-bool planView(const ViewPlanRequest& request, ViewPlan& plan, std::string& error) {
+bool planView(const ViewPlanRequest& request, ViewPlan& plan, std::string& error)
+{
     plan = ViewPlan{};
     plan.minFrame = request.minFrame;
     plan.maxFrame = request.maxFrame;
@@ -64,7 +77,8 @@ bool planView(const ViewPlanRequest& request, ViewPlan& plan, std::string& error
                 return false;
             }
             kept = keptFrames(request, baseStep * every);
-            if (kept.size() <= static_cast<std::size_t>(request.maxFrames)) break;
+            if (kept.size() <= static_cast<std::size_t>(request.maxFrames))
+                break;
             ++every;
         }
     }
@@ -76,8 +90,8 @@ bool planView(const ViewPlanRequest& request, ViewPlan& plan, std::string& error
     plan.every = static_cast<std::int32_t>(every);
     plan.step = static_cast<std::int32_t>(baseStep * every);
     plan.frames = std::move(kept);
-    plan.missing = framesRuleReads(request.minFrame, request.maxFrame, plan.step) -
-                   static_cast<std::int64_t>(plan.frames.size());
+    plan.missing =
+        framesRuleReads(request.minFrame, request.maxFrame, plan.step) - static_cast<std::int64_t>(plan.frames.size());
     return true;
 }
 

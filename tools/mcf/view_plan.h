@@ -26,8 +26,8 @@ struct ViewPlanRequest {
 struct ViewPlan {
     std::int32_t minFrame = 0;
     std::int32_t maxFrame = 0;
-    std::int32_t step = 1;   // what the page's rule uses: the cache's step times `every`
-    std::int32_t every = 1;  // 1: nothing thinned
+    std::int32_t step = 1;             // what the page's rule uses: the cache's step times `every`
+    std::int32_t every = 1;            // 1: nothing thinned
     std::vector<std::int32_t> frames;  // what the page holds: the frames the rule reads that are on disk
     std::int64_t missing = 0;          // frames the rule reads that are not on disk
 };

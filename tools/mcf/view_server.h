@@ -35,9 +35,9 @@ struct ResolvedFile {
 ResolvedFile resolveInFolder(const std::string& folder, const std::string& encodedRelative);
 
 struct ServeOptions {
-    std::string folder;  // the sequence's folder; only files under it are served
-    std::string page;    // the page sent for "/"
-    std::uint16_t port = 0;  // 0: any free port
+    std::string folder;       // the sequence's folder; only files under it are served
+    std::string page;         // the page sent for "/"
+    std::uint16_t port = 0;   // 0: any free port
     std::string description;  // what is served, for the first line printed
 };
 

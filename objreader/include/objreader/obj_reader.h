@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "meshcache/cache_frame.h"
 
@@ -16,11 +17,14 @@ namespace objreader {
 // What stopped a read.
 enum class ObjError {
     None = 0,
-    BadCorner,      // a face corner that is not v, v/vt, v//vn or v/vt/vn
-    BadIndex,       // an index of 0, out of range, or naming no line of the file
-    NoCorners,      // a face line without corners
-    TooManyItems,   // more v lines, vt lines or corners than 32-bit ids can name
-    ReadFailed,     // the stream could not be read
+    NotText,          // a NUL byte or a UTF-16 byte-order mark: not an OBJ text file
+    LineTooLong,      // a line (or a statement continued over lines) above 64 MiB
+    BadVertex,        // a v line without three numbers, a vt line without one
+    BadCorner,        // a face corner that is not v, v/vt, v//vn or v/vt/vn
+    BadIndex,         // an index of 0, out of range, or naming no line of the file
+    TooFewCorners,    // a face of fewer than three corners, which no mesh can hold
+    TooManyItems,     // more v lines, vt lines or corners than 32-bit ids can name
+    ReadFailed,       // the stream could not be read
     OutOfMemory,
 };
 
@@ -37,21 +41,38 @@ struct ObjResult {
     explicit operator bool() const { return ok(); }
 };
 
+// The `o` statements of a file, as much of them as a note about merged
+// objects needs: how many, and the names of the first few.
+struct ObjObjects {
+    static constexpr std::size_t kNamesKept = 8;
+    std::size_t count = 0;
+    std::vector<std::string> names;  // at most kNamesKept, in file order
+};
+
 // On success `frame` holds the points, UVs (narrowed to float), polygon counts,
 // vertex ids and UV ids (-1 for a corner without vt; one per corner, so as
 // many as vertex ids) in file order. On failure `frame` is unspecified and
 // nothing should be written from it.
 //
-// Lines end at '\n' and may be of any length. `v` and `vt` lines read as
-// "v %lg %lg %lg" and "vt %lg %lg" would, numbers exactly as strtod gives them
-// in the "C" locale; shorter ones are skipped. A face line is "f" followed by
-// white space or nothing; its corners, separated by blanks or tabs, are v,
-// v/vt, v//vn or v/vt/vn with 1-based or negative (relative) indices. An
-// index of 0, one that names no line of the file, any other corner and a
-// face without corners are errors. Normals are not read, so their indices
-// are checked only for 0 and size. Every other line is skipped. The stream
-// is read in large blocks from where it stands to its end, and not closed.
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame);
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame);
+// Statements are lines, ended by LF, CRLF or a lone CR, of any length up to
+// 64 MiB. One may start with blanks (space, tab, vertical tab, form feed); a
+// UTF-8 byte-order mark before the first is skipped. A '#' at the start of a
+// line or after a blank starts a comment, which runs to the end of its line;
+// a '#' inside a word is data. A line whose last character (its comment
+// taken off) is '\' goes on in the next line, unless that one is empty.
+//
+// "v" gives a point of three numbers, "vt" a texture coordinate of one or
+// two (u alone is (u, 0)); more are dropped, fewer are an error. Numbers
+// read as strtod reads them in the "C" locale, plus the spellings 1.#INF,
+// 1.#IND, 1.#QNAN and 1.#SNAN of infinities and NaN. "f" gives a face of at
+// least three corners, separated by blanks: v, v/vt, v//vn or v/vt/vn with
+// 1-based or negative (relative) indices. An index of 0 or one that names no
+// line of the file is an error. Normals are not read, so their indices are
+// checked only for 0 and size. Every other statement is skipped (the names
+// of "o" statements go to `objects` when given). A NUL byte or a UTF-16
+// byte-order mark is an error. The stream is read in large blocks from where
+// it stands to its end, and not closed.
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* objects = nullptr);
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, ObjObjects* objects = nullptr);
 
 }  // namespace objreader

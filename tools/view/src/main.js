@@ -49,7 +49,9 @@ function start() {
   $('sequence-info').textContent =
     `${data.frames.length} stored frames, ${minFrame} to ${maxFrame}, frame step ${step}` +
     (data.stepNote ? ` (${data.stepNote})` : '') +
-    (changes.length ? ` · topology changes at frame ${changes.map((entry) => entry.frame).join(', ')}` : ' · one topology throughout');
+    (data.frames.every((entry) => entry.variant === 'nurbs') ? ' · control vertices only'
+      : changes.length ? ` · topology changes at frame ${changes.map((entry) => entry.frame).join(', ')}`
+        : ' · one topology throughout');
 
   async function loadFrame(frame) {
     const sample = chooseFrames(frame, minFrame, maxFrame, step);

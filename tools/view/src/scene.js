@@ -47,7 +47,7 @@ export function createView(canvasHost, bounds) {
     radius = Math.max(min.distanceTo(max) / 2, 1e-6);
   }
   // From the front right and above, far enough for the whole sequence's box.
-  const distance = radius / Math.sin((camera.fov * Math.PI) / 360) * 0.95;
+  const distance = radius / Math.sin((camera.fov * Math.PI) / 360) * 1.02;
   camera.position.copy(center).add(new Vector3(0.55, 0.5, 0.67).normalize().multiplyScalar(distance));
   camera.near = distance / 100;
   camera.far = distance * 100;

@@ -9,7 +9,7 @@
 
 #include "digit_runs.h"
 
-namespace objreader::detail {
+namespace objbaseline::detail {
 
 class NewlineFinder {
 public:
@@ -77,4 +77,4 @@ private:
 #endif
 };
 
-}  // namespace objreader::detail
+}  // namespace objbaseline::detail
