@@ -114,6 +114,22 @@ def check_host_loads(build, emulator, version, fragment, prefix):
     return failures
 
 
+def check_tool(prefix):
+    """mcf runs from bin/, and its manual page is its --help."""
+    program = os.path.join(prefix, "bin", "mcf")
+    run = subprocess.run([program, "--help"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    with open(os.path.join(prefix, "share", "man", "man1", "mcf.1"), encoding="utf-8") as f:
+        page = f.read()
+    subcommands = re.findall(r"^  ([a-z][a-z0-9-]+) ", run.stdout, re.MULTILINE)
+    failures = []
+    if run.returncode != 0 or not subcommands:
+        failures.append("bin/mcf --help failed or lists no subcommands:\n" + run.stdout)
+    missing = [name for name in subcommands if name.replace("-", "\\-") not in page and name not in page]
+    if not page.startswith(".\\\"") or ".TH MCF 1" not in page.replace('"', "") or missing:
+        failures.append("share/man/man1/mcf.1 is not a manual page of mcf's --help (missing %s)" % missing)
+    return failures
+
+
 def check_refused_prefixes(cmake, build, separator):
     failures = []
     for odd in (separator, "$HOME"):
@@ -154,6 +170,8 @@ def main():
         failures = ["missing from the install: " + f for f in sorted(set(expected) - set(files))]
         failures += ["installed but not in %s: %s" % (os.path.basename(args.manifest), f)
                      for f in sorted(set(files) - set(expected))]
+        if not failures and args.tools == "ON":
+            failures += check_tool(prefix)
         if not failures:
             for version in versions:
                 fragment_failures, fragment = check_fragment(prefix, version)

@@ -354,9 +354,9 @@ TEST_F(MenuItems, CreatePlaybackNodeRefusesWhatItCannotPlayAndSaysWhy)
     };
     const Case cases[] = {
         {"b.5.mcf", {"!ok", "!ok", "!ok"},
-         "this cache starts at frame -10, and a playback node plays frames from 0 on. Shift its frames to start at 0 "
-         "with \"mcf retime --offset 10\""},
-        {"b.-5.mcf", {"-5", "!ok", "!ok"}, "mcf retime --offset 10"},
+         "/b\" starts at frame -10, and a playback node plays frames from 0 on. Shift its frames to start at 0 with "
+         "\"mcf retime PREFIX -o NEWPREFIX --offset 10\""},
+        {"b.-5.mcf", {"-5", "!ok", "!ok"}, "--offset 10\" and play NEWPREFIX"},
         {"b.0.mcf", {"0", "!ok", "!ok"}, ""},
         {"c.3.mcf", {"-2", "!ok", "!ok"}, "the first frame must be 0 or more, not -2"},
         {"b.mcf", {}, "is not a frame of a mesh cache"},
