@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cache_json.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "json_writer.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/container_sinks.h"
@@ -22,6 +24,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf sample PREFIX --frame F [--min A] [--max B] [--step S] [-o OUT.mcf]\n"
+    "                  [--json]\n"
     "Applies the playback node's rule to frame F of the cache PREFIX (files\n"
     "PREFIX.N.mcf): clamps F to A..B (and says so on standard error), snaps\n"
     "it down to the stored frames A, A+S, ... when S is above 1, and prints\n"
@@ -41,6 +44,12 @@ const char kHelp[] =
     "  -o, --output   write the mesh the node would output: the first sample's\n"
     "                 topology and UVs with the blended points\n"
     MCF_OUTPUT_OPTIONS_HELP
+    "  --json         the result as one JSON object instead: \"format\"\n"
+    "                 (\"mcf-sample/1\"), the request, \"error\" (null or why\n"
+    "                 the run failed), \"sampleFrame\", \"sampleFile\",\n"
+    "                 \"nextFrame\", \"nextFile\" and \"weight\" (null without a\n"
+    "                 blend), \"blended\", \"pointCount\", \"warnings\", \"output\"\n"
+    MCF_JSON_NUMBERS_HELP
     "\n"
     "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
     "cannot be written, 2 on wrong usage.\n";
@@ -62,6 +71,88 @@ int readInt(const Arguments& args, const char* name, std::int32_t fallback, std:
         return reportUsage("sample", std::string("--") + name + " expects a whole number, not '" + *text + "'");
     }
     return kExitOk;
+}
+
+// What a run found, for the text or the JSON.
+struct SampleReport {
+    meshcache::FrameSample sample;
+    std::string firstName, nextName;
+    bool blended = false;
+    bool firstRead = false;
+    std::size_t pointCount = 0;
+    std::vector<std::string> warnings;  // "FILE: message"
+    std::string error;                  // "FILE: message"
+};
+
+void writeJson(const Arguments& args, const meshcache::PlaybackRequest& request, const SampleReport& report) {
+    std::string text;
+    JsonWriter json(text);
+    beginDocument(json, "sample");
+    json.key("prefix");
+    json.value(request.prefix);
+    json.key("frame");
+    json.value(request.frame);
+    json.key("minFrame");
+    json.value(request.minFrame);
+    json.key("maxFrame");
+    json.value(request.maxFrame);
+    json.key("frameStep");
+    json.value(request.frameStep);
+    writeError(json, report.error);
+    json.key("sampleFrame");
+    json.value(report.sample.sampleFrame);
+    json.key("sampleFile");
+    json.value(report.firstName);
+    const bool next = report.sample.useNext;
+    writeKnown(json, "nextFrame", next, report.sample.nextFrame);
+    writeKnown(json, "nextFile", next, report.nextName);
+    writeKnown(json, "weight", next, report.sample.weight);
+    json.key("blended");
+    json.value(report.blended);
+    writeKnown(json, "pointCount", report.firstRead, static_cast<std::uint64_t>(report.pointCount));
+    writeInlineArray(json, "warnings", report.warnings);
+    const std::string* output = args.value("output");
+    writeKnown(json, "output", output != nullptr, output != nullptr ? *output : std::string());
+    json.endObject();
+    writeStandardOutput(text);
+}
+
+// Reports the samples' failures and writes OUT; fills `report` alike.
+int finishSample(const Arguments& args, const meshcache::PlaybackResult& played, const meshcache::CacheFrame& mesh,
+                 const std::vector<meshcache::CachePoint>& nextPoints, SampleReport& report) {
+    report.firstRead = played.first.read();
+    if (!report.firstRead) {
+        report.error = played.first.fileName + ": " + whyNotRead(played.first);
+        return reportFailure(played.first.fileName, whyNotRead(played.first));
+    }
+    report.pointCount = mesh.points.size();
+    auto warn = [&](const std::string& file, const std::string& message) {
+        report.warnings.push_back(file + ": " + message);
+        reportWarning(file, message);
+    };
+    if (played.sample.useNext) {
+        const meshcache::SampleResult& next = played.next;
+        report.blended = next.read();
+        if (!next.read()) {
+            warn(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
+        } else if (nextPoints.size() != mesh.points.size()) {
+            warn(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
+                                    std::to_string(mesh.points.size()) + ": only the points both hold blend");
+        }
+    }
+    const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
+
+    const std::string* output = args.value("output");
+    if (output == nullptr) return kExitOk;
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
+        *output,
+        [&](std::FILE* out, std::string& writeError) {
+            // A NURBS-variant sample stays one, so the output reads as the input did.
+            return writeCacheVariant(out, mesh, variant, writeError);
+        });
+    if (written) return kExitOk;
+    report.error = *output + ": " + meshcache::describe(written);
+    return reportFailure(*output, meshcache::describe(written));
 }
 
 int run(const Arguments& args) {
@@ -109,37 +200,25 @@ int run(const Arguments& args) {
     std::FILE* stream = nullptr;
     const meshcache::PlaybackResult played = meshcache::playFrame(request, firstSink, nextSink, stream);
 
+    SampleReport report;
+    report.sample = played.sample;
     const meshcache::FrameSample& sample = played.sample;
-    std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), played.first.fileName.c_str());
-    if (sample.useNext) {
-        const std::string nextName = meshcache::frameFileName(prefix, sample.nextFrame);
-        std::printf("next frame %d: %s\n", static_cast<int>(sample.nextFrame), nextName.c_str());
-        std::printf("weight %.10g\n", sample.weight);
-    } else {
-        std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
-    }
-    flushStandardOutput();
-
-    if (!played.first.read()) return reportFailure(played.first.fileName, whyNotRead(played.first));
-    if (sample.useNext) {
-        const meshcache::SampleResult& next = played.next;
-        if (!next.read()) {
-            reportWarning(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
-        } else if (nextPoints.size() != mesh.points.size()) {
-            reportWarning(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
-                                             std::to_string(mesh.points.size()) + ": only the points both hold blend");
+    report.firstName = played.first.fileName;
+    if (sample.useNext) report.nextName = meshcache::frameFileName(prefix, sample.nextFrame);
+    const bool asJson = args.has("json");
+    if (!asJson) {
+        std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), report.firstName.c_str());
+        if (sample.useNext) {
+            std::printf("next frame %d: %s\n", static_cast<int>(sample.nextFrame), report.nextName.c_str());
+            std::printf("weight %.10g\n", sample.weight);
+        } else {
+            std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
         }
+        flushStandardOutput();
     }
-    const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
-
-    if (output == nullptr) return kExitOk;
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        *output,
-        [&](std::FILE* out, std::string& writeError) {
-            // A NURBS-variant sample stays one, so the output reads as the input did.
-            return writeCacheVariant(out, mesh, variant, writeError);
-        });
-    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
+    const int status = finishSample(args, played, mesh, nextPoints, report);
+    if (asJson) writeJson(args, request, report);
+    return status;
 }
 
 }  // namespace
@@ -152,7 +231,8 @@ Subcommand sampleSubcommand() {
                                          {"min", 0, true},
                                          {"max", 0, true},
                                          {"step", 0, true},
-                                         {"output", 'o', true}}),
+                                         {"output", 'o', true},
+                                         {"json", 0, false}}),
                       run};
 }
 

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "label_font.h"
-#include "png_encoder.h"
 #include "point_bounds.h"
 
 namespace mcf {
@@ -76,10 +75,18 @@ struct CellMapping {
 
 // Cairo's rasterizer leaves a failed allocation by a jump through a buffer
 // that is not always set, which ends the process. So each call that
-// rasterizes (a stroke, a fill, a paint) first makes sure of room for what
-// such a call may take, and drawing stops at the first refusal or error,
-// to be reported as "out of memory".
+// rasterizes (a stroke, a fill, a paint), and the PNG encoding, first makes
+// sure of the address space such a call may take; drawing stops at the
+// first refusal or cairo error, to be reported as "out of memory".
 constexpr std::size_t kRasterHeadroom = std::size_t{32} << 20;
+
+bool haveRoomToDraw() {
+    void* room =
+        mmap(nullptr, kRasterHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, kRasterHeadroom);
+    return true;
+}
 
 class Canvas {
 public:
@@ -96,13 +103,10 @@ public:
             call();
             return drawing();
         }
-        void* room = mmap(nullptr, kRasterHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                          -1, 0);
-        if (room == MAP_FAILED) {
+        if (!haveRoomToDraw()) {
             outOfRoom_ = true;
             return false;
         }
-        munmap(room, kRasterHeadroom);
         call();
         return drawing();
     }
@@ -236,6 +240,16 @@ void drawPoints(Canvas& canvas, const View& view, const CellMapping& map, const 
     canvas.rasterize([&] { cairo_fill(cr); });
 }
 
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    auto* png = static_cast<std::vector<unsigned char>*>(closure);
+    try {
+        png->insert(png->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;  // nothing may unwind through cairo
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
 // "out of memory" as such, as that is what a person can act on.
 std::string describeCairoFailure(const char* step, cairo_status_t status) {
     if (status == CAIRO_STATUS_NO_MEMORY) return "out of memory";
@@ -341,25 +355,20 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
     status = canvas.status();
 
     cairo_destroy(cr);
+    png.clear();
+    const char* step = "cannot draw the contact sheet";
     if (status == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(surface);
-        status = cairo_surface_status(surface);
-    }
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        error = describeCairoFailure("cannot draw the contact sheet", status);
-        return false;
-    }
-    bool encoded = false;
-    try {
-        encoded = encodePng(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), png,
-                            error);
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
+        step = "cannot encode the PNG";
+        // The encoder (libpng underneath) is left the same room.
+        status = haveRoomToDraw() ? cairo_surface_write_to_png_stream(surface, appendPng, &png)
+                                  : CAIRO_STATUS_NO_MEMORY;
     }
     cairo_surface_destroy(surface);
-    return encoded;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = describeCairoFailure(step, status);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace mcf

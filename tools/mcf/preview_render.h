@@ -2,7 +2,7 @@
 // an orthographic 3/4 view (from the front right, above) drawn as wireframe
 // polygon edges or flat-shaded polygons, labelled with its frame number.
 // All thumbnails share one projection and scale, so motion between them
-// shows. Drawn with cairo, encoded into a PNG held in memory.
+// shows. Rendered with cairo into a PNG held in memory.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <maya/MArgParser.h>
 #include <maya/MSyntax.h>
 
+#include <mel/value.h>
+
 #include <string>
 
 #include "openmaya/arg_words.h"
@@ -90,7 +92,7 @@ unsigned int MArgParser::numberOfFlagUses(const char* flag) const {
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, bool& result) const {
     std::string word;
     MStatus found = flagWord(*parsed_, flag, index, word);
-    return convert(found, word, host::readBoolWord, result);
+    return convert(found, word, mel::booleanWord, result);
 }
 
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, int& result) const {
@@ -149,7 +151,7 @@ MString MArgParser::flagArgumentString(const char* flag, unsigned int index, MSt
 MStatus MArgParser::getCommandArgument(unsigned int index, bool& result) const {
     std::string word;
     MStatus found = plainWord(*parsed_, index, word);
-    return convert(found, word, host::readBoolWord, result);
+    return convert(found, word, mel::booleanWord, result);
 }
 
 MStatus MArgParser::getCommandArgument(unsigned int index, int& result) const {

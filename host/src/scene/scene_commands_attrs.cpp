@@ -1,6 +1,6 @@
+#include <mel/flags.h>
 #include <mel/interpreter.h>
 
-#include "command_args.h"
 #include "command_support.h"
 #include "depend_graph.h"
 #include "plug_access.h"
@@ -40,9 +40,9 @@ bool setNumber(Interpreter& interp, DependNode& node, int attribute, const Value
     const Attribute& description = node.attribute(attribute);
     double number = 0.0;
     bool flag = false;
-    if (description.kind == ValueKind::Bool && booleanOf(given, flag)) {
+    if (description.kind == ValueKind::Bool && mel::booleanValue(given, flag)) {
         number = flag ? 1.0 : 0.0;
-    } else if (!numberOf(given, number)) {
+    } else if (!mel::numberValue(given, number)) {
         interp.error("setAttr: Error reading data element number " + std::to_string(element) + ": " + given.asString());
         return false;
     }
@@ -56,11 +56,11 @@ bool setNumber(Interpreter& interp, DependNode& node, int attribute, const Value
 
 bool setAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"typ", "type", FlagValue::String, 1},
+    static const std::vector<mel::FlagDef> flags = {
+        {"typ", "type", mel::FlagType::String, 1},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     const std::vector<Value>& positional = args.positional();
@@ -124,14 +124,14 @@ bool setAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 
 bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"typ", "type", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"typ", "type", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     if (names.size() != 1) {
         interp.error("getAttr: give one attribute.");
         return false;
@@ -174,10 +174,10 @@ bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
 }
 
 // The source and destination plugs connectAttr and disconnectAttr name.
-bool resolvePlugPair(Interpreter& interp, const char* command, const CommandArgs& args, PlugRef& source,
+bool resolvePlugPair(Interpreter& interp, const char* command, const mel::ParsedFlags& args, PlugRef& source,
                      PlugRef& destination)
 {
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     if (names.size() != 2) {
         interp.error(std::string(command) + ": give a source and a destination attribute.");
         return false;
@@ -187,11 +187,11 @@ bool resolvePlugPair(Interpreter& interp, const char* command, const CommandArgs
 
 bool connectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"f", "force", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"f", "force", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     PlugRef source;
@@ -215,8 +215,8 @@ bool connectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 
 bool disconnectAttrCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, {}, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, {}, args, mel::kNoModes)) {
         return false;
     }
     PlugRef source;

@@ -1,3 +1,4 @@
+#include <mel/flags.h>
 #include <mel/interpreter.h>
 
 #include <cmath>
@@ -5,7 +6,6 @@
 #include <utility>
 
 #include "builtin_types.h"
-#include "command_args.h"
 #include "command_support.h"
 #include "depend_graph.h"
 #include "mesh_primitives.h"
@@ -57,9 +57,9 @@ bool positive(Interpreter& interp, const std::string& command, const char* flag,
 
 // -createUVs 0 makes none; the other layouts of the host all come out as
 // its standard one here.
-bool readCreateUVs(Interpreter& interp, const std::string& command, const CommandArgs& args, bool& withUVs)
+bool readCreateUVs(Interpreter& interp, const std::string& command, const mel::ParsedFlags& args, bool& withUVs)
 {
-    const int createUVs = args.integer("createUVs", 0, 1);
+    const int createUVs = args.integerAt("createUVs", 0, 1);
     if (createUVs < 0 || createUVs > 4) {
         interp.error(command + ": -createUVs takes 0 to 4.");
         return false;
@@ -70,26 +70,26 @@ bool readCreateUVs(Interpreter& interp, const std::string& command, const Comman
 
 bool polyCubeCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"w", "width", FlagValue::Number, 1},          {"h", "height", FlagValue::Number, 1},
-        {"d", "depth", FlagValue::Number, 1},          {"sx", "subdivisionsX", FlagValue::Int, 1},
-        {"sy", "subdivisionsY", FlagValue::Int, 1},    {"sz", "subdivisionsZ", FlagValue::Int, 1},
-        {"cuv", "createUVs", FlagValue::Int, 1},       {"ch", "constructionHistory", FlagValue::Bool, 1},
-        {"n", "name", FlagValue::String, 1},
+    static const std::vector<mel::FlagDef> flags = {
+        {"w", "width", mel::FlagType::Float, 1},          {"h", "height", mel::FlagType::Float, 1},
+        {"d", "depth", mel::FlagType::Float, 1},          {"sx", "subdivisionsX", mel::FlagType::Int, 1},
+        {"sy", "subdivisionsY", mel::FlagType::Int, 1},    {"sz", "subdivisionsZ", mel::FlagType::Int, 1},
+        {"cuv", "createUVs", mel::FlagType::Int, 1},       {"ch", "constructionHistory", mel::FlagType::Bool, 1},
+        {"n", "name", mel::FlagType::String, 1},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const double width = args.number("width", 0, 1.0);
-    const double height = args.number("height", 0, 1.0);
-    const double depth = args.number("depth", 0, 1.0);
+    const double width = args.numberAt("width", 0, 1.0);
+    const double height = args.numberAt("height", 0, 1.0);
+    const double depth = args.numberAt("depth", 0, 1.0);
     if (!positive(interp, "polyCube", "width", width) || !positive(interp, "polyCube", "height", height) ||
         !positive(interp, "polyCube", "depth", depth)) {
         return false;
     }
     for (const char* flag : {"subdivisionsX", "subdivisionsY", "subdivisionsZ"}) {
-        if (args.integer(flag, 0, 1) != 1) {
+        if (args.integerAt(flag, 0, 1) != 1) {
             interp.error(std::string("polyCube: this host makes cubes of one face per side; -") + flag +
                          " must be 1.");
             return false;
@@ -110,28 +110,28 @@ bool polyCubeCommand(Interpreter& interp, const CommandCall& call, Value& result
 
 bool polyPlaneCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"w", "width", FlagValue::Number, 1},
-        {"h", "height", FlagValue::Number, 1},
-        {"sx", "subdivisionsX", FlagValue::Int, 1},
-        {"sy", "subdivisionsY", FlagValue::Int, 1},
-        {"sw", "subdivisionsWidth", FlagValue::Int, 1},
-        {"sh", "subdivisionsHeight", FlagValue::Int, 1},
-        {"cuv", "createUVs", FlagValue::Int, 1},
-        {"ch", "constructionHistory", FlagValue::Bool, 1},
-        {"n", "name", FlagValue::String, 1},
+    static const std::vector<mel::FlagDef> flags = {
+        {"w", "width", mel::FlagType::Float, 1},
+        {"h", "height", mel::FlagType::Float, 1},
+        {"sx", "subdivisionsX", mel::FlagType::Int, 1},
+        {"sy", "subdivisionsY", mel::FlagType::Int, 1},
+        {"sw", "subdivisionsWidth", mel::FlagType::Int, 1},
+        {"sh", "subdivisionsHeight", mel::FlagType::Int, 1},
+        {"cuv", "createUVs", mel::FlagType::Int, 1},
+        {"ch", "constructionHistory", mel::FlagType::Bool, 1},
+        {"n", "name", mel::FlagType::String, 1},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const double width = args.number("width", 0, 1.0);
-    const double height = args.number("height", 0, 1.0);
+    const double width = args.numberAt("width", 0, 1.0);
+    const double height = args.numberAt("height", 0, 1.0);
     if (!positive(interp, "polyPlane", "width", width) || !positive(interp, "polyPlane", "height", height)) {
         return false;
     }
-    const int subdivisionsX = args.integer("subdivisionsX", 0, args.integer("subdivisionsWidth", 0, 10));
-    const int subdivisionsY = args.integer("subdivisionsY", 0, args.integer("subdivisionsHeight", 0, 10));
+    const int subdivisionsX = args.integerAt("subdivisionsX", 0, args.integerAt("subdivisionsWidth", 0, 10));
+    const int subdivisionsY = args.integerAt("subdivisionsY", 0, args.integerAt("subdivisionsHeight", 0, 10));
     if (subdivisionsX < 1 || subdivisionsY < 1 ||
         static_cast<long long>(subdivisionsX) * subdivisionsY > kMaxPlaneFaces) {
         interp.error("polyPlane: subdivisions must be at least 1, and at most " + std::to_string(kMaxPlaneFaces) +
@@ -173,26 +173,26 @@ MPoint alongAxis(const MPoint& point, const MVector& axis)
 
 bool nurbsPlaneCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"w", "width", FlagValue::Number, 1},     {"lr", "lengthRatio", FlagValue::Number, 1},
-        {"u", "patchesU", FlagValue::Int, 1},     {"v", "patchesV", FlagValue::Int, 1},
-        {"d", "degree", FlagValue::Int, 1},       {"ax", "axis", FlagValue::Number, 3},
-        {"p", "pivot", FlagValue::Number, 3},     {"ch", "constructionHistory", FlagValue::Bool, 1},
-        {"n", "name", FlagValue::String, 1},
+    static const std::vector<mel::FlagDef> flags = {
+        {"w", "width", mel::FlagType::Float, 1},     {"lr", "lengthRatio", mel::FlagType::Float, 1},
+        {"u", "patchesU", mel::FlagType::Int, 1},     {"v", "patchesV", mel::FlagType::Int, 1},
+        {"d", "degree", mel::FlagType::Int, 1},       {"ax", "axis", mel::FlagType::Float, 3},
+        {"p", "pivot", mel::FlagType::Float, 3},     {"ch", "constructionHistory", mel::FlagType::Bool, 1},
+        {"n", "name", mel::FlagType::String, 1},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const double width = args.number("width", 0, 1.0);
-    const double lengthRatio = args.number("lengthRatio", 0, 1.0);
+    const double width = args.numberAt("width", 0, 1.0);
+    const double lengthRatio = args.numberAt("lengthRatio", 0, 1.0);
     if (!positive(interp, "nurbsPlane", "width", width) ||
         !positive(interp, "nurbsPlane", "lengthRatio", lengthRatio)) {
         return false;
     }
-    const int patchesU = args.integer("patchesU", 0, 1);
-    const int patchesV = args.integer("patchesV", 0, 1);
-    const int degree = args.integer("degree", 0, 3);
+    const int patchesU = args.integerAt("patchesU", 0, 1);
+    const int patchesV = args.integerAt("patchesV", 0, 1);
+    const int degree = args.integerAt("degree", 0, 3);
     if (patchesU < 1 || patchesV < 1 || patchesU > kMaxPlanePatches || patchesV > kMaxPlanePatches) {
         interp.error("nurbsPlane: -patchesU and -patchesV take 1 to " + std::to_string(kMaxPlanePatches) + ".");
         return false;
@@ -201,12 +201,12 @@ bool nurbsPlaneCommand(Interpreter& interp, const CommandCall& call, Value& resu
         interp.error("nurbsPlane: -degree takes 1 to " + std::to_string(kMaxDegree) + ".");
         return false;
     }
-    const MVector axis(args.number("axis", 0, 0.0), args.number("axis", 1, 1.0), args.number("axis", 2, 0.0));
+    const MVector axis(args.numberAt("axis", 0, 0.0), args.numberAt("axis", 1, 1.0), args.numberAt("axis", 2, 0.0));
     if (axis.length() < 1e-12) {
         interp.error("nurbsPlane: -axis must not be zero.");
         return false;
     }
-    const MVector pivot(args.number("pivot", 0, 0.0), args.number("pivot", 1, 0.0), args.number("pivot", 2, 0.0));
+    const MVector pivot(args.numberAt("pivot", 0, 0.0), args.numberAt("pivot", 1, 0.0), args.numberAt("pivot", 2, 0.0));
 
     NurbsGeometry surface = makeNurbsPlane(width, width * lengthRatio, patchesU, patchesV, degree);
     for (MPoint& cv : surface.cvs) {
@@ -223,16 +223,16 @@ bool nurbsPlaneCommand(Interpreter& interp, const CommandCall& call, Value& resu
 
 bool cameraCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"n", "name", FlagValue::String, 1},
-        {"fl", "focalLength", FlagValue::Number, 1},
-        {"o", "orthographic", FlagValue::Bool, 1},
+    static const std::vector<mel::FlagDef> flags = {
+        {"n", "name", mel::FlagType::String, 1},
+        {"fl", "focalLength", mel::FlagType::Float, 1},
+        {"o", "orthographic", mel::FlagType::Bool, 1},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const double focalLength = args.number("focalLength", 0, 35.0);
+    const double focalLength = args.numberAt("focalLength", 0, 35.0);
     if (!positive(interp, "camera", "focalLength", focalLength)) {
         return false;
     }

@@ -1,9 +1,9 @@
+#include <mel/flags.h>
 #include <mel/interpreter.h>
 
 #include <algorithm>
 
 #include "builtin_types.h"
-#include "command_args.h"
 #include "command_support.h"
 #include "naming.h"
 #include "scene.h"
@@ -19,12 +19,12 @@ using mel::Value;
 
 bool fileCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"new", "newFile", FlagValue::None, 0},
-        {"f", "force", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"new", "newFile", mel::FlagType::None, 0},
+        {"f", "force", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     if (!args.has("newFile")) {
@@ -38,16 +38,16 @@ bool fileCommand(Interpreter& interp, const CommandCall& call, Value& result)
 
 bool createNodeCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"n", "name", FlagValue::String, 1},
-        {"p", "parent", FlagValue::String, 1},
-        {"ss", "skipSelect", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"n", "name", mel::FlagType::String, 1},
+        {"p", "parent", mel::FlagType::String, 1},
+        {"ss", "skipSelect", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     if (names.size() != 1) {
         interp.error("createNode: give one node type.");
         return false;
@@ -78,12 +78,12 @@ bool createNodeCommand(Interpreter& interp, const CommandCall& call, Value& resu
 
 bool deleteCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, {}, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, {}, args, mel::kNoModes)) {
         return false;
     }
     std::vector<std::shared_ptr<DependNode>> nodes;
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     if (names.empty()) {
         nodes = scene().selection;
         if (nodes.empty()) {
@@ -105,11 +105,11 @@ bool deleteCommand(Interpreter& interp, const CommandCall& call, Value&)
 
 bool renameCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, {}, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, {}, args, mel::kNoModes)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     std::shared_ptr<DependNode> node;
     if (names.size() == 1 && !scene().selection.empty()) {
         node = scene().selection.front();
@@ -133,14 +133,14 @@ bool renameCommand(Interpreter& interp, const CommandCall& call, Value& result)
 
 bool selectCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"r", "replace", FlagValue::None, 0},   {"add", "add", FlagValue::None, 0},
-        {"af", "addFirst", FlagValue::None, 0}, {"d", "deselect", FlagValue::None, 0},
-        {"tgl", "toggle", FlagValue::None, 0},  {"cl", "clear", FlagValue::None, 0},
-        {"ne", "noExpand", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"r", "replace", mel::FlagType::None, 0},   {"add", "add", mel::FlagType::None, 0},
+        {"af", "addFirst", mel::FlagType::None, 0}, {"d", "deselect", mel::FlagType::None, 0},
+        {"tgl", "toggle", mel::FlagType::None, 0},  {"cl", "clear", mel::FlagType::None, 0},
+        {"ne", "noExpand", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     std::vector<std::shared_ptr<DependNode>>& selection = scene().selection;
@@ -149,7 +149,7 @@ bool selectCommand(Interpreter& interp, const CommandCall& call, Value&)
         return true;
     }
     std::vector<std::shared_ptr<DependNode>> nodes;
-    if (!matchEach(interp, positionalNames(args), nodes)) {
+    if (!matchEach(interp, mel::positionalNames(args), nodes)) {
         return false;
     }
     auto position = [&](const std::shared_ptr<DependNode>& node) {
@@ -214,20 +214,20 @@ bool typeMatches(const DependNode& node, const std::string& typeName)
 
 bool lsCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"sl", "selection", FlagValue::None, 0},  {"typ", "type", FlagValue::String, 1},
-        {"l", "long", FlagValue::None, 0},        {"dag", "dag", FlagValue::None, 0},
-        {"tr", "transforms", FlagValue::None, 0}, {"s", "shapes", FlagValue::None, 0},
-        {"o", "objectsOnly", FlagValue::None, 0}, {"fl", "flatten", FlagValue::None, 0},
-        {"sn", "shortNames", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"sl", "selection", mel::FlagType::None, 0},  {"typ", "type", mel::FlagType::String, 1},
+        {"l", "long", mel::FlagType::None, 0},        {"dag", "dag", mel::FlagType::None, 0},
+        {"tr", "transforms", mel::FlagType::None, 0}, {"s", "shapes", mel::FlagType::None, 0},
+        {"o", "objectsOnly", mel::FlagType::None, 0}, {"fl", "flatten", mel::FlagType::None, 0},
+        {"sn", "shortNames", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     std::vector<std::shared_ptr<DependNode>> candidates =
         args.has("selection") ? scene().selection : scene().nodes;
-    const std::vector<std::string> patterns = positionalNames(args);
+    const std::vector<std::string> patterns = mel::positionalNames(args);
     const std::vector<std::string> types = args.texts("type");
     std::vector<std::shared_ptr<DependNode>> listed;
     for (const auto& node : candidates) {
@@ -264,11 +264,11 @@ bool lsCommand(Interpreter& interp, const CommandCall& call, Value& result)
 
 bool objExistsCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, {}, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, {}, args, mel::kNoModes)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     if (names.size() != 1) {
         interp.error("objExists: give one name.");
         return false;
@@ -289,11 +289,11 @@ bool objExistsCommand(Interpreter& interp, const CommandCall& call, Value& resul
 
 bool nodeTypeCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, {}, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, {}, args, mel::kNoModes)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     std::vector<std::shared_ptr<DependNode>> nodes;
     if (names.size() != 1 || !findEach(interp, names, nodes)) {
         if (names.size() != 1) {

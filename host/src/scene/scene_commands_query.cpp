@@ -1,3 +1,4 @@
+#include <mel/flags.h>
 #include <mel/interpreter.h>
 
 #include <algorithm>
@@ -5,7 +6,6 @@
 #include <utility>
 
 #include "builtin_types.h"
-#include "command_args.h"
 #include "command_support.h"
 #include "scene_command_groups.h"
 #include "transform_math.h"
@@ -20,15 +20,15 @@ using mel::Value;
 
 bool pointPositionCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"w", "world", FlagValue::None, 0},
-        {"l", "local", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"w", "world", mel::FlagType::None, 0},
+        {"l", "local", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    const std::vector<std::string> names = positionalNames(args);
+    const std::vector<std::string> names = mel::positionalNames(args);
     if (names.size() != 1) {
         interp.error("pointPosition: give one vertex or control vertex.");
         return false;
@@ -95,13 +95,13 @@ int countTriangles(const MeshGeometry& geometry)
 
 bool polyEvaluateCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"v", "vertex", FlagValue::None, 0},   {"e", "edge", FlagValue::None, 0},
-        {"f", "face", FlagValue::None, 0},     {"t", "triangle", FlagValue::None, 0},
-        {"uv", "uvcoord", FlagValue::None, 0}, {"fv", "faceVertex", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"v", "vertex", mel::FlagType::None, 0},   {"e", "edge", mel::FlagType::None, 0},
+        {"f", "face", mel::FlagType::None, 0},     {"t", "triangle", mel::FlagType::None, 0},
+        {"uv", "uvcoord", mel::FlagType::None, 0}, {"fv", "faceVertex", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     if (args.order().empty()) {
@@ -109,7 +109,7 @@ bool polyEvaluateCommand(Interpreter& interp, const CommandCall& call, Value& re
         return false;
     }
     std::vector<std::shared_ptr<DependNode>> nodes;
-    if (!namedOrSelected(interp, positionalNames(args), nodes)) {
+    if (!namedOrSelected(interp, mel::positionalNames(args), nodes)) {
         return false;
     }
     std::vector<std::shared_ptr<const MeshGeometry>> meshes;

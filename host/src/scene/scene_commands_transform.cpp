@@ -1,9 +1,9 @@
+#include <mel/flags.h>
 #include <mel/interpreter.h>
 
 #include <cmath>
 
 #include "builtin_types.h"
-#include "command_args.h"
 #include "command_support.h"
 #include "depend_graph.h"
 #include "plug_access.h"
@@ -91,19 +91,19 @@ MMatrix rotationOf(DependNode& transform)
 
 bool moveCommand(Interpreter& interp, const CommandCall& call, Value&)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"r", "relative", FlagValue::None, 0},    {"a", "absolute", FlagValue::None, 0},
-        {"ws", "worldSpace", FlagValue::None, 0}, {"os", "objectSpace", FlagValue::None, 0},
-        {"ls", "localSpace", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"r", "relative", mel::FlagType::None, 0},    {"a", "absolute", mel::FlagType::None, 0},
+        {"ws", "worldSpace", mel::FlagType::None, 0}, {"os", "objectSpace", mel::FlagType::None, 0},
+        {"ls", "localSpace", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, false, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
     const std::vector<Value>& positional = args.positional();
     double delta[3];
     for (std::size_t i = 0; i < 3; ++i) {
-        if (i >= positional.size() || !numberOf(positional[i], delta[i])) {
+        if (i >= positional.size() || !mel::numberValue(positional[i], delta[i])) {
             interp.error("move: give x, y and z first.");
             return false;
         }
@@ -143,18 +143,18 @@ bool moveCommand(Interpreter& interp, const CommandCall& call, Value&)
 
 bool xformCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
-    static const std::vector<CommandFlag> flags = {
-        {"t", "translation", FlagValue::Number, 3}, {"ro", "rotation", FlagValue::Number, 3},
-        {"s", "scale", FlagValue::Number, 3},       {"m", "matrix", FlagValue::Number, 16},
-        {"ws", "worldSpace", FlagValue::None, 0},   {"os", "objectSpace", FlagValue::None, 0},
-        {"r", "relative", FlagValue::None, 0},      {"a", "absolute", FlagValue::None, 0},
+    static const std::vector<mel::FlagDef> flags = {
+        {"t", "translation", mel::FlagType::Float, 3}, {"ro", "rotation", mel::FlagType::Float, 3},
+        {"s", "scale", mel::FlagType::Float, 3},       {"m", "matrix", mel::FlagType::Float, 16},
+        {"ws", "worldSpace", mel::FlagType::None, 0},   {"os", "objectSpace", mel::FlagType::None, 0},
+        {"r", "relative", mel::FlagType::None, 0},      {"a", "absolute", mel::FlagType::None, 0},
     };
-    CommandArgs args;
-    if (!parseCommandArgs(interp, call, flags, true, args)) {
+    mel::ParsedFlags args;
+    if (!mel::parseFlags(interp, call, flags, args, mel::kQueryMode)) {
         return false;
     }
     std::vector<DependNode*> transforms;
-    if (!transformsOf(interp, "xform", positionalNames(args), transforms)) {
+    if (!transformsOf(interp, "xform", mel::positionalNames(args), transforms)) {
         return false;
     }
     const bool world = args.has("worldSpace");
@@ -205,7 +205,7 @@ bool xformCommand(Interpreter& interp, const CommandCall& call, Value& result)
     }
     const bool relative = args.has("relative") && !args.has("absolute");
     auto given = [&](const char* flag) {
-        return MVector(args.number(flag, 0, 0.0), args.number(flag, 1, 0.0), args.number(flag, 2, 0.0));
+        return MVector(args.numberAt(flag, 0, 0.0), args.numberAt(flag, 1, 0.0), args.numberAt(flag, 2, 0.0));
     };
     for (DependNode* transform : transforms) {
         if (args.has("translation")) {

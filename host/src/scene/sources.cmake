@@ -3,7 +3,6 @@
 set(HOST_SCENE_SOURCES
   src/scene/attribute.cpp
   src/scene/builtin_types.cpp
-  src/scene/command_args.cpp
   src/scene/command_support.cpp
   src/scene/dag_path.cpp
   src/scene/data_block.cpp
