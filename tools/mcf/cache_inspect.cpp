@@ -5,7 +5,6 @@
 #include "diagnostics.h"
 #include "frame_check.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/frame_file.h"
 
 namespace mcf {
 
@@ -39,13 +38,11 @@ CacheFileReport inspectCacheFile(const std::string& path) {
     report.problems = check.errors;
     if (report.headerRead) report.expectedSizeKnown = meshcache::expectedFileSize(report.header, report.expectedSize);
 
-    meshcache::FileOpenResult opened;
-    std::FILE* stream = meshcache::openFrameFile(path, opened);
+    std::string reopenError;
+    std::FILE* stream = openInputFile(path, reopenError);
     if (stream == nullptr) {
         // Gone or replaced since the checks ran.
-        report.problems.push_back(opened.error == meshcache::FileOpenError::NotRegularFile
-                                      ? std::string("cannot open: not a regular file")
-                                      : "cannot open: " + systemErrorText(opened.systemError));
+        report.problems.push_back(reopenError);
         return report;
     }
     report.readStatus = meshcache::readCacheFrame(stream, report.frame);

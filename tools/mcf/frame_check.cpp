@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "diagnostics.h"
-#include "meshcache/frame_file.h"
 
 namespace mcf {
 
@@ -193,16 +192,13 @@ std::string countDifference(const CacheHeader& mine, const CacheHeader& theirs) 
 FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference, bool keep) {
     FrameCheck check;
     check.path = path;
-    meshcache::FileOpenResult open;
-    std::FILE* stream = meshcache::openFrameFile(path, open);
+    std::string openError;
+    std::FILE* stream = openInputFile(path, openError, &check.fileSize);
     if (stream == nullptr) {
-        check.errors.push_back(open.error == meshcache::FileOpenError::NotRegularFile
-                                   ? std::string("cannot open: not a regular file")
-                                   : "cannot open: " + systemErrorText(open.systemError));
+        check.errors.push_back(openError);
         return check;
     }
     check.opened = true;
-    check.fileSize = open.bytes;
     // Blocks go straight from the system into our buffer, not through stdio's.
     std::setvbuf(stream, nullptr, _IONBF, 0);
     if (!meshcache::readCacheHeader(stream, check.header)) {

@@ -11,7 +11,6 @@
 
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/frame_file.h"
 
 namespace mcf {
 

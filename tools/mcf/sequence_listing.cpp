@@ -7,7 +7,6 @@
 
 #include "diagnostics.h"
 #include "meshcache/file_names.h"
-#include "meshcache/frame_file.h"
 
 namespace mcf {
 
@@ -31,14 +30,9 @@ struct HeaderRead {
 
 HeaderRead readHeader(const std::string& path) {
     HeaderRead result;
-    meshcache::FileOpenResult open;
-    std::FILE* stream = meshcache::openFrameFile(path, open);
-    if (stream == nullptr) {
-        result.error = open.error == meshcache::FileOpenError::NotRegularFile
-                           ? std::string("not a regular file")
-                           : "cannot open: " + systemErrorText(open.systemError);
-        return result;
-    }
+    std::uint64_t bytes = 0;
+    std::FILE* stream = openInputFile(path, result.error, &bytes);
+    if (stream == nullptr) return result;
     const meshcache::CacheStatus status = meshcache::readCacheHeader(stream, result.header);
     std::fclose(stream);
     if (!status) {
@@ -46,7 +40,7 @@ HeaderRead readHeader(const std::string& path) {
         return result;
     }
     result.read = true;
-    result.variant = meshcache::variantOf(result.header, open.bytes);
+    result.variant = meshcache::variantOf(result.header, bytes);
     return result;
 }
 

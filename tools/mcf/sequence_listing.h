@@ -12,7 +12,6 @@
 #include "args.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/frame_file.h"
 #include "meshcache/frame_scan.h"
 
 namespace mcf {
