@@ -4,7 +4,6 @@
 
 #include "diagnostics.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/frame_file.h"
 
 namespace mcf {
 
@@ -113,16 +112,9 @@ CacheFileReport inspectCacheFile(const std::string& path) {
     CacheFileReport report;
     report.path = path;
 
-    meshcache::FileOpenResult opened;
-    std::FILE* stream = meshcache::openFrameFile(path, opened);
-    if (stream == nullptr) {
-        report.openError = opened.error == meshcache::FileOpenError::NotRegularFile
-                               ? std::string("cannot open: not a regular file")
-                               : "cannot open: " + systemErrorText(opened.systemError);
-        return report;
-    }
+    std::FILE* stream = openInputFile(path, report.openError, &report.fileSize);
+    if (stream == nullptr) return report;
     report.opened = true;
-    report.fileSize = opened.bytes;
 
     report.headerRead = meshcache::readCacheHeader(stream, report.header).ok();
     std::rewind(stream);

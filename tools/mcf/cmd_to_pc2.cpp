@@ -36,11 +36,8 @@ const char kHelp[] =
 constexpr std::int32_t kLargestExactFloatFrame = 1 << 24;
 
 bool readPoints(const std::string& path, std::vector<meshcache::CachePoint>& points, std::string& error) {
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr) {
-        error = "cannot open: " + systemErrorText(errno);
-        return false;
-    }
+    std::FILE* stream = openInputFile(path, error);
+    if (stream == nullptr) return false;
     const meshcache::CacheStatus status = meshcache::readCachePoints(stream, points);
     std::fclose(stream);
     if (!status) error = meshcache::describe(status);
