@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "mcf_test_support.h"
 
 namespace mcftest {
@@ -98,6 +100,21 @@ TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
     EXPECT_EQ(mismatch.exitCode, 1);
     EXPECT_TRUE(contains(mismatch.err, path("c.2.mcf") + ": holds 5 points")) << mismatch.err;
     EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "c.3.mcf"}));
+}
+
+// A FIFO with no writer would hold the tool inside the open for ever.
+TEST_F(McfPc2, BothDirectionsRefuseAFifoAtOnceAndWriteNothing) {
+    writeFrame("c.1.mcf", frameAt(1));
+    ASSERT_EQ(mkfifo(path("c.2.mcf").c_str(), 0600), 0);
+    const RunResult toPc2 = mcf({"to-pc2", path("c"), "--frames", "1-2", "-o", path("c.pc2")});
+    EXPECT_EQ(toPc2.exitCode, 1);
+    EXPECT_TRUE(contains(toPc2.err, path("c.2.mcf") + ": cannot open: not a regular file")) << toPc2.err;
+
+    ASSERT_EQ(mkfifo(path("in.pc2").c_str(), 0600), 0);
+    const RunResult fromPc2 = mcf({"from-pc2", path("in.pc2"), "--topology", path("c.1.mcf"), "-o", path("out")});
+    EXPECT_EQ(fromPc2.exitCode, 1);
+    EXPECT_TRUE(contains(fromPc2.err, path("in.pc2") + ": cannot open: not a regular file")) << fromPc2.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "in.pc2"}));
 }
 
 TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {

@@ -49,8 +49,9 @@ int run(const Arguments& args) {
     CacheFileReport topology = inspectCacheFile(*topologyPath);
     if (!topology.valid()) return reportFailure(*topologyPath, firstProblem(topology));
 
-    std::FILE* stream = std::fopen(input.c_str(), "rb");
-    if (stream == nullptr) return reportFailure(input, "cannot open: " + systemErrorText(errno));
+    std::string openError;
+    std::FILE* stream = openInputFile(input, openError);
+    if (stream == nullptr) return reportFailure(input, openError);
     // Closes the PC2 stream on every path out of this call.
     struct Closer {
         std::FILE* stream;
