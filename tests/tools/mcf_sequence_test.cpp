@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mcf_test_support.h"
+#include "frame_check.h"
 #include "pc2_format.h"
 
 namespace mcftest {
@@ -150,6 +151,30 @@ TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
     const RunResult missing = mcf({"validate", path("r"), "--frames", "6-7"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(contains(missing.err, path("r.7.mcf") + ": cannot open")) << missing.err;
+}
+
+TEST_F(McfSequence, EveryCutAndEveryFlippedByteIsCaughtOrHarmless) {
+    // Each shorter file is an error; each file with one byte changed either
+    // fails or still reads whole through the library's own reader.
+    writeFrame("good.mcf", twoQuads(0.5));
+    const std::vector<unsigned char> good = readFile("good.mcf");
+    mcf::TopologyReference reference;
+    ASSERT_TRUE(mcf::checkFrameFile(path("good.mcf"), reference, true).passes(true));
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        writeFile("cut.mcf", std::vector<unsigned char>(good.begin(), good.begin() + size));
+        mcf::TopologyReference none;
+        EXPECT_FALSE(mcf::checkFrameFile(path("cut.mcf"), none, false).errors.empty()) << size << " bytes";
+    }
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        std::vector<unsigned char> bytes = good;
+        bytes[at] ^= 0x80;
+        writeFile("flipped.mcf", bytes);
+        const mcf::FrameCheck check = mcf::checkFrameFile(path("flipped.mcf"), reference, false);
+        if (!check.errors.empty()) continue;
+        // Only a point or UV value may change unnoticed, and it still reads.
+        EXPECT_GE(at, std::size_t{16 + 8 + 64}) << "byte " << at;
+        EXPECT_EQ(readFrame(path("flipped.mcf")).points.size(), 6u) << "byte " << at;
+    }
 }
 
 TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {

@@ -2,21 +2,13 @@
 
 #include <cctype>
 #include <limits>
+#include <numeric>
 
 namespace mcf {
 
 namespace {
 
 constexpr std::int64_t kSpeedLimit = 1000000000;  // numerator and denominator
-
-std::int64_t greatestCommonDivisor(std::int64_t a, std::int64_t b) {
-    while (b != 0) {
-        const std::int64_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
 
 // Whole digits of `text`, at most 18 of them so the value fits int64.
 bool parseDigits(const std::string& text, std::int64_t& value, std::size_t& digits) {
@@ -91,7 +83,7 @@ bool parseSpeed(const std::string& text, Speed& speed) {
         numerator = wholeValue * denominator + fractionValue;
     }
     if (numerator == 0 || denominator == 0) return false;
-    const std::int64_t divisor = greatestCommonDivisor(numerator, denominator);
+    const std::int64_t divisor = std::gcd(numerator, denominator);
     numerator /= divisor;
     denominator /= divisor;
     if (numerator > kSpeedLimit || denominator > kSpeedLimit) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
 #include <system_error>
 
 #include "diagnostics.h"
@@ -11,15 +12,6 @@
 namespace mcf {
 
 namespace {
-
-std::int64_t greatestCommonDivisor(std::int64_t a, std::int64_t b) {
-    while (b != 0) {
-        const std::int64_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
 
 struct HeaderRead {
     bool read = false;
@@ -69,7 +61,7 @@ SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32
 
     const std::int64_t first = listing.frames.front();
     std::int64_t step = 0;
-    for (const std::int32_t frame : listing.frames) step = greatestCommonDivisor(step, frame - first);
+    for (const std::int32_t frame : listing.frames) step = std::gcd(step, frame - first);
     // Frames at most 2^32 - 1 apart: a step above int32 has just two frames.
     listing.step = step > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(step);
     for (std::size_t i = 1; i < listing.frames.size(); ++i) {
