@@ -63,7 +63,6 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         {"to-pc2", path("a"), "--frames", "1-2", "-o", path("o.pc2"), "--step", "0"},
         {"from-pc2", path("in.pc2"), "-o", path("p")},
         {"preview", path("a"), "--frames", "1-2", "-o", path("p.png"), "--count", "0"},
-        {"preview", path("a"), "-o", path("p.png")},
     };
     for (const auto& words : usageErrors) {
         std::string shown;
@@ -73,7 +72,7 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         EXPECT_FALSE(result.err.empty()) << shown;
     }
     for (const char* name :
-         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview"}) {
+         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview", "ls", "clean", "retime"}) {
         const RunResult result = mcf({name, "--help"});
         EXPECT_EQ(result.exitCode, 0) << name;
         EXPECT_TRUE(contains(result.out, std::string("Usage: mcf ") + name)) << result.out;
@@ -129,6 +128,10 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     Bytes nurbs;
     nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
     for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) nurbs.f64(v);
+    // Without UVs the ids mean nothing: a producer's 0, 1, 2 must not fail.
+    CacheFrame withoutUvs = twoQuads();
+    withoutUvs.uValues.clear();
+    withoutUvs.vValues.clear();
     Bytes nurbsWrongTopology;
     nurbsWrongTopology.i32(1).i32(1).i32(1).i32(1).i32(3).i32(0).i32(0).f64(0).f64(0).f64(0);
 
@@ -150,6 +153,8 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
         {"vertex id out of range", withInt(24 + 8 * 5, 6), 1, "vertex id 6 of face vertex 5 is out of range (0..5)"},
         {"UV id out of range", withInt(28 + 8 * 2, 9), 1, "UV id 9 of face vertex 2 is out of range (0..5, or -1)"},
         {"UV id -1 is allowed", withInt(28, -1), 0, "ok (mesh)"},
+        {"UV ids of a file without UVs", fileOf(withoutUvs), 0, "ok (mesh)"},
+        {"a polygon of two corners", withInt(16, 2), 1, "polygon 0 has 2 corners, fewer than 3"},
         {"NURBS length, other topology", nurbsWrongTopology.data(), 1, "NURBS-variant length"},
     };
     for (const auto& c : cases) {
@@ -397,20 +402,21 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
 
     // The second sample missing: a warning naming it, the first unblended.
     std::remove(path("d.11.mcf").c_str());
-    const RunResult unblended = mcf({"sample", path("d"), "--frame", "8", "--step", "5", "-o", path("first.mcf")});
+    const RunResult unblended = mcf(
+        {"sample", path("d"), "--frame", "8", "--min", "1", "--max", "24", "--step", "5", "-o", path("first.mcf")});
     EXPECT_EQ(unblended.exitCode, 0) << unblended.err;
     EXPECT_TRUE(contains(unblended.out, "weight 0.4"));
     EXPECT_TRUE(contains(unblended.err, "warning: " + path("d.11.mcf")));
     EXPECT_EQ(readFile("first.mcf"), readFile("d.6.mcf"));
 
-    // The node's defaults: 1..24, step 1; frame 30 reads 24, nothing else.
+    // The range from disk, 6..24, and step 1: frame 30 reads 24, nothing else.
     writeFrame("d.24.mcf", twoQuads(3.0));
     const RunResult clamped = mcf({"sample", path("d"), "--frame", "30"});
     EXPECT_EQ(clamped.exitCode, 0);
     EXPECT_TRUE(contains(clamped.out, "sample frame 24: " + path("d.24.mcf")));
     EXPECT_TRUE(contains(clamped.out, "no blend"));
 
-    const RunResult missingFirst = mcf({"sample", path("d"), "--frame", "3", "-o", path("none.mcf")});
+    const RunResult missingFirst = mcf({"sample", path("d"), "--frame", "3", "--min", "1", "-o", path("none.mcf")});
     EXPECT_EQ(missingFirst.exitCode, 1);
     EXPECT_TRUE(contains(missingFirst.err, path("d.3.mcf") + ": cannot open"));
     EXPECT_FALSE(exists("none.mcf"));

@@ -16,7 +16,7 @@ namespace mcf {
 namespace {
 
 const char kHelp[] =
-    "Usage: mcf preview PREFIX --frames A-B -o OUT.png [--count N] [--columns C]\n"
+    "Usage: mcf preview PREFIX [--frames A-B] -o OUT.png [--count N] [--columns C]\n"
     "                   [--size PX] [--shaded]\n"
     "Draws a contact sheet: a grid of small renders of N frames spread evenly\n"
     "over A-B (both ends included) of the cache PREFIX (files PREFIX.F.mcf),\n"
@@ -25,7 +25,8 @@ const char kHelp[] =
     "NURBS-variant files show their control vertices as dots. Points with a NaN\n"
     "or infinite coordinate are left out (with a warning that counts them).\n"
     "\n"
-    "  --frames A-B   the range; either end may be negative (-3-5)\n"
+    "  --frames A-B   the range; either end may be negative (-3-5); by default\n"
+    "                 the frames found on disk, spread over those that are there\n"
     "  -o, --output   the PNG to write; it appears whole or not at all\n"
     "  --count N      how many frames to draw, 1 to 64 (default 8)\n"
     "  --columns C    thumbnails per row, 1 to 16 (default 4)\n"
@@ -51,16 +52,21 @@ int run(const Arguments& args) {
     if (args.positionals().size() != 1) return reportUsage("preview", "expects exactly one PREFIX");
     const std::string* output = args.value("output");
     if (output == nullptr) return reportUsage("preview", "-o OUT.png is required");
-    FrameRange range;
-    bool given = false;
-    if (int status = readFrameRange("preview", args, true, range, given)) return status;
     std::int32_t count = 8, columns = 4, size = 240;
     if (int status = readBounded(args, "count", 1, 64, count)) return status;
     if (int status = readBounded(args, "columns", 1, 16, columns)) return status;
     if (int status = readBounded(args, "size", 32, 1024, size)) return status;
 
     const std::string& prefix = args.positionals().front();
-    const std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
+    FrameRange range;
+    std::vector<std::int32_t> stored;
+    if (int status = readFramesOrStored("preview", args, prefix, range, stored)) return status;
+    std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
+    if (!stored.empty()) {
+        // Spread over the frames that are there, so a gap is never drawn.
+        chosen = spreadFrames(0, static_cast<std::int32_t>(stored.size() - 1), count);
+        for (std::int32_t& index : chosen) index = stored[static_cast<std::size_t>(index)];
+    }
     OutputGuard guard("preview", OutputKind::Png, args);
     if (int status = guard.checkOutputWord(*output, ".mcf")) return status;
     for (std::int32_t frame : chosen) guard.addInput(meshcache::frameFileName(prefix, frame));

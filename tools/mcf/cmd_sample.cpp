@@ -12,6 +12,7 @@
 #include "meshcache/cache_io.h"
 #include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
 #include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "output_guard.h"
@@ -25,17 +26,20 @@ const char kHelp[] =
     "Usage: mcf sample PREFIX --frame F [--min A] [--max B] [--step S] [-o OUT.mcf]\n"
     "                  [--json]\n"
     "Applies the playback node's rule to frame F of the cache PREFIX (files\n"
-    "PREFIX.N.mcf): clamps F to A..B, snaps it down to the stored frames A,\n"
-    "A+S, ... when S is above 1, and prints the stored frame read first, the\n"
-    "next stored frame blended in and the blend weight.\n"
+    "PREFIX.N.mcf): clamps F to A..B (and says so on standard error), snaps\n"
+    "it down to the stored frames A, A+S, ... when S is above 1, and prints\n"
+    "the stored frame read first, the next stored frame blended in and the\n"
+    "blend weight.\n"
     "It then reads the first sample whole and the second sample's points and\n"
     "blends them through the node's own playback sequence. A second file that\n"
     "is missing or cannot be read whole is reported as a warning and the first\n"
     "sample stands unblended, as in the node.\n"
     "\n"
     "  --frame F      the requested frame (required)\n"
-    "  --min A        the node's minFrame (default 1)\n"
-    "  --max B        the node's maxFrame (default 24)\n"
+    "  --min A        the node's minFrame (default: the first frame on disk, or\n"
+    "                 1 when there is none)\n"
+    "  --max B        the node's maxFrame (default: the last frame on disk, or\n"
+    "                 24 when there is none)\n"
     "  --step S       the node's frameStep (default 1: no blending)\n"
     "  -o, --output   write the mesh the node would output: the first sample's\n"
     "                 topology and UVs with the blended points\n"
@@ -157,9 +161,22 @@ int run(const Arguments& args) {
     const std::string& prefix = args.positionals().front();
     std::int32_t frame = 0, minFrame = 0, maxFrame = 0, frameStep = 0;
     if (int status = readInt(args, "frame", 0, frame)) return status;
-    if (int status = readInt(args, "min", 1, minFrame)) return status;
-    if (int status = readInt(args, "max", 24, maxFrame)) return status;
+    // The range defaults to the frames on disk, the node's 1..24 only when
+    // there are none to go by.
+    FrameRange stored{1, 24};
+    const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
+    if (scan.listed && !scan.frames.empty()) stored = FrameRange{scan.frames.front(), scan.frames.back()};
+    if (int status = readInt(args, "min", stored.first, minFrame)) return status;
+    if (int status = readInt(args, "max", stored.last, maxFrame)) return status;
     if (int status = readInt(args, "step", 1, frameStep)) return status;
+    // The node clamps without a word; here the user is told.
+    if (frame < minFrame || frame > maxFrame) {
+        const bool below = frame < minFrame;
+        reportWarning(prefix, "frame " + std::to_string(frame) + " is " + (below ? "below --min " : "above --max ") +
+                                  std::to_string(below ? minFrame : maxFrame) +
+                                  (args.has(below ? "min" : "max") ? "" : below ? " (the first frame on disk)" : " (the last frame on disk)") +
+                                  ": clamped to " + std::to_string(below ? minFrame : maxFrame));
+    }
 
     const std::string* output = args.value("output");
     if (output != nullptr) {

@@ -17,6 +17,15 @@ namespace mcf {
 // whether it was there. Returns kExitOk or the usage error already reported.
 int readFrameRange(const char* subcommand, const Arguments& args, bool required, FrameRange& range, bool& given);
 
+// Reads --frames A-B into `range`, or without it takes the frames of the
+// cache `prefix` found on disk: `stored` then holds them (ascending) and
+// `range` runs from the first to the last; `stored` stays empty when
+// --frames was given. Returns kExitOk, or the error already reported: a
+// usage error for a bad --frames, kExitFailed when there is no --frames and
+// no frame on disk.
+int readFramesOrStored(const char* subcommand, const Arguments& args, const std::string& prefix, FrameRange& range,
+                       std::vector<std::int32_t>& stored);
+
 // Reads --jobs N (1 to 1024; 0 when not given) into `threads`.
 int readJobCount(const char* subcommand, const Arguments& args, unsigned& threads);
 
