@@ -229,6 +229,44 @@ TEST_F(McfCli, DiffReportsTopologyAndTheLargestPointDistance) {
     EXPECT_TRUE(contains(missing.err, path("none.mcf")));
 }
 
+// The same points are not the same cache when what textures it differs; UV
+// ids count only where both files hold UVs, as in validate.
+TEST_F(McfCli, DiffTakesUvsIntoAccount) {
+    CacheFrame movedUv = twoQuads();
+    movedUv.uValues[3] = 0.75f;
+    CacheFrame otherUvIds = twoQuads();
+    otherUvIds.uvIds[0] = 5;
+    CacheFrame noUvs = twoQuads();
+    noUvs.uValues.clear();
+    noUvs.vValues.clear();
+    CacheFrame noUvsOtherIds = noUvs;
+    noUvsOtherIds.uvIds.assign(noUvs.uvIds.size(), -1);
+    writeFrame("a.mcf", twoQuads());
+    writeFrame("moved-uv.mcf", movedUv);
+    writeFrame("other-uv-ids.mcf", otherUvIds);
+    writeFrame("no-uvs.mcf", noUvs);
+    writeFrame("no-uvs-other-ids.mcf", noUvsOtherIds);
+    const struct {
+        const char* a;
+        const char* b;
+        int exitCode;
+        const char* part;
+    } cases[] = {
+        {"a.mcf", "moved-uv.mcf", 1, "uvs: different"},
+        {"a.mcf", "other-uv-ids.mcf", 1, "topology: different (UV ids differ)"},
+        {"a.mcf", "no-uvs.mcf", 1, "uvs: different"},
+        {"no-uvs.mcf", "no-uvs-other-ids.mcf", 0, "topology: same"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = mcf({"diff", path(c.a), path(c.b)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.a << " " << c.b << "\n" << run.out;
+        EXPECT_TRUE(contains(run.out, c.part)) << run.out;
+        EXPECT_TRUE(contains(run.out, c.exitCode == 0 ? "\nequal\n" : "\ndiffer\n")) << run.out;
+        const RunResult json = mcf({"diff", "--json", path(c.a), path(c.b)});
+        EXPECT_TRUE(contains(json.out, c.exitCode == 0 ? "\"equal\": true" : "\"equal\": false")) << json.out;
+    }
+}
+
 const char kTriangleObj[] =
     "# a textured quad and a triangle\n"
     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0.5\n"
