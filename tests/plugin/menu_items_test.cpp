@@ -345,6 +345,47 @@ TEST_F(MenuItems, CreatePlaybackNodeOffersTheRangeAndStepFoundOnDisk)
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+// A range and step whose frames are not all on disk still make the node,
+// as asked, but say so: every frame it cannot open is an error at playback.
+TEST_F(MenuItems, CreatePlaybackNodeWarnsOfFramesItWillNotFind)
+{
+    struct Case {
+        std::vector<int> frames;         // of b, captured into the folder
+        std::vector<std::string> range;  // answers to the three prompts
+        const char* warning;             // "" when every frame read is there
+        const char* firstMissing;
+    };
+    const Case cases[] = {
+        {{1, 6, 11, 16, 21, 24}, {"!ok", "!ok", "!ok"}, "", ""},
+        {{0, 2, 4, 6, 7}, {"!ok", "!ok", "!ok"}, "", ""},
+        {{1, 2, 3, 48, 47, 4}, {"!ok", "!ok", "!ok"}, "42 of the 48 frames read from 1 to 48 at step 1", "/b.5.mcf"},
+        {{2, 6, 10, 11}, {"0", "!ok", "!ok"}, "3 of the 4 frames read from 0 to 11 at step 4", "/b.0.mcf"},
+        {{0, 10}, {"!ok", "!ok", "5"}, "1 of the 3 frames read from 0 to 10 at step 5", "/b.5.mcf"},
+        {{0, 10}, {"!ok", "12", "!ok"}, "1 of the 3 frames read from 0 to 12 at step 10", "/b.12.mcf"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(mel("file -new -f"));
+        makeSelectedCube();
+        const std::string folder = hosttest::makeTempFolder();
+        captureFrames(folder, "b", c.frames);
+        ASSERT_TRUE(mel("delete pCube1"));
+        host::messageLog().clear();
+        answer({folder + "/b." + std::to_string(c.frames.back()) + ".mcf"});
+        answer(c.range);
+        ASSERT_TRUE(runMenuItem("meshCacheCreatePlaybackItem"));
+        EXPECT_EQ(melString("stringArrayToString(`ls -type meshCacheNode`, \" \")"), "meshCacheNode1");
+        const std::vector<std::string> warnings = hosttest::messages(MessageKind::Warning);
+        if (*c.warning) {
+            ASSERT_EQ(warnings.size(), 1u) << c.warning;
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find(folder + c.firstMissing), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        }
+        EXPECT_TRUE(errors().empty()) << errors().front();
+    }
+}
+
 TEST_F(MenuItems, CreatePlaybackNodeRefusesWhatItCannotPlayAndSaysWhy)
 {
     struct Case {
