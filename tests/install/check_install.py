@@ -127,6 +127,10 @@ def check_tool(prefix):
     missing = [name for name in subcommands if name.replace("-", "\\-") not in page and name not in page]
     if not page.startswith(".\\\"") or ".TH MCF 1" not in page.replace('"', "") or missing:
         failures.append("share/man/man1/mcf.1 is not a manual page of mcf's --help (missing %s)" % missing)
+    # Each way of running mcf belongs to the synopsis, none to the description.
+    synopsis = page.partition(".SH SYNOPSIS")[2].partition(".SH ")[0]
+    if "--version" not in synopsis.replace("\\", ""):
+        failures.append("share/man/man1/mcf.1: 'mcf --version' is not in the synopsis:\n" + synopsis)
     return failures
 
 

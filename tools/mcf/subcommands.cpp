@@ -20,7 +20,7 @@ namespace {
 
 void printOverview(std::FILE* out) {
     std::fputs("Usage: mcf SUBCOMMAND [ARGS...]\n"
-               "       mcf --version\n"
+               "  or:  mcf --version\n"
                "Inspects, validates, converts and previews mesh cache files (.mcf).\n\n"
                "Subcommands:\n",
                out);
