@@ -117,6 +117,27 @@ TEST_F(McfPc2, BothDirectionsRefuseAFifoAtOnceAndWriteNothing) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "in.pc2"}));
 }
 
+// IN and --topology given the other way round are told as such, before
+// either file is read.
+TEST_F(McfPc2, FromPc2SaysWhenItsInputsLookSwapped) {
+    writeFrame("c.1.mcf", frameAt(1));
+    Bytes pc2 = pc2Header(6, 1, 1, 2);
+    writeFile("in.pc2", addSamples(pc2, 2).data());
+    const std::vector<std::vector<std::string>> swapped = {
+        {path("c.1.mcf"), "--topology", path("in.pc2")},
+        {path("in.pc2"), "--topology", path("in.PC2")},
+        {path("c.1.mcf"), "--topology", path("c.1.mcf")},
+    };
+    for (std::vector<std::string> arguments : swapped) {
+        arguments.insert(arguments.begin(), "from-pc2");
+        arguments.insert(arguments.end(), {"-o", path("out/p"), "--mkdir"});
+        const RunResult run = mcf(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[1];
+        EXPECT_TRUE(contains(run.err, "swapped?")) << run.err;
+        EXPECT_FALSE(exists("out"));
+    }
+}
+
 TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
     writeFrame("topo.mcf", twoQuads());
     Bytes fine = pc2Header(6, 1.0f, 1.0f, 2);

@@ -94,19 +94,6 @@ bool looksLikeObj(const std::string& head, std::uint64_t fileSize)
     return true;
 }
 
-bool endsWithIgnoringCase(const std::string& text, const char* suffix)
-{
-    const std::size_t length = std::strlen(suffix);
-    if (text.size() < length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto a = static_cast<unsigned char>(text[text.size() - length + i]);
-        const auto b = static_cast<unsigned char>(suffix[i]);
-        if (std::tolower(a) != std::tolower(b))
-            return false;
-    }
-    return true;
-}
 
 // A page begins with its doctype or its html element, after blanks.
 bool looksLikeHtml(const std::string& head)
@@ -138,6 +125,20 @@ std::string folderOf(const std::string& path)
 }
 
 }  // namespace
+
+bool endsWithIgnoringCase(const std::string& text, const char* suffix)
+{
+    const std::size_t length = std::strlen(suffix);
+    if (text.size() < length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto a = static_cast<unsigned char>(text[text.size() - length + i]);
+        const auto b = static_cast<unsigned char>(suffix[i]);
+        if (std::tolower(a) != std::tolower(b))
+            return false;
+    }
+    return true;
+}
 
 bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileSize)
 {
