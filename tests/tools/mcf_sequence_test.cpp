@@ -301,6 +301,13 @@ TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
     }
     EXPECT_EQ(readFile("out.4.mcf"), expected.data());
     EXPECT_EQ(readFile("out.5.mcf"), readFile("in.2.mcf"));
+
+    // With --json standard output is the plan alone, the files written too.
+    const RunResult json = mcf({"retime", path("in"), "-o", path("json"), "--json", "--offset", "-1"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+    EXPECT_EQ(readFile("json.0.mcf"), readFile("in.1.mcf"));
 }
 
 TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything) {

@@ -233,8 +233,7 @@ int run(const Arguments& args) {
     json.endArray();
     writeError(json, firstError);
     json.endObject();
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    writeStandardOutput(text);
     return status;
 }
 

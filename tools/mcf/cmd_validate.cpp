@@ -214,8 +214,7 @@ int run(const Arguments& args) {
         json.value(status == kExitOk);
         writeError(json, firstFailure);
         json.endObject();
-        text += '\n';
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        writeStandardOutput(text);
     }
     return status;
 }
