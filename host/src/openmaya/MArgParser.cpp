@@ -1,4 +1,3 @@
-#include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MArgParser.h>
 #include <maya/MSyntax.h>
@@ -172,5 +171,3 @@ MStatus MArgParser::getCommandArgument(unsigned int index, MString& result) cons
     if (found) result = MString(word.c_str());
     return found;
 }
-
-MArgDatabase::~MArgDatabase() = default;

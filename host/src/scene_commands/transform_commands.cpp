@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "builtin_types.h"
+#include "scene/builtin_types.h"
 #include "command_support.h"
-#include "depend_graph.h"
-#include "plug_access.h"
-#include "scene.h"
-#include "scene_command_groups.h"
-#include "transform_math.h"
+#include "scene/depend_graph.h"
+#include "scene/plug_access.h"
+#include "scene/scene.h"
+#include "command_groups.h"
+#include "scene/transform_math.h"
 
 namespace host {
 

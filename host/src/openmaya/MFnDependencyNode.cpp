@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "depend_node.h"
-#include "naming.h"
-#include "scene.h"
+#include "scene/depend_node.h"
+#include "scene/naming.h"
+#include "scene/scene.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "builtin_types.h"
+#include "scene/builtin_types.h"
 #include "command_support.h"
-#include "naming.h"
-#include "scene.h"
-#include "scene_command_groups.h"
+#include "scene/naming.h"
+#include "scene/scene.h"
+#include "command_groups.h"
 
 namespace host {
 

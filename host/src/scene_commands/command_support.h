@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "depend_node.h"
+#include "scene/depend_node.h"
 
 namespace mel {
 class Interpreter;

@@ -4,9 +4,9 @@
 #include <maya/MDataHandle.h>
 #include <maya/MPlug.h>
 
-#include "attribute.h"
-#include "depend_node.h"
-#include "type_registry.h"
+#include "scene/attribute.h"
+#include "scene/depend_node.h"
+#include "scene/type_registry.h"
 
 MPxNode::MPxNode() = default;
 

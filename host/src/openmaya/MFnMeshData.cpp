@@ -1,6 +1,6 @@
 #include <maya/MFnMeshData.h>
 
-#include "mesh_geometry.h"
+#include "scene/mesh_geometry.h"
 
 MFnMeshData::MFnMeshData(const MObject& data, MStatus* ReturnStatus)
 {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "builtin_types.h"
-#include "shape_access.h"
-#include "transform_math.h"
+#include "scene/builtin_types.h"
+#include "scene/shape_access.h"
+#include "scene/transform_math.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "builtin_types.h"
-#include "scene.h"
-#include "shape_access.h"
-#include "transform_math.h"
+#include "scene/builtin_types.h"
+#include "scene/scene.h"
+#include "scene/shape_access.h"
+#include "scene/transform_math.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "builtin_types.h"
+#include "scene/builtin_types.h"
 #include "command_support.h"
-#include "scene_command_groups.h"
-#include "transform_math.h"
+#include "command_groups.h"
+#include "scene/transform_math.h"
 
 namespace host {
 

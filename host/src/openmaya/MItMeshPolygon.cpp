@@ -1,7 +1,7 @@
 #include <maya/MItMeshPolygon.h>
 
-#include "builtin_types.h"
-#include "shape_access.h"
+#include "scene/builtin_types.h"
+#include "scene/shape_access.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "depend_graph.h"
-#include "depend_node.h"
-#include "plug_access.h"
+#include "scene/depend_graph.h"
+#include "scene/depend_node.h"
+#include "scene/plug_access.h"
 
 namespace {
 

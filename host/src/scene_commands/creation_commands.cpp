@@ -5,15 +5,15 @@
 #include <memory>
 #include <utility>
 
-#include "builtin_types.h"
+#include "scene/builtin_types.h"
 #include "command_support.h"
-#include "depend_graph.h"
-#include "mesh_primitives.h"
-#include "naming.h"
-#include "nurbs_geometry.h"
-#include "plug_access.h"
-#include "scene.h"
-#include "scene_command_groups.h"
+#include "scene/depend_graph.h"
+#include "scene/mesh_primitives.h"
+#include "scene/naming.h"
+#include "scene/nurbs_geometry.h"
+#include "scene/plug_access.h"
+#include "scene/scene.h"
+#include "command_groups.h"
 
 namespace host {
 

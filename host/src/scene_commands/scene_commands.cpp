@@ -2,10 +2,10 @@
 
 #include <mel/interpreter.h>
 
-#include "builtin_types.h"
-#include "depend_graph.h"
-#include "scene.h"
-#include "scene_command_groups.h"
+#include "scene/builtin_types.h"
+#include "scene/depend_graph.h"
+#include "scene/scene.h"
+#include "command_groups.h"
 
 namespace host {
 
@@ -17,8 +17,11 @@ void registerSceneCommands(mel::Interpreter& interp)
     registerTransformCommands(interp);
     registerQueryCommands(interp);
 
-    // Whatever reads a time node's outTime must see the new time.
-    interp.onTimeChanged([](double) {
+    // The scene follows the session's time, and whatever reads a time
+    // node's outTime must see the new time.
+    scene().currentFrame = interp.currentTime();
+    interp.onTimeChanged([](double frame) {
+        scene().currentFrame = frame;
         const auto nodes = scene().nodes;
         for (const auto& node : nodes) {
             if (node->type().name == kTimeType) {

@@ -1,9 +1,9 @@
 #include <maya/MDagPath.h>
 
-#include "builtin_types.h"
-#include "depend_node.h"
-#include "naming.h"
-#include "transform_math.h"
+#include "scene/builtin_types.h"
+#include "scene/depend_node.h"
+#include "scene/naming.h"
+#include "scene/transform_math.h"
 
 namespace {
 

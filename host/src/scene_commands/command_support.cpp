@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "builtin_types.h"
-#include "naming.h"
-#include "scene.h"
+#include "scene/builtin_types.h"
+#include "scene/naming.h"
+#include "scene/scene.h"
 
 namespace host {
 

@@ -2,9 +2,9 @@
 #include <mel/interpreter.h>
 
 #include "command_support.h"
-#include "depend_graph.h"
-#include "plug_access.h"
-#include "scene_command_groups.h"
+#include "scene/depend_graph.h"
+#include "scene/plug_access.h"
+#include "command_groups.h"
 
 namespace host {
 

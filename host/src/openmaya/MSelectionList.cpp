@@ -1,11 +1,9 @@
-#include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 
 #include <algorithm>
 
-#include "depend_node.h"
-#include "naming.h"
-#include "scene.h"
+#include "scene/depend_node.h"
+#include "scene/naming.h"
 
 namespace {
 
@@ -122,14 +120,5 @@ MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
         return MS::kInvalidParameter;
     }
     node = items_[index];
-    return MS::kSuccess;
-}
-
-MStatus MGlobal::getActiveSelectionList(MSelectionList& dest)
-{
-    dest.clear();
-    for (const auto& node : host::scene().selection) {
-        dest.add(node->self());
-    }
     return MS::kSuccess;
 }
