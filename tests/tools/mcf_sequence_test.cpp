@@ -153,6 +153,10 @@ TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
         EXPECT_TRUE(contains(result.err, path("r.2.mcf") + ": UV id 4 of face vertex 2 is out of range (0..2, or -1)"))
             << result.err;
     }
+    const RunResult json = mcf({"validate", "--json", path("r.1.mcf"), path("r.10.mcf")});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_TRUE(contains(json.out, "\"sequence\": \"" + path("r") + "\"")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"error\": \"topology changes: 8 points against 6")) << json.out;
     // A missing frame of --frames is named; a run over the frames on disk skips it.
     const RunResult ranged = mcf({"validate", path("r"), "--frames", "3-4"});
     EXPECT_EQ(ranged.exitCode, 0) << ranged.err;
