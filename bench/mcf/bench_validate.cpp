@@ -1,6 +1,6 @@
 // mcf validate's streamed checks of one large frame (about 76 MB), alone and
-// against a sequence's first frame, and the whole-frame load that `info`
-// makes, each beside the read that `cat FILE >/dev/null` does: open, read
+// against a sequence's first frame, and the whole-frame read that validate
+// made before, each beside the read that `cat FILE >/dev/null` does: open, read
 // 128 KiB at a time into one buffer, close. The file is written once and
 // read from the page cache.
 #include <benchmark/benchmark.h>
@@ -15,7 +15,6 @@
 #include <system_error>
 #include <vector>
 
-#include "cache_inspect.h"
 #include "frame_check.h"
 #include "meshcache/cache_io.h"
 #include "quad_grid_frame.h"
@@ -96,12 +95,17 @@ void BM_ValidateSequenceFrame(benchmark::State& state) {
 
 void BM_ValidateSequenceFrame_Baseline(benchmark::State& state) { catToNull(state); }
 
-// What validate did before it streamed: the whole frame into arrays.
+// What validate did before it streamed, short of its checks: the whole frame
+// read into fresh arrays.
 void BM_LoadWholeFrame(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
-        const mcf::CacheFileReport report = mcf::inspectCacheFile(Fixture::get().path());
-        if (!report.valid()) state.SkipWithError("the frame does not pass");
+        std::FILE* stream = std::fopen(Fixture::get().path().c_str(), "rb");
+        meshcache::CacheFrame frame;
+        const bool read = stream != nullptr && meshcache::readCacheFrame(stream, frame).ok();
+        if (stream != nullptr) std::fclose(stream);
+        if (!read) state.SkipWithError("the frame does not read");
+        benchmark::DoNotOptimize(frame.points.data());
     }
 }
 

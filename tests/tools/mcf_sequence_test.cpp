@@ -131,10 +131,16 @@ TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
     CacheFrame otherUvs = twoQuads();
     otherUvs.uvIds[1] = -1;
     writeFrame("r.9.mcf", otherUvs);
+    // The first frame's ids, but fewer UVs for them to name.
+    CacheFrame fewerUvs = twoQuads();
+    fewerUvs.uValues.resize(3);
+    fewerUvs.vValues.resize(3);
+    writeFrame("r.2.mcf", fewerUvs);
 
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"validate", path("r")},
-          std::vector<std::string>{"validate", path("r.9.mcf"), path("r.1.mcf"), path("r.8.mcf"), path("r.10.mcf")}}) {
+          std::vector<std::string>{"validate", path("r.9.mcf"), path("r.1.mcf"), path("r.8.mcf"), path("r.10.mcf"),
+                                   path("r.2.mcf")}}) {
         const RunResult result = mcf(words);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(contains(result.out, path("r.1.mcf") + ": ok (mesh)")) << result.out;
@@ -144,9 +150,15 @@ TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
         EXPECT_TRUE(contains(result.err, path("r.9.mcf") + ": topology changes: face vertex 1 has UV id -1 against 1"))
             << result.err;
         EXPECT_TRUE(contains(result.err, path("r.10.mcf") + ": topology changes: 8 points against 6")) << result.err;
+        EXPECT_TRUE(contains(result.err, path("r.2.mcf") + ": UV id 4 of face vertex 2 is out of range (0..2, or -1)"))
+            << result.err;
     }
+    const RunResult json = mcf({"validate", "--json", path("r.1.mcf"), path("r.10.mcf")});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_TRUE(contains(json.out, "\"sequence\": \"" + path("r") + "\"")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"error\": \"topology changes: 8 points against 6")) << json.out;
     // A missing frame of --frames is named; a run over the frames on disk skips it.
-    const RunResult ranged = mcf({"validate", path("r"), "--frames", "1-4"});
+    const RunResult ranged = mcf({"validate", path("r"), "--frames", "3-4"});
     EXPECT_EQ(ranged.exitCode, 0) << ranged.err;
     const RunResult missing = mcf({"validate", path("r"), "--frames", "6-7"});
     EXPECT_EQ(missing.exitCode, 1);
@@ -301,6 +313,13 @@ TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
     }
     EXPECT_EQ(readFile("out.4.mcf"), expected.data());
     EXPECT_EQ(readFile("out.5.mcf"), readFile("in.2.mcf"));
+
+    // With --json standard output is the plan alone, the files written too.
+    const RunResult json = mcf({"retime", path("in"), "-o", path("json"), "--json", "--offset", "-1"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+    EXPECT_EQ(readFile("json.0.mcf"), readFile("in.1.mcf"));
 }
 
 TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything) {

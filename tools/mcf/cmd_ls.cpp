@@ -91,8 +91,8 @@ std::string leftoverText(const Leftover& leftover) {
 void printSequence(const SequenceListing& listing) {
     std::printf("%s\n", listing.prefix.c_str());
     const FrameRange range = listing.range();
-    std::printf("  frames     %s: %zu %s, step %d\n", rangeText(range).c_str(), listing.frames.size(),
-                listing.frames.size() == 1 ? "file" : "files", static_cast<int>(listing.step));
+    std::printf("  frames     %s: %zu %s, step %lld\n", rangeText(range).c_str(), listing.frames.size(),
+                listing.frames.size() == 1 ? "file" : "files", static_cast<long long>(listing.step));
     std::string gaps;
     for (const FrameRange& gap : listing.gaps) gaps += (gaps.empty() ? "" : ", ") + rangeText(gap, listing.step);
     if (gaps.empty()) {
@@ -233,8 +233,7 @@ int run(const Arguments& args) {
     json.endArray();
     writeError(json, firstError);
     json.endObject();
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    writeStandardOutput(text);
     return status;
 }
 

@@ -182,15 +182,14 @@ void printPlanJson(const RetimePlan& plan, const std::string& input, const Frame
         json.endObject();
         // A long plan goes out as it is made rather than all at once.
         if (text.size() > (std::size_t{1} << 20)) {
-            std::fwrite(text.data(), 1, text.size(), stdout);
+            writeStandardOutput(text);
             text.clear();
         }
     }
     json.endArray();
     writeError(json, std::string());
     json.endObject();
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    writeStandardOutput(text);
 }
 
 // Makes output frame `step.frame` from its input frames.
@@ -267,7 +266,8 @@ int run(const Arguments& args) {
     while (frames.first < frames.last && !plan.step(frames.first).written) ++frames.first;
     while (frames.last > frames.first && !plan.step(frames.last).written) --frames.last;
     if (!plan.step(frames.first).written) {
-        std::printf("%s: no output frame falls inside the input frames; nothing written\n", output.c_str());
+        std::fprintf(args.has("json") ? stderr : stdout,
+                     "%s: no output frame falls inside the input frames; nothing written\n", output.c_str());
         return kExitOk;
     }
     if (int status = guard.checkOutputs(frames.count(), [&](std::int64_t i) {
@@ -287,8 +287,9 @@ int run(const Arguments& args) {
         },
         threads);
     if (int status = reportFrameFailures(failures)) return status;
-    std::printf("%s: %lld frames written, %s\n", output.c_str(), static_cast<long long>(frames.count()),
-                rangeText(frames).c_str());
+    // Standard output holds the JSON plan alone when it was asked for.
+    std::fprintf(args.has("json") ? stderr : stdout, "%s: %lld frames written, %s\n", output.c_str(),
+                 static_cast<long long>(frames.count()), rangeText(frames).c_str());
     return kExitOk;
 }
 

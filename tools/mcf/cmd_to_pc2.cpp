@@ -61,7 +61,12 @@ int run(const Arguments& args) {
     std::vector<std::int32_t> stored;
     if (int status = readFramesOrStored("to-pc2", args, args.positionals().front(), range, stored)) return status;
     // The frames on disk give the step they were stored at, unless told.
-    if (!stored.empty() && !args.has("step")) step = describeFrames(args.positionals().front(), stored).step;
+    if (!stored.empty() && !args.has("step")) {
+        // Beyond int32 only between two frames far outside what PC2 can
+        // number, which the check below refuses.
+        const std::int64_t storedStep = describeFrames(args.positionals().front(), stored).step;
+        step = static_cast<std::int32_t>(storedStep > INT32_MAX ? INT32_MAX : storedStep);
+    }
     if (range.first < -kLargestExactFloatFrame || range.last > kLargestExactFloatFrame) {
         return reportUsage("to-pc2", "PC2 keeps frame numbers as 32-bit floats: use frames within +-16777216");
     }

@@ -9,7 +9,6 @@
 #include "frame_check.h"
 #include "json_writer.h"
 #include "meshcache/file_names.h"
-#include "meshcache/frame_file.h"
 #include "meshcache/frame_scan.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -65,14 +64,6 @@ struct Group {
     }
 };
 
-bool isRegularFile(const std::string& path) {
-    meshcache::FileOpenResult open;
-    std::FILE* stream = meshcache::openFrameFile(path, open);
-    if (stream == nullptr) return false;
-    std::fclose(stream);
-    return true;
-}
-
 // Frame files given one by one still form a sequence: those of one prefix
 // are checked together, lowest frame first, where the first of them stands.
 std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const FrameRange& frames) {
@@ -95,6 +86,7 @@ std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const Fra
             const std::string prefix = folderPart + base;
             if (byPrefix.count(prefix) == 0) {
                 byPrefix[prefix] = groups.size();
+                group.word = prefix;
                 groups.push_back(group);
             }
             members[prefix].emplace_back(frame, word);
@@ -214,8 +206,7 @@ int run(const Arguments& args) {
         json.value(status == kExitOk);
         writeError(json, firstFailure);
         json.endObject();
-        text += '\n';
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        writeStandardOutput(text);
     }
     return status;
 }

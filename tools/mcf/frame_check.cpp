@@ -241,37 +241,59 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     const std::uint32_t pointCount = static_cast<std::uint32_t>(header.vertexCount);
     const std::uint32_t uvCount = static_cast<std::uint32_t>(header.uvCount);
 
+    // Where a block is byte for byte the first frame's, which passed, its
+    // checks are known to hold: only the sums of its polygon sizes are
+    // needed again, and the reference keeps them per block.
+    std::vector<std::int64_t> keptBlockSums;
+    std::size_t polygonBlock = 0;
     bool read = reader->section("polygon sizes", static_cast<std::uint64_t>(header.polygonCount), 4,
                                 [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+        const unsigned char* theirs = compare ? reference.polygonCounts.data() + 4 * first : nullptr;
+        const std::size_t block = polygonBlock++;
+        if (compareSections && topologyChange.empty() && !nurbs && block < reference.polygonBlockSums.size() &&
+            std::memcmp(data, theirs, 4 * count) == 0) {
+            cornerSum += reference.polygonBlockSums[block];
+            return;
+        }
         std::int64_t blockSum = 0;
-        if (!nurbs && polygonSizesClean(data, count, blockSum)) {
-            cornerSum += blockSum;
-        } else {
+        if (nurbs || !polygonSizesClean(data, count, blockSum)) {
+            blockSum = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 const std::int32_t size = loadInt32(data + 4 * i);
                 if (size < 0) {
                     negativeSizes.add(first + i, size);
                 } else {
-                    cornerSum += size;
+                    blockSum += size;
                     if (size < 3) smallPolygons.add(first + i, size);
                 }
                 if (nurbs && size != 0) nurbsTopologyFixed = false;
             }
         }
-        if (compareSections && topologyChange.empty() &&
-            std::memcmp(data, reference.polygonCounts.data() + 4 * first, 4 * count) != 0) {
+        cornerSum += blockSum;
+        if (compareSections && topologyChange.empty() && std::memcmp(data, theirs, 4 * count) != 0) {
             std::size_t i = 0;
-            while (std::memcmp(data + 4 * i, reference.polygonCounts.data() + 4 * (first + i), 4) == 0) ++i;
+            while (std::memcmp(data + 4 * i, theirs + 4 * i, 4) == 0) ++i;
             topologyChange = "polygon " + std::to_string(first + i) + " has " + std::to_string(loadInt32(data + 4 * i)) +
-                             " corners against " +
-                             std::to_string(loadInt32(reference.polygonCounts.data() + 4 * (first + i))) + " (" +
-                             reference.file + ")";
+                             " corners against " + std::to_string(loadInt32(theirs + 4 * i)) + " (" + reference.file +
+                             ")";
         }
-        if (store) keptCounts.insert(keptCounts.end(), data, data + 4 * count);
+        if (store) {
+            keptCounts.insert(keptCounts.end(), data, data + 4 * count);
+            keptBlockSums.push_back(blockSum);
+        }
     });
 
+    // Ids equal to the first frame's are in range when the point count is
+    // the same (it is, or the sections are not compared) and the UV count
+    // is no smaller, or the file has no UVs to check them against.
+    const bool referenceUvIdsHold =
+        header.uvCount == 0 || (reference.header.uvCount > 0 && header.uvCount >= reference.header.uvCount);
     read = read && reader->section("face vertices", static_cast<std::uint64_t>(header.faceVertexCount), 8,
                                    [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+        if (compareSections && topologyChange.empty() && !nurbs && referenceUvIdsHold &&
+            std::memcmp(data, reference.faceVertices.data() + 8 * first, 8 * count) == 0) {
+            return;
+        }
         const bool clean = faceVerticesClean(data, count, pointCount, uvCount) && !nurbs;
         for (std::size_t i = 0; i < count && !clean; ++i) {
             const std::uint32_t vertex = load32(data + 8 * i);
@@ -369,6 +391,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
         reference.header = header;
         reference.polygonCounts = std::move(keptCounts);
         reference.faceVertices = std::move(keptFaceVertices);
+        reference.polygonBlockSums = std::move(keptBlockSums);
     }
     return check;
 }

@@ -22,6 +22,7 @@ struct TopologyReference {
     meshcache::CacheHeader header;
     std::vector<unsigned char> polygonCounts;  // 4P bytes as stored
     std::vector<unsigned char> faceVertices;   // 8F bytes as stored
+    std::vector<std::int64_t> polygonBlockSums;  // the sizes added up, per block the checks read
 };
 
 struct FrameCheck {

@@ -62,8 +62,7 @@ SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32
     const std::int64_t first = listing.frames.front();
     std::int64_t step = 0;
     for (const std::int32_t frame : listing.frames) step = std::gcd(step, frame - first);
-    // Frames at most 2^32 - 1 apart: a step above int32 has just two frames.
-    listing.step = step > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(step);
+    listing.step = step;
     for (std::size_t i = 1; i < listing.frames.size(); ++i) {
         const std::int64_t previous = listing.frames[i - 1];
         const std::int64_t next = listing.frames[i];
@@ -109,7 +108,7 @@ bool namesFolder(const std::string& word, const meshcache::FrameScan& asPrefix) 
     return word.back() == '/' || !asPrefix.listed || asPrefix.frames.empty();
 }
 
-std::string rangeText(const FrameRange& range, std::int32_t step) {
+std::string rangeText(const FrameRange& range, std::int64_t step) {
     if (range.first == range.last) return std::to_string(range.first);
     std::string text = std::to_string(range.first) + ".." + std::to_string(range.last);
     if (step > 1) text += " every " + std::to_string(step);

@@ -30,7 +30,7 @@ struct CountRun {
 struct SequenceListing {
     std::string prefix;
     std::vector<std::int32_t> frames;  // ascending
-    std::int32_t step = 1;             // the largest step that every stored frame lies on
+    std::int64_t step = 1;             // the largest step that every stored frame lies on (up to 2^32 - 1)
     std::vector<FrameRange> gaps;      // missing frames of the grid first, first + step, ..., last
     std::int64_t missing = 0;          // frames in the gaps
     std::vector<CountRun> runs;
@@ -52,6 +52,6 @@ SequenceListing listSequence(const std::string& prefix, std::vector<std::int32_t
 bool namesFolder(const std::string& word, const meshcache::FrameScan& asPrefix);
 
 // "7", or "20..21", or "1..21 every 5".
-std::string rangeText(const FrameRange& range, std::int32_t step = 1);
+std::string rangeText(const FrameRange& range, std::int64_t step = 1);
 
 }  // namespace mcf

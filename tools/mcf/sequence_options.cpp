@@ -10,14 +10,10 @@
 
 namespace mcf {
 
-namespace {
-
 bool isRegularFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
-
-}  // namespace
 
 int readFrameRange(const char* subcommand, const Arguments& args, bool required, FrameRange& range, bool& given) {
     const std::string* text = args.value("frames");

@@ -17,6 +17,10 @@ namespace mcf {
 // whether it was there. Returns kExitOk or the usage error already reported.
 int readFrameRange(const char* subcommand, const Arguments& args, bool required, FrameRange& range, bool& given);
 
+// Whether `path` names a regular file (or a link to one): a FILE rather
+// than a PREFIX where a word may be either.
+bool isRegularFile(const std::string& path);
+
 // Reads --frames A-B into `range`, or without it takes the frames of the
 // cache `prefix` found on disk: `stored` then holds them (ascending) and
 // `range` runs from the first to the last; `stored` stays empty when
