@@ -1,23 +1,30 @@
-# Install rules: Maya's module layout, one module per host API version.
+# Install rules: one folder per host API version, laid out as that version's
+# Maya reads it, plus the command-line tool.
 #
-#   <prefix>/modules/morlak_demo_api<V>.mod        "+ morlak_demo <version> ../morlak_demo/api<V>"
 #   <prefix>/morlak_demo/api<V>/plug-ins/<plug-in>  (.mll on Windows, .so on Linux)
 #   <prefix>/morlak_demo/api<V>/scripts/morlakMenus.mel
+#   <prefix>/morlak_demo/api<V>/Maya.env            MAYA_PLUG_IN_PATH and MAYA_SCRIPT_PATH
+#   <prefix>/bin/mcf, <prefix>/share/man/man1/mcf.1  (where the tool is built)
 #
-# A user adds <prefix>/modules to MAYA_MODULE_PATH, or copies the one .mod
-# file that matches the host's API version into a module folder; the host
-# then finds the plug-in and its menu script. Only the plug-ins, the .mod
-# files and the scripts are installed: not the stand-in host, not tests.
-# install/manifest-<platform>.txt lists every installed file, and a test
-# holds the install to it.
+# The Maya versions these API versions belong to know no modules: they find
+# plug-ins and scripts through MAYA_PLUG_IN_PATH and MAYA_SCRIPT_PATH, set in
+# the user's Maya.env with absolute paths. So each version's folder carries a
+# Maya.env fragment naming its own two folders, written at install time so it
+# holds the prefix actually installed to (`cmake --install --prefix` included);
+# its lines go into that version's Maya.env. No module files: a module file
+# is read only by later Mayas, which cannot load these plug-ins anyway.
+# Only the plug-ins, the fragments, the scripts and mcf are installed: not the
+# stand-in host, not tests. install/manifest-<platform>.txt lists every
+# installed file, and a test holds the install to it.
 #
-# Called by the plug-in's CMakeLists, once per API version:
-#   meshcache_install_plugin(<target> <version>)  the plug-in and its .mod file
+# Called once per API version by the plug-in's CMakeLists:
+#   meshcache_install_plugin(<target> <version>)  the plug-in and its Maya.env fragment
 #   meshcache_install_scripts(<version>)          the menu script beside it
+# and by the tools' CMakeLists:
+#   meshcache_install_tool(<target>)              a program and its manual page
 include_guard(GLOBAL)
 
 set(MESHCACHE_MODULE_NAME morlak_demo)
-set(MESHCACHE_INSTALL_TEMPLATES "${CMAKE_CURRENT_LIST_DIR}/../install")
 
 function(meshcache_module_dir version out)
   set(${out} "${MESHCACHE_MODULE_NAME}/api${version}" PARENT_SCOPE)
@@ -31,16 +38,60 @@ function(meshcache_install_plugin target version)
     LIBRARY DESTINATION "${module_dir}/plug-ins"
     RUNTIME DESTINATION "${module_dir}/plug-ins"
     ARCHIVE DESTINATION "${module_dir}/lib" COMPONENT import_libraries EXCLUDE_FROM_ALL)
-
-  set(MODULE_NAME ${MESHCACHE_MODULE_NAME})
-  set(MODULE_VERSION ${PROJECT_VERSION})
-  set(MODULE_PATH "../${module_dir}")
-  set(mod_file "${CMAKE_BINARY_DIR}/modules/${MESHCACHE_MODULE_NAME}_api${version}.mod")
-  configure_file("${MESHCACHE_INSTALL_TEMPLATES}/module.mod.in" "${mod_file}" @ONLY NEWLINE_STYLE UNIX)
-  install(FILES "${mod_file}" DESTINATION modules)
+  meshcache_install_maya_env(${version})
 endfunction()
 
 function(meshcache_install_scripts version)
   meshcache_module_dir(${version} module_dir)
   install(FILES "${PROJECT_SOURCE_DIR}/scripts/morlakMenus.mel" DESTINATION "${module_dir}/scripts")
+endfunction()
+
+# The version's Maya.env fragment. Composed when installing, from the prefix
+# of that run; staged in the build tree and installed from there, so it is
+# announced and listed in install_manifest.txt like every other file (and
+# lands under DESTDIR while naming the prefix itself).
+function(meshcache_install_maya_env version)
+  meshcache_module_dir(${version} module_dir)
+  # Entries of a path list are separated by ";" on Windows (where ":" follows
+  # a drive letter) and by ":" elsewhere, and Maya expands "$NAME" in a
+  # value: a prefix holding either would name other folders than its own, so
+  # such an install stops. Lines end as the platform's text editors expect.
+  if(WIN32)
+    set(separator ";")
+    set(newline "\r\n")
+  else()
+    set(separator ":")
+    set(newline "\n")
+  endif()
+  set(staged "${CMAKE_BINARY_DIR}/maya_env/api${version}/Maya.env")
+  set(code [=[
+get_filename_component(meshcache_root "${CMAKE_INSTALL_PREFIX}/@module_dir@" ABSOLUTE)
+string(FIND "${meshcache_root}" "@separator@" meshcache_separator_at)
+string(FIND "${meshcache_root}" "$" meshcache_dollar_at)
+if(NOT meshcache_separator_at EQUAL -1 OR NOT meshcache_dollar_at EQUAL -1)
+  message(FATAL_ERROR "The install folder ${meshcache_root} holds \"@separator@\" or \"$\", which Maya.env reads "
+                      "as a folder separator or a variable: install to a folder without them.")
+endif()
+file(WRITE "@staged@" "MAYA_PLUG_IN_PATH = ${meshcache_root}/plug-ins@newline@MAYA_SCRIPT_PATH = ${meshcache_root}/scripts@newline@")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/@module_dir@" TYPE FILE FILES "@staged@")
+]=])
+  string(CONFIGURE "${code}" code @ONLY)
+  install(CODE "${code}")
+endfunction()
+
+# A program into bin/ and its manual page, made from its --help at build
+# time, into share/man/man1/.
+function(meshcache_install_tool target)
+  find_program(HELP2MAN help2man REQUIRED)
+  set(page "${CMAKE_BINARY_DIR}/man/${target}.1")
+  add_custom_command(OUTPUT "${page}"
+    COMMAND "${HELP2MAN}" --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+            "--name=inspect, validate, convert and preview mesh cache files"
+            --output "${page}" "$<TARGET_FILE:${target}>"
+    DEPENDS ${target}
+    COMMENT "Writing the manual page of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_manual_page ALL DEPENDS "${page}")
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+  install(FILES "${page}" DESTINATION share/man/man1)
 endfunction()

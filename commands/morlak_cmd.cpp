@@ -156,6 +156,7 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     if (!folderGiven && !workspaceKnown) {
         MGlobal::displayError(kCannotOpen);
+        MGlobal::displayWarning("the workspace is not known, so there is no default folder: give one with -p");
         return MStatus::kFailure;
     }
 
@@ -176,12 +177,17 @@ MStatus MorlakCmd::doIt(const MArgList& args)
             outFile = nullptr;
             return status == MStatus::kSuccess;
         });
+    // The one line the user has always seen, then which file and why: the
+    // fixed text names neither.
+    const MString why = MString(fileName.c_str()) + ": " + meshcache::describe(written).c_str();
     if (written.error == meshcache::FileWriteError::CannotOpen) {
         MGlobal::displayError(kCannotOpen);
+        MGlobal::displayWarning(why);
         return MStatus::kFailure;
     }
     if (!written) {
         MGlobal::displayError(MString("Failed to write file ") + fileName.c_str());
+        MGlobal::displayWarning(why);
         return MStatus::kFailure;
     }
     MGlobal::displayInfo(MString("morlak writes ") + fileName.c_str());

@@ -13,6 +13,7 @@
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/same_file.h"
 #include "objreader/obj_reader.h"
 
 namespace {
@@ -75,6 +76,11 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
         return MStatus::kFailure;
     }
 
+    // Written, the cache would take the place of the OBJ it was read from.
+    if (meshcache::isSameFile(inputPath.asChar(), outputPath.asChar())) {
+        MGlobal::displayError(MString("Failed to open file ") + outputPath);
+        return MStatus::kFailure;
+    }
     const auto writeFrame = [&frame](std::FILE* output, std::string&) {
         return meshcache::writeCacheFrame(output, frame).ok();
     };

@@ -3,12 +3,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #ifdef _WIN32
 #include <io.h>
@@ -25,70 +29,8 @@ namespace meshcache {
 
 namespace {
 
-#ifdef _WIN32
-int currentProcessId() {
-    return _getpid();
-}
-int openNew(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-std::FILE* streamOf(int descriptor) {
-    return _fdopen(descriptor, "wb");
-}
-void closeDescriptor(int descriptor) {
-    _close(descriptor);
-}
-// rename() does not replace an existing file on Windows.
-bool replaceFile(const std::string& from, const std::string& to) {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-bool isDevice(const std::string& path) {
-    struct _stat64 info;
-    return _stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFCHR;
-}
-#else
-int currentProcessId() {
-    return static_cast<int>(getpid());
-}
-// 0666 less the umask, as fopen would create it.
-int openNew(const char* path) {
-    return open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-}
-std::FILE* streamOf(int descriptor) {
-    return fdopen(descriptor, "wb");
-}
-void closeDescriptor(int descriptor) {
-    close(descriptor);
-}
-bool replaceFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-// Through a symbolic link too: what the name finally stands for.
-bool isDevice(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
-}
-#endif
-
-// A name nobody else is using: made with O_EXCL, so two writers (two
-// processes, or two calls) never share one; a taken name just moves on.
-int createTemporary(const std::string& path, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".tmp%d_%llx_%u", currentProcessId(), ticks & 0xFFFFFFull,
-                      counter.fetch_add(1));
-        temporary = path + suffix;
-        const int descriptor = openNew(temporary.c_str());
-        if (descriptor >= 0 || errno != EEXIST) {
-            return descriptor;
-        }
-    }
-    return -1;
-}
-
-FileWriteStatus failure(FileWriteError error, int systemError, std::string reason = std::string()) {
+FileWriteStatus failure(FileWriteError error, int systemError, std::string reason = std::string())
+{
     FileWriteStatus status;
     status.error = error;
     status.systemError = systemError;
@@ -96,49 +38,486 @@ FileWriteStatus failure(FileWriteError error, int systemError, std::string reaso
     return status;
 }
 
-// The content, then whatever the stream itself noticed; fclose flushes what
-// the stream still buffers, so a full disk shows there at the latest.
-FileWriteStatus writeAndClose(std::FILE* stream, const FileContentWriter& writeContent) {
-    std::string reason;
-    errno = 0;
-    const bool written = writeContent(stream, reason);
-    const int writeErrno = errno;
-    const bool streamFailed = std::ferror(stream) != 0;
-    const bool closed = std::fclose(stream) == 0;
-    const int closeErrno = errno;
-    if (!written) {
-        return failure(FileWriteError::BodyFailed, writeErrno, std::move(reason));
+enum class TargetKind {
+    Missing,          // nothing there yet: a new file is made
+    Regular,          // replaced by the new file
+    CharacterDevice,  // written in place
+};
+
+// Where the bytes go, once the name has been looked at.
+struct Target {
+    TargetKind kind = TargetKind::Missing;
+    std::string path;  // the final name, links resolved
+#ifndef _WIN32
+    int descriptor = -1;  // the existing regular file, open for writing
+    struct stat info {};  // its owner, group and mode
+#endif
+};
+
+// The folder part of a path with its separator, "" for a bare name.
+std::string folderOf(const std::string& path)
+{
+#ifdef _WIN32
+    const std::size_t cut = path.find_last_of("/\\:");
+#else
+    const std::size_t cut = path.rfind('/');
+#endif
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::uint64_t mixed(std::uint64_t value)
+{
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+// Unpredictable enough that nobody prepares the name in advance; that two
+// writers never share one is O_EXCL's job. The clock and a counter stand in
+// where the system offers no random source.
+std::uint64_t randomNumber()
+{
+    static std::atomic<std::uint64_t> calls{0};
+    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    seed ^= mixed(calls.fetch_add(1) + 1);
+#ifdef _WIN32
+    seed ^= static_cast<std::uint64_t>(_getpid()) << 40;
+#else
+    seed ^= static_cast<std::uint64_t>(getpid()) << 40;
+#endif
+    try {
+        std::random_device device;
+        seed ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
     }
-    if (streamFailed) {
-        return failure(FileWriteError::WriteFailed, writeErrno);
+    return mixed(seed);
+}
+
+// "." + the base name cut to 200 bytes + ".tmp" + six of [A-Za-z0-9]: fits
+// beside a base name of any legal length, stays out of a plain listing, and
+// a leftover of a crash is found again by its pattern.
+std::string temporaryNameFor(const std::string& finalPath)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::uint64_t kAlphabetSize = sizeof kAlphabet - 1;
+    const std::string folder = folderOf(finalPath);
+    std::string name = folder + "." + finalPath.substr(folder.size(), 200) + ".tmp";
+    std::uint64_t random = randomNumber();
+    for (int i = 0; i < 6; ++i) {
+        name += kAlphabet[random % kAlphabetSize];
+        random /= kAlphabetSize;
     }
-    if (!closed) {
-        return failure(FileWriteError::WriteFailed, closeErrno);
+    return name;
+}
+
+#ifdef _WIN32
+
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    default: return EIO;
     }
+}
+
+bool equalsIgnoringCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        const char upper = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (upper != b[i]) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// The names Windows gives its devices in every folder ("NUL", also as
+// "nul.mcf" or "C:\out\NUL"), and the device namespace "\\.\...": the
+// system has no file there to stat, only the device.
+bool isDeviceName(const std::string& path)
+{
+    if (path.compare(0, 4, "\\\\.\\") == 0 || path.compare(0, 4, "//./") == 0) {
+        return true;
+    }
+    std::string stem = path.substr(folderOf(path).size());
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == ':')) {
+        stem.pop_back();
+    }
+    static const char* const kDevices[] = {"NUL", "CON", "PRN", "AUX", "CONIN$", "CONOUT$"};
+    for (const char* device : kDevices) {
+        if (equalsIgnoringCase(stem, device)) {
+            return true;
+        }
+    }
+    const bool numbered = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
+    return numbered && (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+}
+
+FileWriteStatus findTarget(const std::string& path, Target& target)
+{
+    target.path = path;
+    if (isDeviceName(path)) {
+        target.kind = TargetKind::CharacterDevice;
+        return FileWriteStatus{};
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            target.kind = TargetKind::Missing;
+            return FileWriteStatus{};
+        }
+        return failure(FileWriteError::CannotOpen, errnoOf(error));
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return failure(FileWriteError::CannotOpen, EISDIR, "it is a folder");
+    }
+    // A read-only file, or one the user's rights do not let them write, is
+    // refused as opening it would be (the attribute binds administrators
+    // too, whatever the handle would be granted).
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return failure(FileWriteError::CannotOpen, EACCES);
+    }
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return failure(FileWriteError::CannotOpen, errnoOf(GetLastError()));
+    }
+    CloseHandle(handle);
+    target.kind = TargetKind::Regular;
     return FileWriteStatus{};
 }
 
-// A device or a FIFO cannot be replaced without destroying it (a rename
-// over /dev/null, run as root, would leave a plain file there), and holds no
-// earlier content to keep: the bytes go straight into it.
-FileWriteStatus writeInPlace(const std::string& path, const FileContentWriter& writeContent) {
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
+void releaseTarget(Target&) {}
+
+std::FILE* openInPlace(Target& target)
+{
+    return std::fopen(target.path.c_str(), "wb");
+}
+
+int createExclusively(const std::string& path, bool)
+{
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+// Permissions live in the folder's inherited rights on Windows, which the
+// new file gets as the old one had them.
+void keepOwnerAndMode(int, const Target&) {}
+
+bool mayReplace(const Target&)
+{
+    return true;
+}
+
+std::FILE* streamOf(int descriptor)
+{
+    return _fdopen(descriptor, "wb");
+}
+
+void closeDescriptor(int descriptor)
+{
+    _close(descriptor);
+}
+
+int syncToDisk(std::FILE* stream)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    return FlushFileBuffers(handle) ? 0 : errnoOf(GetLastError());
+}
+
+// rename() does not replace an existing file on Windows; write-through
+// makes the move itself reach the disk before the call returns.
+int replaceFile(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : errnoOf(GetLastError());
+}
+
+void syncFolderOf(const std::string&) {}
+
+#else
+
+const char* refusalOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISBLK(mode)) return "it is a block device";
+    if (S_ISFIFO(mode)) return "it is a FIFO";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    return "it is not a regular file";
+}
+
+// Follows symbolic links at the end of `path` to the name they finally stand
+// for, existing or not, so that the new file replaces that one and the link
+// stays a link.
+FileWriteStatus resolveLinks(std::string path, std::string& resolved)
+{
+    const int kMaxLinks = 40;  // as the kernel counts them
+    std::vector<char> buffer(256);
+    for (int link = 0; link < kMaxLinks; ++link) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            resolved = path;
+            return FileWriteStatus{};
+        }
+        ssize_t length = 0;
+        while ((length = readlink(path.c_str(), buffer.data(), buffer.size())) >= 0 &&
+               static_cast<std::size_t>(length) >= buffer.size()) {
+            if (buffer.size() >= 65536) {
+                return failure(FileWriteError::CannotOpen, ENAMETOOLONG);
+            }
+            buffer.resize(buffer.size() * 2);
+        }
+        if (length <= 0) {
+            return failure(FileWriteError::CannotOpen, length < 0 ? errno : ENOENT);
+        }
+        const std::string next(buffer.data(), static_cast<std::size_t>(length));
+        path = next[0] == '/' ? next : folderOf(path) + next;
+    }
+    return failure(FileWriteError::CannotOpen, ELOOP);
+}
+
+// Decided by what the name finally is: stat follows every link, also the
+// ones under /proc that name no path.
+FileWriteStatus findTarget(const std::string& path, Target& target)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            return failure(FileWriteError::CannotOpen, errno);
+        }
+        target.kind = TargetKind::Missing;
+        return resolveLinks(path, target.path);
+    }
+    if (S_ISCHR(info.st_mode)) {
+        target.kind = TargetKind::CharacterDevice;
+        target.path = path;
+        return FileWriteStatus{};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return failure(FileWriteError::CannotOpen, 0, refusalOf(info.st_mode));
+    }
+    const FileWriteStatus resolved = resolveLinks(path, target.path);
+    if (!resolved) {
+        return resolved;
+    }
+    // Opened as a plain open would, so a file the user may not write is
+    // refused though its folder would take a new one. Non-blocking and
+    // checked again, in case the name changed into a FIFO meanwhile.
+    target.descriptor = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (target.descriptor < 0) {
+        return failure(FileWriteError::CannotOpen, errno);
+    }
+    if (fstat(target.descriptor, &target.info) != 0 || !S_ISREG(target.info.st_mode)) {
+        return failure(FileWriteError::CannotOpen, 0, refusalOf(target.info.st_mode));
+    }
+    target.kind = TargetKind::Regular;
+    return FileWriteStatus{};
+}
+
+void releaseTarget(Target& target)
+{
+    if (target.descriptor >= 0) {
+        close(target.descriptor);
+        target.descriptor = -1;
+    }
+}
+
+// A character device, or a regular file that cannot be replaced, gets the
+// bytes directly; the regular file is emptied first, as "wb" would.
+std::FILE* openInPlace(Target& target)
+{
+    int descriptor = target.descriptor;
+    target.descriptor = -1;  // the stream's from here, or closed
+    if (descriptor < 0) {
+        descriptor = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            return nullptr;
+        }
+        struct stat info;
+        if (fstat(descriptor, &info) != 0 || !S_ISCHR(info.st_mode)) {
+            close(descriptor);
+            errno = EINVAL;
+            return nullptr;
+        }
+    } else if (ftruncate(descriptor, 0) != 0) {
+        const int cause = errno;
+        close(descriptor);
+        errno = cause;
+        return nullptr;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* stream = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "wb")
+                                                                                             : nullptr;
+    if (stream == nullptr) {
+        const int cause = errno;
+        close(descriptor);
+        errno = cause;
+    }
+    return stream;
+}
+
+// A new file gets what a plain open gives it (0666 less the umask); one
+// that replaces a file is made private first, and the old file's mode
+// follows once its owner is set, since a change of owner clears the set-id
+// bits.
+int createExclusively(const std::string& path, bool replacing)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, replacing ? 0600 : 0666);
+}
+
+// The old file's owner and group where the writer may give them (root
+// may; anyone may keep a group of their own), and its permission bits, so
+// that a private cache stays private. A set-id bit whose owner could not be
+// kept is dropped rather than handed to the writer.
+void keepOwnerAndMode(int descriptor, const Target& target)
+{
+    const struct stat& old = target.info;
+    mode_t mode = old.st_mode & 07777;
+    if (fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+        mode &= static_cast<mode_t>(~S_ISUID);
+        if (fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            mode &= static_cast<mode_t>(~S_ISGID);
+        }
+    }
+    // Should this fail, the file stays private: nothing is shown to more
+    // people than before.
+    (void)fchmod(descriptor, mode);
+}
+
+// In a sticky folder (/tmp) only the file's owner, the folder's owner and
+// root may rename over a file; anyone else may still write it in place.
+bool mayReplace(const Target& target)
+{
+    struct stat folder;
+    const std::string folderPath = folderOf(target.path);
+    if (stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) {
+        return true;
+    }
+    const uid_t user = geteuid();
+    return user == 0 || user == target.info.st_uid || user == folder.st_uid;
+}
+
+std::FILE* streamOf(int descriptor)
+{
+    return fdopen(descriptor, "wb");
+}
+
+void closeDescriptor(int descriptor)
+{
+    close(descriptor);
+}
+
+int syncToDisk(std::FILE* stream)
+{
+    if (fsync(fileno(stream)) == 0) {
+        return 0;
+    }
+    // A file system that has nothing to sync (or cannot) is no failure.
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+int replaceFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The rename is on disk only once the folder is. A folder that cannot be
+// synced leaves the finished file in place all the same, so that is not
+// reported as a failed write.
+void syncFolderOf(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        (void)fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+#endif
+
+// A name nobody else is using: made exclusively, so two writers (two
+// processes, or two calls) never share one; a taken name just moves on.
+int createTemporary(const Target& target, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryNameFor(target.path);
+        const int descriptor = createExclusively(temporary, target.kind == TargetKind::Regular);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
+// The content, then whatever the stream itself noticed; the flush and the
+// sync to disk show a full disk or a failing device at the latest.
+FileWriteStatus writeAndClose(std::FILE* stream, const FileContentWriter& writeContent, bool durable)
+{
+    std::string reason;
+    errno = 0;
+    const bool written = writeContent(stream, reason);
+    int cause = errno;
+    FileWriteStatus status;
+    if (!written) {
+        status = failure(FileWriteError::BodyFailed, cause, std::move(reason));
+    } else if (std::ferror(stream) != 0) {
+        status = failure(FileWriteError::WriteFailed, cause);
+    } else if (std::fflush(stream) != 0) {
+        status = failure(FileWriteError::WriteFailed, errno);
+    } else if (durable && (cause = syncToDisk(stream)) != 0) {
+        status = failure(FileWriteError::WriteFailed, cause);
+    }
+    if (std::fclose(stream) != 0 && status.ok()) {
+        status = failure(FileWriteError::WriteFailed, errno);
+    }
+    return status;
+}
+
+FileWriteStatus writeInPlace(Target& target, const FileContentWriter& writeContent)
+{
+    std::FILE* stream = openInPlace(target);
     if (stream == nullptr) {
         return failure(FileWriteError::CannotOpen, errno);
     }
-    return writeAndClose(stream, writeContent);
+    // A device has nothing to sync; a regular file written in place does.
+    return writeAndClose(stream, writeContent, target.kind == TargetKind::Regular);
 }
 
-}  // namespace
-
-FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent) {
-    if (isDevice(path)) {
-        return writeInPlace(path, writeContent);
+FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeContent)
+{
+    if (target.kind == TargetKind::Regular && !mayReplace(target)) {
+        return writeInPlace(target, writeContent);
     }
     std::string temporary;
-    const int descriptor = createTemporary(path, temporary);
+    const int descriptor = createTemporary(target, temporary);
     if (descriptor < 0) {
+        // A file the user may write, in a folder where they may not make one:
+        // the plain open would have written it, so it is written in place.
+        const bool folderClosed = errno == EACCES || errno == EPERM || errno == EROFS;
+        if (target.kind == TargetKind::Regular && folderClosed) {
+            return writeInPlace(target, writeContent);
+        }
         return failure(FileWriteError::CannotOpen, errno);
+    }
+    releaseTarget(target);
+    if (target.kind == TargetKind::Regular) {
+        keepOwnerAndMode(descriptor, target);
     }
     std::FILE* stream = streamOf(descriptor);
     if (stream == nullptr) {
@@ -147,26 +526,51 @@ FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWr
         std::remove(temporary.c_str());
         return failure(FileWriteError::WriteFailed, cause);
     }
-    FileWriteStatus status = writeAndClose(stream, writeContent);
-    if (status && !replaceFile(temporary, path)) {
-        status = failure(FileWriteError::ReplaceFailed, errno);
+    FileWriteStatus status = writeAndClose(stream, writeContent, true);
+    int cause = 0;
+    if (status && (cause = replaceFile(temporary, target.path)) != 0) {
+        status = failure(FileWriteError::ReplaceFailed, cause);
     }
     if (!status) {
         std::remove(temporary.c_str());
+        return status;
     }
+    syncFolderOf(target.path);
     return status;
 }
 
-std::string describe(const FileWriteStatus& status) {
+}  // namespace
+
+FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent)
+{
+    if (path.empty()) {
+        return failure(FileWriteError::CannotOpen, ENOENT);
+    }
+    Target target;
+    FileWriteStatus status = findTarget(path, target);
+    if (status) {
+        status = target.kind == TargetKind::CharacterDevice ? writeInPlace(target, writeContent)
+                                                             : writeBeside(target, writeContent);
+    }
+    releaseTarget(target);
+    return status;
+}
+
+std::string describe(const FileWriteStatus& status)
+{
     // Not strerror: its buffer may be shared between threads writing at once.
     const std::string cause = status.systemError != 0 ? std::generic_category().message(status.systemError) : "";
-    const auto withCause = [&cause](const char* what) { return cause.empty() ? std::string(what) : what + (": " + cause); };
+    const auto withCause = [&cause](const char* what) {
+        return cause.empty() ? std::string(what) : what + (": " + cause);
+    };
     switch (status.error) {
     case FileWriteError::None: return "written";
-    case FileWriteError::CannotOpen: return withCause("cannot create the file");
+    case FileWriteError::CannotOpen:
+        return status.reason.empty() ? withCause("cannot open the file for writing")
+                                     : "cannot open the file for writing: " + status.reason;
     case FileWriteError::BodyFailed: return status.reason.empty() ? withCause("write failed") : status.reason;
     case FileWriteError::WriteFailed: return withCause("write failed");
-    case FileWriteError::ReplaceFailed: return withCause("write failed on close or replace");
+    case FileWriteError::ReplaceFailed: return withCause("cannot put the finished file in place");
     }
     return "unknown error";
 }

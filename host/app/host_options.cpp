@@ -37,8 +37,9 @@ const char* hostUsage() {
            "                            deregisterCommand, registerNode or deregisterNode\n"
            "  -h, --help                show this text\n"
            "\n"
-           "exit status: 0 when everything ran, 1 when a statement failed, 2 for a\n"
-           "command line that cannot be run.\n";
+           "exit status: 0 when everything ran, 1 when a statement failed or standard\n"
+           "output could not take what was printed, 2 for a command line that cannot\n"
+           "be run.\n";
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -44,9 +46,19 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-}  // namespace
+// What was printed is the run's result: when standard output could not take
+// all of it (a full disk, a closed pipe, a file-size limit), the run failed.
+int checkedExit(int status) {
+    std::cout.flush();
+    std::fflush(stdout);
+    if (!std::cout.good() || std::ferror(stdout)) {
+        std::cerr << "mayahost: cannot write to standard output; what it shows is incomplete\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, options, error)) return usageError(error);
@@ -89,6 +101,16 @@ int main(int argc, char** argv) {
     // The script named on the command line is that file, found from the
     // current folder; the script path is for what it sources.
     if (!options.script.empty() && !interp.runFile(options.script)) allRan = false;
-    std::cout << std::flush;
     return allRan ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if defined(SIGXFSZ)
+    // Past a file-size limit a write then fails, and is reported as one,
+    // rather than the signal ending the process with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    return checkedExit(run(argc, argv));
 }

@@ -2,6 +2,8 @@
 // earlier file of that name survives a failed write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -50,41 +52,116 @@ TEST_F(AtomicWrite, ReplacesAnEarlierFile) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
 
-TEST_F(AtomicWrite, AFailedBodyKeepsTheEarlierFile) {
-    writePlain(path("out.mcf"), "earlier");
+// Every failure leaves what was there before, and nothing else.
+TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere) {
+    enum class Before { Nothing, File, Folder };
+    struct Case {
+        const char* name;
+        Before before;
+        const char* target;
+        meshcache::FileContentWriter write;
+        FileWriteError expected;
+        std::string message;
+    };
     const auto halfThenFail = [](std::FILE* stream, std::string& reason) {
         std::fputs("half", stream);
         reason = "the mesh ran out";
         return false;
     };
-    const meshcache::FileWriteStatus status = writeFileAtomically(path("out.mcf"), halfThenFail);
-    EXPECT_EQ(status.error, FileWriteError::BodyFailed);
-    EXPECT_EQ(meshcache::describe(status), "the mesh ran out");
+    const auto failSilently = [](std::FILE*, std::string&) { return false; };
+    const std::string missing = std::generic_category().message(ENOENT);
+    const Case cases[] = {
+        {"content writer gives up, over a file", Before::File, "out.mcf", halfThenFail, FileWriteError::BodyFailed,
+         "the mesh ran out"},
+        {"content writer gives up, nothing there", Before::Nothing, "out.mcf", failSilently,
+         FileWriteError::BodyFailed, "write failed"},
+        {"the folder is missing", Before::Nothing, "missing/out.mcf", writing("bytes"), FileWriteError::CannotOpen,
+         "cannot open the file for writing: " + missing},
+        {"a folder is in the way", Before::Folder, "out.mcf", writing("bytes"), FileWriteError::CannotOpen,
+         "cannot open the file for writing: it is a folder"},
+        {"an empty name", Before::Nothing, "", writing("bytes"), FileWriteError::CannotOpen,
+         "cannot open the file for writing: " + missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder folder("atomic_write_");
+        const std::string out = folder.path("out.mcf");
+        if (c.before == Before::File) writePlain(out, "earlier");
+        if (c.before == Before::Folder) fs::create_directory(out);
+        const std::vector<std::string> entriesBefore = folder.entries();
+
+        const std::string target = *c.target != '\0' ? folder.path(c.target) : std::string();
+        const meshcache::FileWriteStatus status = writeFileAtomically(target, c.write);
+        EXPECT_EQ(status.error, c.expected);
+        EXPECT_EQ(meshcache::describe(status), c.message);
+        EXPECT_EQ(folder.entries(), entriesBefore);
+        if (c.before == Before::File) {
+            EXPECT_EQ(contents(out), "earlier");
+        }
+        if (c.before == Before::Folder) {
+            EXPECT_TRUE(fs::is_directory(out));
+        }
+    }
+}
+
+// Seen from inside the write: one hidden file beside the target, named by
+// the pattern the tools look for leftovers by, short enough to be made
+// beside a base name of any legal length.
+TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed) {
+    std::vector<std::string> bases = {"out.mcf", "ripple.0001.mcf"};
+#ifndef _WIN32
+    bases.push_back(std::string(240, 'n') + ".mcf");  // 244 bytes, 11 short of the limit
+#endif
+    std::vector<std::string> seen;
+    for (const std::string& base : bases) {
+        SCOPED_TRACE(base.size());
+        for (int run = 0; run < 2; ++run) {
+            std::vector<std::string> during;
+            const auto look = [&](std::FILE*, std::string&) {
+                during = folderEntries();
+                return true;
+            };
+            ASSERT_TRUE(writeFileAtomically(path(base), look));
+            ASSERT_EQ(during.size(), 1u);
+            const std::string& temporary = during[0];
+            const std::string stem = "." + base.substr(0, 200) + ".tmp";
+            EXPECT_EQ(temporary.size(), stem.size() + 6);
+            EXPECT_EQ(temporary.compare(0, stem.size(), stem), 0) << temporary;
+            for (std::size_t i = stem.size(); i < temporary.size(); ++i) {
+                EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(temporary[i]))) << temporary;
+            }
+            seen.push_back(temporary.substr(stem.size()));
+            EXPECT_EQ(folderEntries(), std::vector<std::string>{base});
+            fs::remove(path(base));
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "random endings repeat";
+}
+
+#ifdef _WIN32
+// The names Windows keeps for its devices, in any folder and with any
+// extension, are the devices: written in place, nothing made beside them.
+TEST_F(AtomicWrite, TheWindowsNullDeviceIsWrittenInPlace) {
+    for (const std::string& name : {std::string("NUL"), std::string("nul"), path("NUL"), path("nul.mcf")}) {
+        SCOPED_TRACE(name);
+        const meshcache::FileWriteStatus status = writeFileAtomically(name, writing("bytes"));
+        EXPECT_TRUE(status) << meshcache::describe(status);
+        EXPECT_TRUE(folderEntries().empty());
+    }
+}
+
+// A read-only file is refused as opening it would be, though its folder
+// would take a new file.
+TEST_F(AtomicWrite, AReadOnlyFileIsRefused) {
+    writePlain(path("out.mcf"), "earlier");
+    fs::permissions(path("out.mcf"), fs::perms::owner_read);
+    const meshcache::FileWriteStatus status = writeFileAtomically(path("out.mcf"), writing("bytes"));
+    fs::permissions(path("out.mcf"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(status.error, FileWriteError::CannotOpen) << meshcache::describe(status);
     EXPECT_EQ(contents(path("out.mcf")), "earlier");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
-
-TEST_F(AtomicWrite, AFailedBodyLeavesNoFileWhereThereWasNone) {
-    const auto fail = [](std::FILE*, std::string&) { return false; };
-    EXPECT_EQ(writeFileAtomically(path("out.mcf"), fail).error, FileWriteError::BodyFailed);
-    EXPECT_TRUE(folderEntries().empty());
-}
-
-TEST_F(AtomicWrite, AMissingFolderCannotBeWrittenTo) {
-    bool bodyRan = false;
-    const auto body = [&bodyRan](std::FILE*, std::string&) { return bodyRan = true; };
-    const meshcache::FileWriteStatus status = writeFileAtomically(path("missing/out.mcf"), body);
-    EXPECT_EQ(status.error, FileWriteError::CannotOpen);
-    EXPECT_EQ(meshcache::describe(status), "cannot create the file: " + std::generic_category().message(ENOENT));
-    EXPECT_FALSE(bodyRan);
-    EXPECT_TRUE(folderEntries().empty());
-}
-
-TEST_F(AtomicWrite, AFolderInTheWayIsAWriteFailure) {
-    fs::create_directory(path("out.mcf"));
-    EXPECT_EQ(writeFileAtomically(path("out.mcf"), writing("bytes")).error, FileWriteError::ReplaceFailed);
-    EXPECT_TRUE(fs::is_directory(path("out.mcf")));
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
-}
+#endif
 
 }  // namespace

@@ -30,6 +30,16 @@ class MorlakFailure : public MorlakScene {
 protected:
     // Bytes of an earlier capture that a refused one must leave alone.
     const std::string earlier = "an earlier frame";
+
+    // The one line the user has always seen, then which file and why.
+    void expectCannotOpen(const std::string& file)
+    {
+        EXPECT_EQ(errors(), Strings{kCannotOpen});
+        const Strings lines = warnings();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(file + ": cannot open the file for writing", 0), 0u) << lines[0];
+        EXPECT_TRUE(infos().empty());
+    }
 };
 
 TEST_F(MorlakFailure, NothingSelectedWritesNothingAndSucceeds)
@@ -72,19 +82,18 @@ TEST_F(MorlakFailure, FolderThatCannotHoldTheFileFailsTheCommand)
 {
     writeFile(path("plain"), earlier);
     ASSERT_TRUE(mel("polyCube -n ball;"));
-    for (const std::string& flags : {"-p \"" + path("missing") + "\"", "-p \"" + path("plain") + "\""}) {
-        SCOPED_TRACE(flags);
+    for (const std::string& folder : {path("missing"), path("plain")}) {
+        SCOPED_TRACE(folder);
         clearMessages();
-        EXPECT_FALSE(morlak(flags));
-        EXPECT_EQ(errors(), Strings{kCannotOpen});
-        EXPECT_TRUE(infos().empty());
+        EXPECT_FALSE(morlak("-p \"" + folder + "\""));
+        expectCannotOpen(folder + "/ballShape.1.mcf");
     }
     EXPECT_FALSE(std::filesystem::exists(path("missing")));
 
     std::filesystem::remove(path("data"));
     clearMessages();
     EXPECT_FALSE(morlak());
-    EXPECT_EQ(errors(), Strings{kCannotOpen});
+    expectCannotOpen(defaultFile("ballShape", 1));
     EXPECT_FALSE(std::filesystem::exists(path("data")));
     EXPECT_EQ(folderEntries(workspace()), Strings{"plain"});
 }
@@ -98,6 +107,7 @@ TEST_F(MorlakFailure, EmptyWorkspaceFailsTheDefaultFolderOnly)
     host::interpreter().workspaceRoot.clear();
     EXPECT_FALSE(morlak());
     EXPECT_EQ(errors(), Strings{kCannotOpen});
+    EXPECT_EQ(warnings(), Strings{"the workspace is not known, so there is no default folder: give one with -p"});
     EXPECT_TRUE(infos().empty());
     EXPECT_FALSE(fileExists("/data//ballShape.1.mcf"));
 

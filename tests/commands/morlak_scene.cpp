@@ -84,6 +84,11 @@ std::vector<std::string> MorlakScene::infos() const
     return inprocesstest::messagesOf(host::MessageKind::Info);
 }
 
+std::vector<std::string> MorlakScene::warnings() const
+{
+    return inprocesstest::messagesOf(host::MessageKind::Warning);
+}
+
 void MorlakScene::clearMessages()
 {
     host::messageLog().clear();

@@ -34,6 +34,7 @@ protected:
 
     std::vector<std::string> errors() const;
     std::vector<std::string> infos() const;
+    std::vector<std::string> warnings() const;
     void clearMessages();
 
 private:

@@ -168,20 +168,55 @@ TEST_F(Obj2Mcf, APictureGivenByMistakeIsRefused) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"picture.obj"});
 }
 
-TEST_F(Obj2Mcf, AnOutputFolderThatDoesNotExistFails) {
+// The null device takes the cache and stays the device, whatever the
+// system calls it.
+TEST_F(Obj2Mcf, WritesIntoTheNullDevice) {
     writeFile(path("in.obj"), "v 1 2 3\n");
-    EXPECT_FALSE(mel(convert(path("in.obj"), path("missing/out.mcf"))));
-    expectOnlyMessage(host::MessageKind::Error, "Failed to open file " + path("missing/out.mcf"));
+#ifdef _WIN32
+    const std::string nullDevice = "NUL";
+#else
+    const std::string nullDevice = "/dev/null";
+#endif
+    ASSERT_TRUE(mel(convert(path("in.obj"), nullDevice)));
+    expectOnlyMessage(host::MessageKind::Info, "obj2mcf writes " + nullDevice);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.obj"});
 }
 
-TEST_F(Obj2Mcf, AnOutputThatCannotBeReplacedIsAWriteFailure) {
-    writeFile(path("in.obj"), "v 1 2 3\n");
-    fs::create_directory(path("out.mcf"));
-    EXPECT_FALSE(mel(convert(path("in.obj"), path("out.mcf"))));
-    expectOnlyMessage(host::MessageKind::Error, "Failed to write file " + path("out.mcf"));
-    EXPECT_TRUE(fs::is_directory(path("out.mcf")));
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.obj", "out.mcf"}));
+// An output that cannot be opened for writing fails with the open message,
+// after the input was read, and leaves everything as it was. An output that
+// is the input, by whatever name, would replace the OBJ with its own cache.
+TEST_F(Obj2Mcf, AnOutputThatCannotBeOpenedFailsAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        const char* output;
+        void (*make)(const std::string& folder);
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", "missing/out.mcf", nullptr},
+        {"a folder in the way", "out", [](const std::string& folder) { fs::create_directory(folder + "/out"); }},
+        {"the input itself", "in.obj", nullptr},
+        {"the input, spelt another way", "./in.obj", nullptr},
+        {"a hard link to the input", "out",
+         [](const std::string& folder) { fs::create_hard_link(folder + "/in.obj", folder + "/out"); }},
+#ifndef _WIN32
+        {"a symbolic link to the input", "out",
+         [](const std::string& folder) { fs::create_symlink("in.obj", folder + "/out"); }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        writeFile(path("in.obj"), "v 1 2 3\n");
+        if (c.make != nullptr) {
+            c.make(folder_);
+        }
+        const std::vector<std::string> entriesBefore = folderEntries();
+        EXPECT_FALSE(mel(convert(path("in.obj"), path(c.output))));
+        expectOnlyMessage(host::MessageKind::Error, "Failed to open file " + path(c.output));
+        EXPECT_EQ(readFile(path("in.obj")), "v 1 2 3\n");
+        EXPECT_EQ(folderEntries(), entriesBefore);
+    }
 }
 
 }  // namespace

@@ -170,6 +170,68 @@ TEST_F(MayaHost, ABadEnvironmentFileStopsTheRunBeforeItStarts) {
     EXPECT_TRUE(contains(run("-env \"" + folder_ + "/bad.env\" -c 1").err, "bad.env:2:"));
 }
 
+#if !defined(_WIN32)
+// With a small stack the parser's guard still stops deep nesting with an
+// error before the stack ends, and long chains, which are not nesting, run.
+TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError) {
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string script;
+        int exitCode;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"parentheses", "print " + repeated("(", 100000) + "1" + repeated(")", 100000) + ";\n", 1, ""},
+        {"if statements", repeated("if (1) ", 100000) + "print 1;\n", 1, ""},
+        {"calls", "print " + repeated("abs(", 100000) + "1" + repeated(")", 100000) + ";\n", 1, ""},
+        {"blocks", repeated("{", 100000) + repeated("}", 100000) + "\n", 1, ""},
+        {"operator chain", "print (0" + repeated(" + 1", 100000) + ");\n", 0, "100000"},
+        {"else if chain", "int $x = 999;\nif ($x < 0) print \"none\";\n" +
+                              repeated("else if ($x == 0) print \"zero\";\n", 999) +
+                              "else print \"last\";\n", 0, "last"},
+    };
+    for (const Case& c : cases) {
+        hosttest::writeFile(folder_ + "/deep.mel", c.script);
+        const ProgramRun result =
+            hosttest::runProgram("ulimit -s 64 && \"" + mayahostPath() + "\" \"" + folder_ + "/deep.mel\"", folder_);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.what;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(contains(result.err, "Nesting too deep")) << c.what << "\n" << result.err;
+        }
+    }
+}
+// Standard output that cannot take what is printed fails the run with a
+// message, also past a file-size limit (no death by SIGXFSZ).
+TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun) {
+    const std::string host = "\"" + mayahostPath() + "\"";
+    const std::string big = "'string $s = \"0123456789\"; for ($i = 0; $i < 12; $i++) $s = $s + $s; print $s;'";
+    struct Case {
+        std::string commandLine;  // run in a group whose own output is captured
+        int exitCode;
+        bool reported;  // the message about standard output
+    };
+    const Case cases[] = {
+        {host + " -c 'print \"x\";' > /dev/full", 1, true},
+        {host + " --help > /dev/full", 1, true},
+        {host + " -c 'error \"boom\";' > /dev/full", 1, false},  // nothing for standard output
+        {"ulimit -f 1; " + host + " -c " + big + " > \"" + folder_ + "/big.txt\"", 1, true},
+        {"ulimit -f 1; " + host + " -c 'print \"fits\";' > \"" + folder_ + "/small.txt\"", 0, false},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = hosttest::runProgram("{ " + c.commandLine + "; }", folder_);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.commandLine << "\n" << result.err;
+        EXPECT_EQ(contains(result.err, "mayahost: cannot write to standard output"), c.reported)
+            << c.commandLine << "\n" << result.err;
+    }
+}
+#endif
+
 TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin) {
     const ProgramRun result = run("-plugin-path \"" HOSTTEST_PLUGIN_DIR "\" -fail-registration registerCommand:hostTestEcho",
                                   "loadPlugin hosttest_plugin;\nprint \"not reached\\n\";\n");

@@ -1,7 +1,8 @@
-// The command table as the host and the scene use it, ArgCursor, and the
+// The command table as the host and the scene use it, flag parsing, and the
 // session built-ins (workspace, currentTime, playbackOptions, about).
 #include <gtest/gtest.h>
 
+#include "mel/flags.h"
 #include "mel_test_support.h"
 
 namespace {
@@ -129,50 +130,75 @@ TEST(MelCommands, ACommandMayRemoveItselfWhileRunning) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST(MelCommands, ArgCursorReadsFlagsBothWays) {
+TEST(MelCommands, FlagsReadTheSameInBothSyntaxes) {
     meltest::Session session;
     struct Seen {
         std::string name;
         int count = 0;
         double scale = 0;
         bool on = false;
+        bool world = false;
+        bool query = false;
+        double along[3] = {0, 0, 0};
         std::vector<std::string> positional;
     } seen;
+    static const std::vector<mel::FlagDef> flags = {
+        {"n", "name", mel::FlagType::String},      {"c", "count", mel::FlagType::Int},
+        {"s", "scale", mel::FlagType::Float},      {"o", "on", mel::FlagType::Bool},
+        {"w", "world", mel::FlagType::None},       {"t", "translate", mel::FlagType::Float, 3}};
     session.interp.defineCommand("reader", [&seen](mel::Interpreter& interp, const mel::CommandCall& call, Value&) {
-        mel::ArgCursor args(interp, call);
-        if (!args.string("n", "name", seen.name) || !args.integer("c", "count", seen.count) ||
-            !args.number("s", "scale", seen.scale) || !args.boolean("o", "on", seen.on)) {
+        mel::ParsedFlags args;
+        if (!mel::parseFlags(interp, call, flags, args, mel::kQueryMode)) {
             return false;
         }
-        seen.positional.clear();
-        for (const Value& v : args.positional({{"n", 1}, {"-name", 1}, {"c", 1}, {"count", 1}, {"s", 1}, {"scale", 1},
-                                                  {"o", 1}, {"on", 1}, {"w", 0}})) {
-            seen.positional.push_back(v.asString());
+        seen.name = args.text("name");
+        seen.count = args.integer("count");
+        seen.scale = args.number("scale");
+        seen.on = args.boolean("on");
+        seen.world = args.has("world");
+        seen.query = args.query();
+        for (int i = 0; i < 3; ++i) {
+            seen.along[i] = args.numberAt("translate", i, -1.0);
         }
-        return args.has("w", "world") == (seen.positional.size() == 1);
+        seen.positional = mel::positionalNames(args);
+        return true;
     });
-    ASSERT_TRUE(session.run("reader -name cube -c 3 -s 0.5 -o yes -w node1;"));
+    ASSERT_TRUE(session.run("reader -name cube -c 3 -s 0.5 -o yes -w -t 1 2 3.5 node1;"));
     EXPECT_EQ(seen.name, "cube");
     EXPECT_EQ(seen.count, 3);
     EXPECT_EQ(seen.scale, 0.5);
     EXPECT_TRUE(seen.on);
+    EXPECT_TRUE(seen.world);
+    EXPECT_EQ(seen.along[2], 3.5);
     EXPECT_EQ(seen.positional, std::vector<std::string>{"node1"});
-    ASSERT_TRUE(session.run("reader(\"-n\", \"sphere\", \"-count\", \"7\", \"-scale\", 2, \"-on\", \"off\", \"a\", \"b\");"));
-    EXPECT_EQ(seen.name, "sphere");
+    ASSERT_TRUE(session.run("reader(\"-n\", \"sphere\", \"-count\", \"7\", \"-scale\", 2, \"-on\", \"off\", "
+                            "\"-n\", \"last\", {\"a\", \"b\"});"));
+    EXPECT_EQ(seen.name, "last");  // the last use of a flag counts
     EXPECT_EQ(seen.count, 7);
     EXPECT_EQ(seen.scale, 2.0);
     EXPECT_FALSE(seen.on);
+    EXPECT_FALSE(seen.world);
+    EXPECT_EQ(seen.along[0], -1.0);
     EXPECT_EQ(seen.positional, (std::vector<std::string>{"a", "b"}));
+    // In query mode flags take no values.
+    ASSERT_TRUE(session.run("reader -q -name -on x;"));
+    EXPECT_TRUE(seen.query);
+    EXPECT_EQ(seen.name, "");
+    EXPECT_TRUE(seen.on);
+    EXPECT_EQ(seen.positional, std::vector<std::string>{"x"});
 
     struct Bad {
         const char* text;
         const char* error;
     } bad[] = {
-        {"reader -c 3 -s 1 -o 1;", "line 1: Flag '-n' needs an argument of type string"},
-        {"reader -n x -c three -s 1 -o 1;", "line 1: Flag '-c' needs an argument of type int"},
-        {"reader -n x -c 3 -s 1.5x -o 1;", "line 1: Flag '-s' needs an argument of type float"},
-        {"reader -n x -c 3 -s 1 -o maybe;", "line 1: Flag '-o' needs an argument of type boolean"},
-        {"reader -n x -c 3 -s 1 -o;", "line 1: Flag '-o' needs an argument of type boolean"},
+        {"reader -x 1;", "line 1: Invalid flag '-x'"},
+        {"reader -e;", "line 1: Invalid flag '-e'"},
+        {"reader -n;", "line 1: Flag '-n' needs an argument of type string"},
+        {"reader -n x -c three;", "line 1: Flag '-c' needs an argument of type int"},
+        {"reader -s 1.5x;", "line 1: Flag '-s' needs an argument of type float"},
+        {"reader -o maybe;", "line 1: Flag '-o' needs an argument of type boolean"},
+        {"reader -o;", "line 1: Flag '-o' needs an argument of type boolean"},
+        {"reader -t 1 2;", "line 1: Flag '-t' needs 3 arguments of type float"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.text);
@@ -180,6 +206,25 @@ TEST(MelCommands, ArgCursorReadsFlagsBothWays) {
         EXPECT_FALSE(session.run(b.text));
         EXPECT_EQ(session.out.errors, std::vector<std::string>{b.error});
     }
+}
+
+// One rule for boolean words wherever the host reads one.
+TEST(MelCommands, BooleanWords) {
+    const struct {
+        const char* word;
+        int truth;  // -1: not a boolean word
+    } words[] = {{"1", 1}, {"true", 1}, {"on", 1}, {"yes", 1}, {"0", 0}, {"false", 0},
+                 {"off", 0}, {"no", 0}, {"True", -1}, {"YES", -1}, {"", -1}, {"2", -1}};
+    for (const auto& w : words) {
+        bool value = false;
+        const bool known = mel::booleanWord(w.word, value);
+        EXPECT_EQ(known ? int(value) : -1, w.truth) << w.word;
+    }
+    meltest::Session session;
+    std::string result;
+    ASSERT_TRUE(session.run("int $t[] = {true, on, yes, false, off, no}; string $s = `stringArrayToString $t \",\"`;"
+                            " $s;", &result));
+    EXPECT_EQ(result, "1,1,1,0,0,0");
 }
 
 TEST(MelCommands, WorkspaceTimeAndPlayback) {

@@ -40,7 +40,6 @@ TEST(MelLimits, DeepNestingIsASyntaxError) {
         {"if statements", repeated("if (1) ", deep) + "print 1;"},
         {"calls", "print " + repeated("abs(", deep) + "1" + repeated(")", deep) + ";"},
         {"array literal", "$a = " + repeated("{", deep) + repeated("}", deep) + ";"},
-        {"long operator chain", "print (1" + repeated(" + 1", deep) + ");"},
         {"index chain", "int $a[]; print $a" + repeated("[0]", deep) + ";"},
     };
     for (const Case& c : cases) {
@@ -60,6 +59,44 @@ TEST(MelLimits, NestingWithinTheLimitsRuns) {
     ASSERT_TRUE(session.run(
         "proc int depth(int $n) { if ($n == 0) return 0; return 1 + depth($n - 1); } print (\" \" + depth(200));"));
     EXPECT_EQ(session.out.printed, "75001 200");
+}
+
+// A chain is not nesting: however long, a flat operator chain or an
+// `else if` chain is one level for the parser and the evaluator.
+TEST(MelLimits, LongChainsAreNotNesting) {
+    std::string arms;
+    for (int i = 0; i < 3000; ++i) {
+        arms += "else if ($x == " + std::to_string(i) + ") print \"arm " + std::to_string(i) + "\";\n";
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* printed;
+    } cases[] = {
+        {"sum", "print (0" + repeated(" + 1", 100000) + ");", "100000"},
+        {"mixed operators", "print (1" + repeated(" + 2 - 1", 20000) + ");", "20001"},
+        {"string concatenation", "print (\"\"" + repeated(" + \"ab\"", 3000) + " == \"" + repeated("ab", 3000) + "\");",
+         "1"},
+        {"logical", "print (0" + repeated(" || 0", 20000) + " || 1" + repeated(" && 1", 20000) + ");", "1"},
+        {"chain of nested terms", "print (0" + repeated(" + (1 + (1 + 1))", 20000) + ");", "60000"},
+        {"else if, last arm", "int $x = 2999;\nif ($x < 0) print \"none\";\n" + arms, "arm 2999"},
+        {"else if, final else", "int $x = 9999;\nif ($x < 0) print \"none\";\n" + arms +
+                                    "else print \"else\";", "else"},
+        {"else if in a proc", "proc string pick(int $x) { if ($x < 0) return \"none\";\n" +
+                                  std::string("else if ($x == 0) return \"zero\";\n") + repeated("else if ($x == 1) return \"one\";\n", 2000) +
+                                  "return \"many\"; }\nprint (pick(1) + pick(7));", "onemany"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        meltest::Session session;
+        EXPECT_TRUE(session.run(c.text));
+        EXPECT_EQ(session.out.printed, c.printed);
+        EXPECT_TRUE(session.out.errors.empty());
+        EXPECT_TRUE(mel::parseOnly(c.text, nullptr));
+    }
+    // Real nesting inside a chain is still nesting.
+    expectStopped("print (0 + " + repeated("(1 + ", 100000) + "1" + repeated(")", 100000) + ");", "Nesting too deep");
+    expectStopped("if (0) print 0; else if (1) " + repeated("{", 100000) + repeated("}", 100000), "Nesting too deep");
 }
 
 TEST(MelLimits, RunawayRecursionStops) {

@@ -73,6 +73,45 @@ TEST_F(CommandFaults, AFullDeviceFailsEitherCommand)
     EXPECT_EQ(entries(path("capture")), Strings{"ballShape.1.mcf"});
 }
 
+// A name that leads to a FIFO or a folder is a file that cannot be opened,
+// each command with its own message, and nothing waits for a reader.
+TEST_F(CommandFaults, ANameLeadingToAFifoOrAFolderCannotBeOpened)
+{
+    writeFile(path("in.obj"), objText());
+    ASSERT_TRUE(fs::create_directory(path("capture")));
+    ASSERT_TRUE(mel("polyCube -n ball;"));
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(fs::create_directory(path("folder")));
+    struct Case {
+        const char* command;
+        std::string output;
+        std::string run;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"obj2mcf", path("out.mcf"), "obj2mcf -i " + quoted(path("in.obj")) + " -o " + quoted(path("out.mcf")) + ";",
+         "Failed to open file " + path("out.mcf")},
+        {"morlak", path("capture/ballShape.1.mcf"), "morlak -p " + quoted(path("capture")) + ";",
+         " Cannot open file for writing!"},
+    };
+    for (const char* target : {"pipe", "folder"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.command) + " into a link to " + target);
+            ASSERT_EQ(symlink(path(target).c_str(), c.output.c_str()), 0);
+            clearMessages();
+            EXPECT_FALSE(mel(c.run));
+            EXPECT_EQ(errors(), Strings{c.message});
+            EXPECT_TRUE(infos().empty());
+            struct stat info;
+            EXPECT_EQ(lstat(c.output.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced";
+            fs::remove(c.output);
+        }
+    }
+    EXPECT_EQ(entries(workspace()), (Strings{"capture", "data", "folder", "in.obj", "pipe"}));
+    EXPECT_TRUE(entries(path("capture")).empty());
+}
+
 // morlak's own tests limit its file size; obj2mcf's here.
 TEST_F(CommandFaults, Obj2mcfUnderAFileSizeLimitKeepsTheEarlierFile)
 {

@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,11 @@ bool haveFileSizeLimit()
     return true;
 }
 
-std::string inChildWithFileSizeLimit(unsigned long bytes, const std::function<std::string()>& body)
+namespace {
+
+// Runs `prepare`, then (if it had nothing to complain of) `body`, in a child
+// process, and returns what they said.
+std::string inChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body)
 {
     int report[2];
     if (pipe(report) != 0) {
@@ -33,9 +38,10 @@ std::string inChildWithFileSizeLimit(unsigned long bytes, const std::function<st
     }
     if (child == 0) {
         close(report[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, bytes};
-        std::string wrong = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : "setrlimit failed";
+        std::string wrong = prepare();
+        if (wrong.empty()) {
+            wrong = body();
+        }
         // The pipe is not a file: the limit does not apply to it.
         std::size_t sent = 0;
         while (sent < wrong.size()) {
@@ -64,6 +70,33 @@ std::string inChildWithFileSizeLimit(unsigned long bytes, const std::function<st
     return wrong;
 }
 
+}  // namespace
+
+std::string inChildWithFileSizeLimit(unsigned long bytes, const std::function<std::string()>& body)
+{
+    return inChild(
+        [bytes]() -> std::string {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{bytes, bytes};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "setrlimit failed";
+        },
+        body);
+}
+
+std::string asUnprivilegedUser(const std::function<std::string()>& body)
+{
+    if (geteuid() != 0) {
+        return body();
+    }
+    return inChild(
+        []() -> std::string {
+            const gid_t group = kUnprivilegedId;
+            const bool dropped = setgroups(1, &group) == 0 && setgid(kUnprivilegedId) == 0 && setuid(kUnprivilegedId) == 0;
+            return dropped ? "" : "could not become the unprivileged user";
+        },
+        body);
+}
+
 #else
 
 bool haveFileSizeLimit()
@@ -74,6 +107,11 @@ bool haveFileSizeLimit()
 std::string inChildWithFileSizeLimit(unsigned long, const std::function<std::string()>&)
 {
     return "no file size limit on Windows";
+}
+
+std::string asUnprivilegedUser(const std::function<std::string()>& body)
+{
+    return body();
 }
 
 #endif

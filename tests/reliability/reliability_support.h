@@ -1,6 +1,6 @@
 // What the fault-injection tests share: a folder of the running test's own
-// and whole-file reads and writes (from the shared test support), and a
-// child process with a file size limit.
+// and whole-file reads and writes (from the shared test support), and child
+// processes with a file size limit or without root's rights.
 #pragma once
 
 #include <functional>
@@ -32,5 +32,13 @@ bool haveFileSizeLimit();
 // could not run or died. `body` reports what was wrong in its own return
 // value: an empty string for "all well".
 std::string inChildWithFileSizeLimit(unsigned long bytes, const std::function<std::string()>& body);
+
+// The user and group id (nobody, nogroup) that asUnprivilegedUser becomes.
+constexpr unsigned kUnprivilegedId = 65534;
+
+// Runs `body` as a user without root's rights, and returns what it returned
+// (as inChildWithFileSizeLimit does): run as root, in a child process that
+// has become kUnprivilegedId; run as anyone else, directly.
+std::string asUnprivilegedUser(const std::function<std::string()>& body);
 
 }  // namespace reliability

@@ -54,6 +54,7 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         {"from-obj", path("seq.####.obj"), "-o", path("out")},  // sequence without --frames
         {"from-obj", path("seq.####.obj"), "--frames", "5-3", "-o", path("out")},
         {"from-obj", path("plain.obj"), "--frames", "1-3", "-o", path("out")},  // no placeholder
+        {"from-obj", path("seq.####.obj"), "--frames", "1-3", "-o", path("out"), "-j", "0"},
         {"to-obj", path("a.mcf")},
         {"sample", path("a")},
         {"sample", path("a"), "--frame", "x"},
@@ -62,7 +63,6 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         {"to-pc2", path("a"), "--frames", "1-2", "-o", path("o.pc2"), "--step", "0"},
         {"from-pc2", path("in.pc2"), "-o", path("p")},
         {"preview", path("a"), "--frames", "1-2", "-o", path("p.png"), "--count", "0"},
-        {"preview", path("a"), "-o", path("p.png")},
     };
     for (const auto& words : usageErrors) {
         std::string shown;
@@ -72,7 +72,7 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
         EXPECT_FALSE(result.err.empty()) << shown;
     }
     for (const char* name :
-         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview"}) {
+         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview", "ls", "clean", "retime"}) {
         const RunResult result = mcf({name, "--help"});
         EXPECT_EQ(result.exitCode, 0) << name;
         EXPECT_TRUE(contains(result.out, std::string("Usage: mcf ") + name)) << result.out;
@@ -80,6 +80,9 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
     const RunResult overview = mcf({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     EXPECT_TRUE(contains(overview.out, "from-pc2"));
+    const RunResult version = mcf({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("mcf ", 0), 0u) << version.out;
     // Nothing was created by any refused invocation.
     EXPECT_EQ(listing(), std::vector<std::string>{"a.mcf"});
 }
@@ -125,6 +128,10 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     Bytes nurbs;
     nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
     for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) nurbs.f64(v);
+    // Without UVs the ids mean nothing: a producer's 0, 1, 2 must not fail.
+    CacheFrame withoutUvs = twoQuads();
+    withoutUvs.uValues.clear();
+    withoutUvs.vValues.clear();
     Bytes nurbsWrongTopology;
     nurbsWrongTopology.i32(1).i32(1).i32(1).i32(1).i32(3).i32(0).i32(0).f64(0).f64(0).f64(0);
 
@@ -146,6 +153,8 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
         {"vertex id out of range", withInt(24 + 8 * 5, 6), 1, "vertex id 6 of face vertex 5 is out of range (0..5)"},
         {"UV id out of range", withInt(28 + 8 * 2, 9), 1, "UV id 9 of face vertex 2 is out of range (0..5, or -1)"},
         {"UV id -1 is allowed", withInt(28, -1), 0, "ok (mesh)"},
+        {"UV ids of a file without UVs", fileOf(withoutUvs), 0, "ok (mesh)"},
+        {"a polygon of two corners", withInt(16, 2), 1, "polygon 0 has 2 corners, fewer than 3"},
         {"NURBS length, other topology", nurbsWrongTopology.data(), 1, "NURBS-variant length"},
     };
     for (const auto& c : cases) {
@@ -218,6 +227,44 @@ TEST_F(McfCli, DiffReportsTopologyAndTheLargestPointDistance) {
     const RunResult missing = mcf({"diff", path("a.mcf"), path("none.mcf")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(contains(missing.err, path("none.mcf")));
+}
+
+// The same points are not the same cache when what textures it differs; UV
+// ids count only where both files hold UVs, as in validate.
+TEST_F(McfCli, DiffTakesUvsIntoAccount) {
+    CacheFrame movedUv = twoQuads();
+    movedUv.uValues[3] = 0.75f;
+    CacheFrame otherUvIds = twoQuads();
+    otherUvIds.uvIds[0] = 5;
+    CacheFrame noUvs = twoQuads();
+    noUvs.uValues.clear();
+    noUvs.vValues.clear();
+    CacheFrame noUvsOtherIds = noUvs;
+    noUvsOtherIds.uvIds.assign(noUvs.uvIds.size(), -1);
+    writeFrame("a.mcf", twoQuads());
+    writeFrame("moved-uv.mcf", movedUv);
+    writeFrame("other-uv-ids.mcf", otherUvIds);
+    writeFrame("no-uvs.mcf", noUvs);
+    writeFrame("no-uvs-other-ids.mcf", noUvsOtherIds);
+    const struct {
+        const char* a;
+        const char* b;
+        int exitCode;
+        const char* part;
+    } cases[] = {
+        {"a.mcf", "moved-uv.mcf", 1, "uvs: different"},
+        {"a.mcf", "other-uv-ids.mcf", 1, "topology: different (UV ids differ)"},
+        {"a.mcf", "no-uvs.mcf", 1, "uvs: different"},
+        {"no-uvs.mcf", "no-uvs-other-ids.mcf", 0, "topology: same"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = mcf({"diff", path(c.a), path(c.b)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.a << " " << c.b << "\n" << run.out;
+        EXPECT_TRUE(contains(run.out, c.part)) << run.out;
+        EXPECT_TRUE(contains(run.out, c.exitCode == 0 ? "\nequal\n" : "\ndiffer\n")) << run.out;
+        const RunResult json = mcf({"diff", "--json", path(c.a), path(c.b)});
+        EXPECT_TRUE(contains(json.out, c.exitCode == 0 ? "\"equal\": true" : "\"equal\": false")) << json.out;
+    }
 }
 
 const char kTriangleObj[] =
@@ -306,7 +353,7 @@ TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
 
         std::filesystem::create_directories(path("cache"));
         const RunResult result =
-            mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq"), "--jobs", "3"});
+            mcf({"from-obj", path(c.pattern), "--frames", c.frames, "-o", path("cache/seq"), "-j", "3"});
         ASSERT_EQ(result.exitCode, 0) << c.pattern << "\n" << result.err;
         for (std::int32_t i = 0; i < 5; ++i) {
             const std::string name = "cache/seq." + std::to_string(c.first + i) + ".mcf";
@@ -393,20 +440,21 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
 
     // The second sample missing: a warning naming it, the first unblended.
     std::remove(path("d.11.mcf").c_str());
-    const RunResult unblended = mcf({"sample", path("d"), "--frame", "8", "--step", "5", "-o", path("first.mcf")});
+    const RunResult unblended = mcf(
+        {"sample", path("d"), "--frame", "8", "--min", "1", "--max", "24", "--step", "5", "-o", path("first.mcf")});
     EXPECT_EQ(unblended.exitCode, 0) << unblended.err;
     EXPECT_TRUE(contains(unblended.out, "weight 0.4"));
     EXPECT_TRUE(contains(unblended.err, "warning: " + path("d.11.mcf")));
     EXPECT_EQ(readFile("first.mcf"), readFile("d.6.mcf"));
 
-    // The node's defaults: 1..24, step 1; frame 30 reads 24, nothing else.
+    // The range from disk, 6..24, and step 1: frame 30 reads 24, nothing else.
     writeFrame("d.24.mcf", twoQuads(3.0));
     const RunResult clamped = mcf({"sample", path("d"), "--frame", "30"});
     EXPECT_EQ(clamped.exitCode, 0);
     EXPECT_TRUE(contains(clamped.out, "sample frame 24: " + path("d.24.mcf")));
     EXPECT_TRUE(contains(clamped.out, "no blend"));
 
-    const RunResult missingFirst = mcf({"sample", path("d"), "--frame", "3", "-o", path("none.mcf")});
+    const RunResult missingFirst = mcf({"sample", path("d"), "--frame", "3", "--min", "1", "-o", path("none.mcf")});
     EXPECT_EQ(missingFirst.exitCode, 1);
     EXPECT_TRUE(contains(missingFirst.err, path("d.3.mcf") + ": cannot open"));
     EXPECT_FALSE(exists("none.mcf"));

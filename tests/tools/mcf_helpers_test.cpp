@@ -139,4 +139,26 @@ TEST(RunOverFrames, RunsEveryFrameOnceAndSortsTheFailures) {
     EXPECT_EQ(failed, (std::vector<std::int32_t>{-40, 0, 40, 80, 120}));
 }
 
+TEST(ProgressLine, CountsFailuresEstimatesLongRunsAndEndsWithTheTotals)
+{
+    const std::string empty(40, ' ');
+    const struct {
+        std::int64_t done, failed, total;
+        double elapsed;
+        std::string expected;
+    } cases[] = {
+        {0, 0, 300, 0.0, "[" + empty + "] 0/300"},
+        {150, 0, 300, 1.0, "[" + std::string(20, '#') + std::string(20, ' ') + "] 150/300"},
+        {150, 3, 300, 1.9, "[" + std::string(20, '#') + std::string(20, ' ') + "] 150/300, 3 failed"},
+        // Two seconds in, half done: as long again.
+        {150, 3, 300, 6.0, "[" + std::string(20, '#') + std::string(20, ' ') + "] 150/300, 3 failed, about 0:06 left"},
+        {1, 0, 4000, 2.0, "[" + empty + "] 1/4000, about 2:13:18 left"},
+        {300, 3, 300, 12.34, "[" + std::string(40, '#') + "] 300 frames: 297 done, 3 failed, 12.3 s"},
+        {5, 5, 5, 0.2, "[" + std::string(40, '#') + "] 5 frames: 0 done, 5 failed, 0.2 s"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mcf::progressLine(c.done, c.failed, c.total, c.elapsed), c.expected);
+    }
+}
+
 }  // namespace

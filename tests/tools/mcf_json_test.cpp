@@ -63,6 +63,8 @@ TEST_F(McfJson, EveryKeyIsThereOnAnErrorWithTheReason)
 {
     writeFrame("a.mcf", twoQuads());
     writeText("broken.mcf", "not a cache");
+    writeFrame("s.1.mcf", twoQuads());
+    writeFrame("s.6.mcf", twoQuads(1));
     const struct {
         const char* name;
         std::vector<std::string> good;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "mcf_test_support.h"
 
 namespace mcftest {
@@ -100,6 +102,42 @@ TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "c.3.mcf"}));
 }
 
+// A FIFO with no writer would hold the tool inside the open for ever.
+TEST_F(McfPc2, BothDirectionsRefuseAFifoAtOnceAndWriteNothing) {
+    writeFrame("c.1.mcf", frameAt(1));
+    ASSERT_EQ(mkfifo(path("c.2.mcf").c_str(), 0600), 0);
+    const RunResult toPc2 = mcf({"to-pc2", path("c"), "--frames", "1-2", "-o", path("c.pc2")});
+    EXPECT_EQ(toPc2.exitCode, 1);
+    EXPECT_TRUE(contains(toPc2.err, path("c.2.mcf") + ": cannot open: not a regular file")) << toPc2.err;
+
+    ASSERT_EQ(mkfifo(path("in.pc2").c_str(), 0600), 0);
+    const RunResult fromPc2 = mcf({"from-pc2", path("in.pc2"), "--topology", path("c.1.mcf"), "-o", path("out")});
+    EXPECT_EQ(fromPc2.exitCode, 1);
+    EXPECT_TRUE(contains(fromPc2.err, path("in.pc2") + ": cannot open: not a regular file")) << fromPc2.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "in.pc2"}));
+}
+
+// IN and --topology given the other way round are told as such, before
+// either file is read.
+TEST_F(McfPc2, FromPc2SaysWhenItsInputsLookSwapped) {
+    writeFrame("c.1.mcf", frameAt(1));
+    Bytes pc2 = pc2Header(6, 1, 1, 2);
+    writeFile("in.pc2", addSamples(pc2, 2).data());
+    const std::vector<std::vector<std::string>> swapped = {
+        {path("c.1.mcf"), "--topology", path("in.pc2")},
+        {path("in.pc2"), "--topology", path("in.PC2")},
+        {path("c.1.mcf"), "--topology", path("c.1.mcf")},
+    };
+    for (std::vector<std::string> arguments : swapped) {
+        arguments.insert(arguments.begin(), "from-pc2");
+        arguments.insert(arguments.end(), {"-o", path("out/p"), "--mkdir"});
+        const RunResult run = mcf(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[1];
+        EXPECT_TRUE(contains(run.err, "swapped?")) << run.err;
+        EXPECT_FALSE(exists("out"));
+    }
+}
+
 TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
     writeFrame("topo.mcf", twoQuads());
     Bytes fine = pc2Header(6, 1.0f, 1.0f, 2);
@@ -121,6 +159,8 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
     Bytes version2 = pc2Header(6, 1.0f, 1.0f, 2, 2);
     addSamples(version2, 2);
     Bytes noPoints = pc2Header(0, 1.0f, 1.0f, 1000000);
+    Bytes sharedFrames = pc2Header(6, 1.0f, 0.0004f, 3);  // 1, 1.0004, 1.0008: all frame 1
+    addSamples(sharedFrames, 3);
 
     const struct {
         const char* name;
@@ -140,6 +180,7 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
         {"frames between whole frames", halfFrames.data(), "not a whole frame"},
         {"rate zero", zeroRate.data(), "is not positive"},
         {"samples without points", noPoints.data(), "holds 0 points per sample"},
+        {"samples sharing a frame", sharedFrames.data(), "samples 0 and 1 both land on frame 1"},
     };
     for (const auto& c : cases) {
         writeFile("in.pc2", c.bytes);

@@ -1,5 +1,5 @@
-// Loading one mesh cache file for inspection, and the structural checks that
-// `validate` applies (and `info`, `to-obj` and `preview` rely on).
+// Loading one mesh cache file for inspection, checked as `validate` checks
+// it (which `info`, `to-obj` and `preview` rely on).
 #pragma once
 
 #include <cstdint>
@@ -35,16 +35,10 @@ struct CacheFileReport {
     bool valid() const { return opened && frameRead && problems.empty(); }
 };
 
-// Opens the file (a regular file only), reads its header and then the whole frame through
-// the library reader, closes it, and runs every structural check. Never
-// fails as a call: whatever went wrong is in the report.
+// Runs the checks of `validate` on the file (frame_check.h; warnings are
+// not problems), then reads the whole frame through the library reader.
+// Never fails as a call: whatever went wrong is in the report.
 CacheFileReport inspectCacheFile(const std::string& path);
-
-// The checks alone, on a frame already read whole (used by the tests and by
-// inspectCacheFile). Appends one line per failed check.
-void checkFrameStructure(const meshcache::CacheHeader& header, std::uint64_t fileSize,
-                         const meshcache::CacheFrame& frame, CacheVariant& variant,
-                         std::vector<std::string>& problems);
 
 // One line for the first problem, or for the open failure: what `validate`
 // and the converters print after the file name.

@@ -18,9 +18,10 @@ namespace {
 const char kHelp[] =
     "Usage: mcf diff [--tolerance D] [--json] A B\n"
     "Compares two mesh cache files: whether they share their topology (the\n"
-    "same point count, polygon sizes, vertex ids and UV ids), whether their\n"
-    "UVs are equal, and the largest distance between corresponding points\n"
-    "(over the points both hold) and which point it is.\n"
+    "same point count, polygon sizes and vertex ids, and UV ids where both\n"
+    "hold UVs: without UVs the ids mean nothing), whether their UVs are\n"
+    "equal, and the largest distance between corresponding points (over the\n"
+    "points both hold) and which point it is.\n"
     "\n"
     "The text ends with a line \"equal\" or \"differ\".\n"
     "\n"
@@ -32,8 +33,9 @@ const char kHelp[] =
     "\n"
     MCF_JSON_NUMBERS_HELP
     "\n"
-    "Exit status: 0 when the topology is the same and no point moved further\n"
-    "than the tolerance, 1 when they differ or a file cannot be read.\n";
+    "Exit status: 0 when the topology and the UVs are the same and no point\n"
+    "moved further than the tolerance, 1 when they differ or a file cannot\n"
+    "be read.\n";
 
 struct Comparison {
     bool sameTopology = true;
@@ -55,7 +57,10 @@ Comparison compare(const meshcache::CacheFrame& a, const meshcache::CacheFrame& 
     }
     if (a.polygonCounts != b.polygonCounts) differ("polygon sizes differ");
     if (a.polygonConnects != b.polygonConnects) differ("vertex ids differ");
-    if (a.uvIds != b.uvIds) differ("UV ids differ");
+    // Where a file holds no UVs its ids name nothing, so only a pair of
+    // textured files can disagree on them; a textured and an untextured
+    // file differ in their UVs below.
+    if (!a.uValues.empty() && !b.uValues.empty() && a.uvIds != b.uvIds) differ("UV ids differ");
     result.sameUvs = a.uValues == b.uValues && a.vValues == b.vValues;
 
     result.comparedPoints = std::min(a.points.size(), b.points.size());
@@ -87,8 +92,8 @@ int run(const Arguments& args) {
     const CacheFileReport b = a.frameRead ? inspectCacheFile(args.positionals()[1]) : CacheFileReport{};
     const CacheFileReport* unreadable = !a.frameRead ? &a : !b.frameRead ? &b : nullptr;
     const Comparison result = unreadable == nullptr ? compare(a.frame, b.frame) : Comparison{};
-    const bool equal = unreadable == nullptr && result.sameTopology && !(result.largestDistance > tolerance) &&
-                       !std::isnan(result.largestDistance);
+    const bool equal = unreadable == nullptr && result.sameTopology && result.sameUvs &&
+                       !(result.largestDistance > tolerance) && !std::isnan(result.largestDistance);
     const bool known = unreadable == nullptr;
 
     if (args.has("json")) {

@@ -19,7 +19,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf from-obj IN.obj OUT.mcf\n"
-    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [--jobs N]\n"
+    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [-j N]\n"
     "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
     "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
     "command does.\n"
@@ -28,13 +28,14 @@ const char kHelp[] =
     "inclusive range A-B reads IN with F in place of the placeholder and writes\n"
     "PREFIX.F.mcf, the name the playback node reads. A placeholder is a run of\n"
     "'#' (F padded with zeros to the run's length) or printf's %d or %0Nd.\n"
-    "Frames run on all cores; a progress bar shows on a terminal. A single\n"
-    "large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
+    "Frames run on several cores; on a terminal a progress bar shows the\n"
+    "frames done and failed and, on long runs, the time left.\n"
+    "A single large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
     "  -o, --output   the output file, or the prefix for a sequence\n"
-    "  -j, --jobs N   at most N frames at a time (default: " MCF_DEFAULT_JOBS_HELP ")\n"
+    MCF_JOBS_HELP
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"

@@ -41,6 +41,12 @@ int run(const Arguments& args) {
     const std::string* prefix = args.value("output");
     if (prefix == nullptr) return reportUsage("from-pc2", "-o PREFIX is required");
     const std::string& input = args.positionals().front();
+    // Read the other way round, a cache's header passes for PC2 counts and
+    // the error would speak of gigabytes missing.
+    if (endsWithIgnoringCase(input, ".mcf") || endsWithIgnoringCase(*topologyPath, ".pc2")) {
+        return reportUsage("from-pc2", "'" + input + "' should be the PC2 file and --topology '" + *topologyPath +
+                                           "' the cache file (are they swapped?)");
+    }
     OutputGuard guard("from-pc2", OutputKind::Cache, args);
     if (int status = guard.checkOutputWord(*prefix, ".pc2")) return status;
     guard.addInput(input);
@@ -49,8 +55,9 @@ int run(const Arguments& args) {
     CacheFileReport topology = inspectCacheFile(*topologyPath);
     if (!topology.valid()) return reportFailure(*topologyPath, firstProblem(topology));
 
-    std::FILE* stream = std::fopen(input.c_str(), "rb");
-    if (stream == nullptr) return reportFailure(input, "cannot open: " + systemErrorText(errno));
+    std::string openError;
+    std::FILE* stream = openInputFile(input, openError);
+    if (stream == nullptr) return reportFailure(input, openError);
     // Closes the PC2 stream on every path out of this call.
     struct Closer {
         std::FILE* stream;

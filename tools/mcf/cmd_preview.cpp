@@ -7,6 +7,7 @@
 #include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
 #include "output_guard.h"
+#include "point_bounds.h"
 #include "preview_render.h"
 #include "sequence_options.h"
 #include "subcommands.h"
@@ -16,15 +17,17 @@ namespace mcf {
 namespace {
 
 const char kHelp[] =
-    "Usage: mcf preview PREFIX --frames A-B -o OUT.png [--count N] [--columns C]\n"
+    "Usage: mcf preview PREFIX [--frames A-B] -o OUT.png [--count N] [--columns C]\n"
     "                   [--size PX] [--shaded]\n"
     "Draws a contact sheet: a grid of small renders of N frames spread evenly\n"
     "over A-B (both ends included) of the cache PREFIX (files PREFIX.F.mcf),\n"
     "each seen from the front right and above, orthographic, with one scale\n"
     "for all so that motion shows, and labelled with its frame number.\n"
-    "NURBS-variant files show their control vertices as dots.\n"
+    "NURBS-variant files show their control vertices as dots. Points with a NaN\n"
+    "or infinite coordinate are left out (with a warning that counts them).\n"
     "\n"
-    "  --frames A-B   the range; either end may be negative (-3-5)\n"
+    "  --frames A-B   the range; either end may be negative (-3-5); by default\n"
+    "                 the frames found on disk, spread over those that are there\n"
     "  -o, --output   the PNG to write; it appears whole or not at all\n"
     "  --count N      how many frames to draw, 1 to 64 (default 8)\n"
     "  --columns C    thumbnails per row, 1 to 16 (default 4)\n"
@@ -33,7 +36,8 @@ const char kHelp[] =
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when a chosen frame's file is missing or\n"
-    "broken or the PNG cannot be written, 2 on wrong usage.\n";
+    "broken, memory runs out (\"out of memory\") or the PNG cannot be written,\n"
+    "2 on wrong usage.\n";
 
 int readBounded(const Arguments& args, const char* name, std::int32_t low, std::int32_t high, std::int32_t& value) {
     const std::string* text = args.value(name);
@@ -49,16 +53,21 @@ int run(const Arguments& args) {
     if (args.positionals().size() != 1) return reportUsage("preview", "expects exactly one PREFIX");
     const std::string* output = args.value("output");
     if (output == nullptr) return reportUsage("preview", "-o OUT.png is required");
-    FrameRange range;
-    bool given = false;
-    if (int status = readFrameRange("preview", args, true, range, given)) return status;
     std::int32_t count = 8, columns = 4, size = 240;
     if (int status = readBounded(args, "count", 1, 64, count)) return status;
     if (int status = readBounded(args, "columns", 1, 16, columns)) return status;
     if (int status = readBounded(args, "size", 32, 1024, size)) return status;
 
     const std::string& prefix = args.positionals().front();
-    const std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
+    FrameRange range;
+    std::vector<std::int32_t> stored;
+    if (int status = readFramesOrStored("preview", args, prefix, range, stored)) return status;
+    std::vector<std::int32_t> chosen = spreadFrames(range.first, range.last, count);
+    if (!stored.empty()) {
+        // Spread over the frames that are there, so a gap is never drawn.
+        chosen = spreadFrames(0, static_cast<std::int32_t>(stored.size() - 1), count);
+        for (std::int32_t& index : chosen) index = stored[static_cast<std::size_t>(index)];
+    }
     OutputGuard guard("preview", OutputKind::Png, args);
     if (int status = guard.checkOutputWord(*output, ".mcf")) return status;
     for (std::int32_t frame : chosen) guard.addInput(meshcache::frameFileName(prefix, frame));
@@ -67,6 +76,11 @@ int run(const Arguments& args) {
     for (std::int32_t frame : chosen) {
         CacheFileReport report = inspectCacheFile(meshcache::frameFileName(prefix, frame));
         if (!report.valid()) return reportFailure(report.path, firstProblem(report));
+        const std::uint64_t nonFinite = boundsOf(report.frame.points).nonFinitePoints;
+        if (nonFinite > 0) {
+            reportWarning(report.path, std::to_string(nonFinite) +
+                                           " points are NaN or infinite: left out of the scale and the drawing");
+        }
         reports.push_back(std::move(report));
     }
     std::vector<PreviewFrame> frames;

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "cache_json.h"
 #include "cache_output.h"
 #include "diagnostics.h"
+#include "json_writer.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
 #include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "output_guard.h"
@@ -21,22 +24,32 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf sample PREFIX --frame F [--min A] [--max B] [--step S] [-o OUT.mcf]\n"
+    "                  [--json]\n"
     "Applies the playback node's rule to frame F of the cache PREFIX (files\n"
-    "PREFIX.N.mcf): clamps F to A..B, snaps it down to the stored frames A,\n"
-    "A+S, ... when S is above 1, and prints the stored frame read first, the\n"
-    "next stored frame blended in and the blend weight.\n"
+    "PREFIX.N.mcf): clamps F to A..B (and says so on standard error), snaps\n"
+    "it down to the stored frames A, A+S, ... when S is above 1, and prints\n"
+    "the stored frame read first, the next stored frame blended in and the\n"
+    "blend weight.\n"
     "It then reads the first sample whole and the second sample's points and\n"
     "blends them through the node's own playback sequence. A second file that\n"
     "is missing or cannot be read whole is reported as a warning and the first\n"
     "sample stands unblended, as in the node.\n"
     "\n"
     "  --frame F      the requested frame (required)\n"
-    "  --min A        the node's minFrame (default 1)\n"
-    "  --max B        the node's maxFrame (default 24)\n"
+    "  --min A        the node's minFrame (default: the first frame on disk, or\n"
+    "                 1 when there is none)\n"
+    "  --max B        the node's maxFrame (default: the last frame on disk, or\n"
+    "                 24 when there is none)\n"
     "  --step S       the node's frameStep (default 1: no blending)\n"
     "  -o, --output   write the mesh the node would output: the first sample's\n"
     "                 topology and UVs with the blended points\n"
     MCF_OUTPUT_OPTIONS_HELP
+    "  --json         the result as one JSON object instead: \"format\"\n"
+    "                 (\"mcf-sample/1\"), the request, \"error\" (null or why\n"
+    "                 the run failed), \"sampleFrame\", \"sampleFile\",\n"
+    "                 \"nextFrame\", \"nextFile\" and \"weight\" (null without a\n"
+    "                 blend), \"blended\", \"pointCount\", \"warnings\", \"output\"\n"
+    MCF_JSON_NUMBERS_HELP
     "\n"
     "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
     "cannot be written, 2 on wrong usage.\n";
@@ -60,15 +73,110 @@ int readInt(const Arguments& args, const char* name, std::int32_t fallback, std:
     return kExitOk;
 }
 
+// What a run found, for the text or the JSON.
+struct SampleReport {
+    meshcache::FrameSample sample;
+    std::string firstName, nextName;
+    bool blended = false;
+    bool firstRead = false;
+    std::size_t pointCount = 0;
+    std::vector<std::string> warnings;  // "FILE: message"
+    std::string error;                  // "FILE: message"
+};
+
+void writeJson(const Arguments& args, const meshcache::PlaybackRequest& request, const SampleReport& report) {
+    std::string text;
+    JsonWriter json(text);
+    beginDocument(json, "sample");
+    json.key("prefix");
+    json.value(request.prefix);
+    json.key("frame");
+    json.value(request.frame);
+    json.key("minFrame");
+    json.value(request.minFrame);
+    json.key("maxFrame");
+    json.value(request.maxFrame);
+    json.key("frameStep");
+    json.value(request.frameStep);
+    writeError(json, report.error);
+    json.key("sampleFrame");
+    json.value(report.sample.sampleFrame);
+    json.key("sampleFile");
+    json.value(report.firstName);
+    const bool next = report.sample.useNext;
+    writeKnown(json, "nextFrame", next, report.sample.nextFrame);
+    writeKnown(json, "nextFile", next, report.nextName);
+    writeKnown(json, "weight", next, report.sample.weight);
+    json.key("blended");
+    json.value(report.blended);
+    writeKnown(json, "pointCount", report.firstRead, static_cast<std::uint64_t>(report.pointCount));
+    writeInlineArray(json, "warnings", report.warnings);
+    const std::string* output = args.value("output");
+    writeKnown(json, "output", output != nullptr, output != nullptr ? *output : std::string());
+    json.endObject();
+    writeStandardOutput(text);
+}
+
+// Reports the samples' failures and writes OUT; fills `report` alike.
+int finishSample(const Arguments& args, const meshcache::PlaybackResult& played, const meshcache::CacheFrame& mesh,
+                 const std::vector<meshcache::CachePoint>& nextPoints, SampleReport& report) {
+    report.firstRead = played.first.read();
+    if (!report.firstRead) {
+        report.error = played.first.fileName + ": " + whyNotRead(played.first);
+        return reportFailure(played.first.fileName, whyNotRead(played.first));
+    }
+    report.pointCount = mesh.points.size();
+    auto warn = [&](const std::string& file, const std::string& message) {
+        report.warnings.push_back(file + ": " + message);
+        reportWarning(file, message);
+    };
+    if (played.sample.useNext) {
+        const meshcache::SampleResult& next = played.next;
+        report.blended = next.read();
+        if (!next.read()) {
+            warn(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
+        } else if (nextPoints.size() != mesh.points.size()) {
+            warn(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
+                                    std::to_string(mesh.points.size()) + ": only the points both hold blend");
+        }
+    }
+    const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
+
+    const std::string* output = args.value("output");
+    if (output == nullptr) return kExitOk;
+    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
+        *output,
+        [&](std::FILE* out, std::string& writeError) {
+            // A NURBS-variant sample stays one, so the output reads as the input did.
+            return writeCacheVariant(out, mesh, variant, writeError);
+        });
+    if (written) return kExitOk;
+    report.error = *output + ": " + meshcache::describe(written);
+    return reportFailure(*output, meshcache::describe(written));
+}
+
 int run(const Arguments& args) {
     if (args.positionals().size() != 1) return reportUsage("sample", "expects exactly one PREFIX");
     if (!args.has("frame")) return reportUsage("sample", "--frame F is required");
     const std::string& prefix = args.positionals().front();
     std::int32_t frame = 0, minFrame = 0, maxFrame = 0, frameStep = 0;
     if (int status = readInt(args, "frame", 0, frame)) return status;
-    if (int status = readInt(args, "min", 1, minFrame)) return status;
-    if (int status = readInt(args, "max", 24, maxFrame)) return status;
+    // The range defaults to the frames on disk, the node's 1..24 only when
+    // there are none to go by.
+    FrameRange stored{1, 24};
+    const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
+    if (scan.listed && !scan.frames.empty()) stored = FrameRange{scan.frames.front(), scan.frames.back()};
+    if (int status = readInt(args, "min", stored.first, minFrame)) return status;
+    if (int status = readInt(args, "max", stored.last, maxFrame)) return status;
     if (int status = readInt(args, "step", 1, frameStep)) return status;
+    // The node clamps without a word; here the user is told.
+    if (frame < minFrame || frame > maxFrame) {
+        const bool below = frame < minFrame;
+        reportWarning(prefix, "frame " + std::to_string(frame) + " is " + (below ? "below --min " : "above --max ") +
+                                  std::to_string(below ? minFrame : maxFrame) +
+                                  (args.has(below ? "min" : "max") ? "" : below ? " (the first frame on disk)" : " (the last frame on disk)") +
+                                  ": clamped to " + std::to_string(below ? minFrame : maxFrame));
+    }
 
     const std::string* output = args.value("output");
     if (output != nullptr) {
@@ -92,37 +200,25 @@ int run(const Arguments& args) {
     std::FILE* stream = nullptr;
     const meshcache::PlaybackResult played = meshcache::playFrame(request, firstSink, nextSink, stream);
 
+    SampleReport report;
+    report.sample = played.sample;
     const meshcache::FrameSample& sample = played.sample;
-    std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), played.first.fileName.c_str());
-    if (sample.useNext) {
-        const std::string nextName = meshcache::frameFileName(prefix, sample.nextFrame);
-        std::printf("next frame %d: %s\n", static_cast<int>(sample.nextFrame), nextName.c_str());
-        std::printf("weight %.10g\n", sample.weight);
-    } else {
-        std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
-    }
-    flushStandardOutput();
-
-    if (!played.first.read()) return reportFailure(played.first.fileName, whyNotRead(played.first));
-    if (sample.useNext) {
-        const meshcache::SampleResult& next = played.next;
-        if (!next.read()) {
-            reportWarning(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
-        } else if (nextPoints.size() != mesh.points.size()) {
-            reportWarning(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
-                                             std::to_string(mesh.points.size()) + ": only the points both hold blend");
+    report.firstName = played.first.fileName;
+    if (sample.useNext) report.nextName = meshcache::frameFileName(prefix, sample.nextFrame);
+    const bool asJson = args.has("json");
+    if (!asJson) {
+        std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), report.firstName.c_str());
+        if (sample.useNext) {
+            std::printf("next frame %d: %s\n", static_cast<int>(sample.nextFrame), report.nextName.c_str());
+            std::printf("weight %.10g\n", sample.weight);
+        } else {
+            std::printf("no blend (frame step %d)\n", static_cast<int>(frameStep));
         }
+        flushStandardOutput();
     }
-    const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
-
-    if (output == nullptr) return kExitOk;
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        *output,
-        [&](std::FILE* out, std::string& writeError) {
-            // A NURBS-variant sample stays one, so the output reads as the input did.
-            return writeCacheVariant(out, mesh, variant, writeError);
-        });
-    return written ? kExitOk : reportFailure(*output, meshcache::describe(written));
+    const int status = finishSample(args, played, mesh, nextPoints, report);
+    if (asJson) writeJson(args, request, report);
+    return status;
 }
 
 }  // namespace
@@ -135,7 +231,8 @@ Subcommand sampleSubcommand() {
                                          {"min", 0, true},
                                          {"max", 0, true},
                                          {"step", 0, true},
-                                         {"output", 'o', true}}),
+                                         {"output", 'o', true},
+                                         {"json", 0, false}}),
                       run};
 }
 

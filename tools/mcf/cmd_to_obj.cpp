@@ -13,7 +13,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf to-obj FILE.mcf OUT.obj\n"
-    "       mcf to-obj PREFIX --frames A-B -o 'out/name.####.obj' [--jobs N]\n"
+    "       mcf to-obj PREFIX --frames A-B -o 'out/name.####.obj' [-j N]\n"
     "Writes mesh cache files as Wavefront OBJ: the points as v lines, the UVs\n"
     "as vt lines where the file stores UVs, and one f line per polygon, with\n"
     "v/vt corners where all of the polygon's UV ids name stored UVs. A\n"
@@ -25,7 +25,7 @@ const char kHelp[] =
     "\n"
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
     "  -o, --output   the output file, or the output pattern for a sequence\n"
-    "  -j, --jobs N   at most N frames at a time (default: " MCF_DEFAULT_JOBS_HELP ")\n"
+    MCF_JOBS_HELP
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "A file that fails 'mcf validate' is not converted. Each output appears\n"

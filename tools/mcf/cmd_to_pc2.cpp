@@ -9,6 +9,7 @@
 #include "meshcache/file_names.h"
 #include "output_guard.h"
 #include "pc2_format.h"
+#include "sequence_listing.h"
 #include "sequence_options.h"
 #include "subcommands.h"
 
@@ -17,7 +18,7 @@ namespace mcf {
 namespace {
 
 const char kHelp[] =
-    "Usage: mcf to-pc2 PREFIX --frames A-B [--step S] -o OUT.pc2\n"
+    "Usage: mcf to-pc2 PREFIX [--frames A-B] [--step S] -o OUT.pc2\n"
     "Writes the points of the cache files PREFIX.F.mcf, for F = A, A+S, ... up\n"
     "to B, as one Point Cache 2 file: start frame A, sampling rate S frames per\n"
     "sample, one sample per file, points as 32-bit floats. Every file must hold\n"
@@ -25,7 +26,9 @@ const char kHelp[] =
     "one cache file for them (see 'mcf from-pc2 --topology').\n"
     "\n"
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
-    "  --step S       store every S-th frame (default 1)\n"
+    "                 (default: from the first to the last frame on disk)\n"
+    "  --step S       store every S-th frame (default 1; without --frames, the\n"
+    "                 step the frames on disk were stored at)\n"
     "  -o, --output   the PC2 file to write; it appears whole or not at all\n"
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
@@ -36,11 +39,8 @@ const char kHelp[] =
 constexpr std::int32_t kLargestExactFloatFrame = 1 << 24;
 
 bool readPoints(const std::string& path, std::vector<meshcache::CachePoint>& points, std::string& error) {
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr) {
-        error = "cannot open: " + systemErrorText(errno);
-        return false;
-    }
+    std::FILE* stream = openInputFile(path, error);
+    if (stream == nullptr) return false;
     const meshcache::CacheStatus status = meshcache::readCachePoints(stream, points);
     std::fclose(stream);
     if (!status) error = meshcache::describe(status);
@@ -51,14 +51,21 @@ int run(const Arguments& args) {
     if (args.positionals().size() != 1) return reportUsage("to-pc2", "expects exactly one PREFIX");
     const std::string* output = args.value("output");
     if (output == nullptr) return reportUsage("to-pc2", "-o OUT.pc2 is required");
-    FrameRange range;
-    bool given = false;
-    if (int status = readFrameRange("to-pc2", args, true, range, given)) return status;
     std::int32_t step = 1;
     if (const std::string* text = args.value("step")) {
         if (!parseInt32(*text, step) || step < 1) {
             return reportUsage("to-pc2", "--step expects a whole number of 1 or more, not '" + *text + "'");
         }
+    }
+    FrameRange range;
+    std::vector<std::int32_t> stored;
+    if (int status = readFramesOrStored("to-pc2", args, args.positionals().front(), range, stored)) return status;
+    // The frames on disk give the step they were stored at, unless told.
+    if (!stored.empty() && !args.has("step")) {
+        // Beyond int32 only between two frames far outside what PC2 can
+        // number, which the check below refuses.
+        const std::int64_t storedStep = describeFrames(args.positionals().front(), stored).step;
+        step = static_cast<std::int32_t>(storedStep > INT32_MAX ? INT32_MAX : storedStep);
     }
     if (range.first < -kLargestExactFloatFrame || range.last > kLargestExactFloatFrame) {
         return reportUsage("to-pc2", "PC2 keeps frame numbers as 32-bit floats: use frames within +-16777216");

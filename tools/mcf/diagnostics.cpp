@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "args.h"
+#include "meshcache/frame_file.h"
 
 namespace mcf {
 
@@ -66,6 +67,19 @@ int finishStandardOutput(int status) {
     if (cause == 0) return status;
     reportFailure("standard output", cause > 0 ? "write failed: " + systemErrorText(cause) : "write failed");
     return status == kExitOk ? kExitFailed : status;
+}
+
+std::FILE* openInputFile(const std::string& path, std::string& error, std::uint64_t* bytes) {
+    meshcache::FileOpenResult opened;
+    std::FILE* stream = meshcache::openFrameFile(path, opened);
+    if (stream == nullptr) {
+        error = opened.error == meshcache::FileOpenError::NotRegularFile
+                    ? std::string("cannot open: not a regular file")
+                    : "cannot open: " + systemErrorText(opened.systemError);
+        return nullptr;
+    }
+    if (bytes != nullptr) *bytes = opened.bytes;
+    return stream;
 }
 
 }  // namespace mcf

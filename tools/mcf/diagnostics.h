@@ -2,6 +2,8 @@
 // Safe to call from worker threads: each line goes out in one write call.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace mcf {
@@ -20,6 +22,11 @@ int reportUsage(const std::string& subcommand, const std::string& message);
 
 // The C library's text for an errno value ("No such file or directory").
 std::string systemErrorText(int errorNumber);
+
+// The stream ("rb") of the regular file `path`, or null with the reason
+// ("cannot open: ...") in `error`. A folder, device or FIFO is refused at
+// once rather than read or waited on. `bytes`, when given, gets its length.
+std::FILE* openInputFile(const std::string& path, std::string& error, std::uint64_t* bytes = nullptr);
 
 // Standard output: writing a block, flushing, and at exit the verdict. A
 // failure is remembered with its reason (stdio keeps only a flag), so the

@@ -14,7 +14,7 @@
 
 namespace mcf {
 
-// Precondition: `frame` passed checkFrameStructure (vertex ids in range,
+// Precondition: `frame` passed the checks of inspectCacheFile (vertex ids in range,
 // polygon sizes adding up to the face-vertex count).
 bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant, std::string& error);
 

@@ -41,31 +41,16 @@ const char* kindName(OutputKind kind)
     return "an output";
 }
 
-std::int32_t decodeInt32(const unsigned char* bytes)
-{
-    const std::uint32_t bits = std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) |
-                               (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
-    return static_cast<std::int32_t>(bits);
-}
-
+// A header whose counts agree with the file's length, as either variant.
 bool looksLikeCache(const std::string& head, std::uint64_t fileSize)
 {
-    if (head.size() < 16)
-        return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
     meshcache::CacheHeader header;
-    header.polygonCount = decodeInt32(bytes);
-    header.vertexCount = decodeInt32(bytes + 4);
-    header.faceVertexCount = decodeInt32(bytes + 8);
-    header.uvCount = decodeInt32(bytes + 12);
+    if (!meshcache::readCacheHeader(reinterpret_cast<const unsigned char*>(head.data()), head.size(), header))
+        return false;
     std::uint64_t expected = 0;
     if (!meshcache::expectedFileSize(header, expected))
         return false;
-    if (fileSize == expected)
-        return true;
-    // The NURBS variant: header (1, N, 1, 1), no UV records.
-    const bool nurbsShaped = header.polygonCount == 1 && header.faceVertexCount == 1 && header.uvCount == 1;
-    return nurbsShaped && fileSize == 28 + 24 * static_cast<std::uint64_t>(header.vertexCount);
+    return fileSize == expected || meshcache::variantOf(header, fileSize) == meshcache::CacheVariant::Nurbs;
 }
 
 bool startsWith(const std::string& text, const char* prefix, std::size_t length)
@@ -109,19 +94,6 @@ bool looksLikeObj(const std::string& head, std::uint64_t fileSize)
     return true;
 }
 
-bool endsWithIgnoringCase(const std::string& text, const char* suffix)
-{
-    const std::size_t length = std::strlen(suffix);
-    if (text.size() < length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto a = static_cast<unsigned char>(text[text.size() - length + i]);
-        const auto b = static_cast<unsigned char>(suffix[i]);
-        if (std::tolower(a) != std::tolower(b))
-            return false;
-    }
-    return true;
-}
 
 // A page begins with its doctype or its html element, after blanks.
 bool looksLikeHtml(const std::string& head)
@@ -153,6 +125,20 @@ std::string folderOf(const std::string& path)
 }
 
 }  // namespace
+
+bool endsWithIgnoringCase(const std::string& text, const char* suffix)
+{
+    const std::size_t length = std::strlen(suffix);
+    if (text.size() < length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto a = static_cast<unsigned char>(text[text.size() - length + i]);
+        const auto b = static_cast<unsigned char>(suffix[i]);
+        if (std::tolower(a) != std::tolower(b))
+            return false;
+    }
+    return true;
+}
 
 bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileSize)
 {

@@ -87,6 +87,9 @@ private:
     std::set<Input> inputs_;
 };
 
+// Whether `text` ends in `suffix` (".mcf" and the like), regardless of case.
+bool endsWithIgnoringCase(const std::string& text, const char* suffix);
+
 // Whether the first bytes of a file of `fileSize` bytes are those of the
 // kind (a cache's header agreeing with the size, a PC2 or PNG signature,
 // OBJ statements). `head` is at most the first 4096 bytes.

@@ -1,6 +1,7 @@
 #include "preview_render.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "label_font.h"
+#include "point_bounds.h"
 
 namespace mcf {
 
@@ -71,11 +73,59 @@ struct CellMapping {
     }
 };
 
+// Cairo's rasterizer leaves a failed allocation by a jump through a buffer
+// that is not always set, which ends the process. So each call that
+// rasterizes (a stroke, a fill, a paint), and the PNG encoding, first makes
+// sure of the address space such a call may take; drawing stops at the
+// first refusal or cairo error, to be reported as "out of memory".
+constexpr std::size_t kRasterHeadroom = std::size_t{32} << 20;
+
+bool haveRoomToDraw() {
+    void* room =
+        mmap(nullptr, kRasterHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, kRasterHeadroom);
+    return true;
+}
+
+class Canvas {
+public:
+    explicit Canvas(cairo_t* cr) : cr_(cr) {}
+    cairo_t* cr() const { return cr_; }
+
+    // Runs `call` (the rasterizing cairo call); false once drawing must stop.
+    // A `small` call (one polygon) needs a fraction of the room, so only
+    // every 64th looks for it.
+    template <typename Call>
+    bool rasterize(Call call, bool small = false) {
+        if (!drawing()) return false;
+        if (small && ++smallCalls_ % 64 != 0) {
+            call();
+            return drawing();
+        }
+        if (!haveRoomToDraw()) {
+            outOfRoom_ = true;
+            return false;
+        }
+        call();
+        return drawing();
+    }
+    bool drawing() const { return !outOfRoom_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
+    cairo_status_t status() const { return outOfRoom_ ? CAIRO_STATUS_NO_MEMORY : cairo_status(cr_); }
+
+private:
+    cairo_t* cr_;
+    bool outOfRoom_ = false;
+    unsigned smallCalls_ = 0;
+};
+
 constexpr int kLabelHeight = 22;
 constexpr double kMargin = 10.0;
 
 // Calls visit(polygonIndex, firstCorner, size) for each polygon whose corners
-// lie within the face vertices and name existing points.
+// lie within the face vertices and name existing points with finite
+// coordinates (a corner at infinity has no place in a drawing), until a
+// visit returns false.
 template <typename Visit>
 void forEachDrawablePolygon(const CacheFrame& mesh, Visit visit) {
     std::size_t corner = 0;
@@ -87,14 +137,16 @@ void forEachDrawablePolygon(const CacheFrame& mesh, Visit visit) {
         bool drawable = size >= 2;
         for (std::size_t k = 0; drawable && k < size; ++k) {
             const std::int32_t id = mesh.polygonConnects[corner + k];
-            drawable = id >= 0 && static_cast<std::size_t>(id) < mesh.points.size();
+            drawable = id >= 0 && static_cast<std::size_t>(id) < mesh.points.size() &&
+                       isFinitePoint(mesh.points[static_cast<std::size_t>(id)]);
         }
-        if (drawable) visit(polygon, corner, size);
+        if (drawable && !visit(polygon, corner, size)) return;
         corner += size;
     }
 }
 
-void drawWireframe(cairo_t* cr, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+void drawWireframe(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+    cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0.15, 0.2, 0.3);
     cairo_set_line_width(cr, 0.7);
     std::size_t pathPolygons = 0;
@@ -110,16 +162,16 @@ void drawWireframe(cairo_t* cr, const View& view, const CellMapping& map, const 
         }
         cairo_close_path(cr);
         // Stroke in batches: one path of a million polygons costs cairo more
-        // than many short ones.
-        if (++pathPolygons == 4096) {
-            cairo_stroke(cr);
-            pathPolygons = 0;
-        }
+        // than many short ones, and a batch bounds what one stroke allocates.
+        if (++pathPolygons < 1024) return true;
+        pathPolygons = 0;
+        return canvas.rasterize([&] { cairo_stroke(cr); });
     });
-    cairo_stroke(cr);
+    canvas.rasterize([&] { cairo_stroke(cr); });
 }
 
-void drawShaded(cairo_t* cr, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+void drawShaded(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+    cairo_t* cr = canvas.cr();
     struct Face {
         double depth;
         std::size_t corner;
@@ -129,7 +181,7 @@ void drawShaded(cairo_t* cr, const View& view, const CellMapping& map, const Cac
     std::vector<Face> faces;
     faces.reserve(mesh.polygonCounts.size());
     forEachDrawablePolygon(mesh, [&](std::size_t, std::size_t corner, std::size_t size) {
-        if (size < 3) return;
+        if (size < 3) return true;
         // Newell's normal copes with non-planar and concave polygons.
         double n[3] = {0, 0, 0};
         double depth = 0;
@@ -146,6 +198,7 @@ void drawShaded(cairo_t* cr, const View& view, const CellMapping& map, const Cac
                                                      n[2] * view.toCamera[2]) / length
                                          : 0.0;
         faces.push_back(Face{depth / static_cast<double>(size), corner, size, 0.3 + 0.6 * facing});
+        return true;
     });
     // Painter's order: far faces first.
     std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth < b.depth; });
@@ -161,21 +214,30 @@ void drawShaded(cairo_t* cr, const View& view, const CellMapping& map, const Cac
             }
         }
         cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0.55 * face.shade, 0.65 * face.shade, 0.8 * face.shade);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.12, 0.18);
-        cairo_stroke(cr);
+        const bool drawn = canvas.rasterize([&] {
+            cairo_set_source_rgb(cr, 0.55 * face.shade, 0.65 * face.shade, 0.8 * face.shade);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.1, 0.12, 0.18);
+            cairo_stroke(cr);
+        }, true);
+        if (!drawn) return;
     }
 }
 
-void drawPoints(cairo_t* cr, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+void drawPoints(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+    cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0.6, 0.15, 0.1);
+    std::size_t pathPoints = 0;
     for (const CachePoint& point : mesh.points) {
+        if (!isFinitePoint(point)) continue;
         double x = 0, y = 0;
         map.apply(view, point, x, y);
         cairo_rectangle(cr, x - 1.5, y - 1.5, 3.0, 3.0);
+        if (++pathPoints < 4096) continue;
+        pathPoints = 0;
+        if (!canvas.rasterize([&] { cairo_fill(cr); })) return;
     }
-    cairo_fill(cr);
+    canvas.rasterize([&] { cairo_fill(cr); });
 }
 
 cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
@@ -186,6 +248,38 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
         return CAIRO_STATUS_NO_MEMORY;  // nothing may unwind through cairo
     }
     return CAIRO_STATUS_SUCCESS;
+}
+
+// "out of memory" as such, as that is what a person can act on.
+std::string describeCairoFailure(const char* step, cairo_status_t status) {
+    if (status == CAIRO_STATUS_NO_MEMORY) return "out of memory";
+    return std::string(step) + ": " + cairo_status_to_string(status);
+}
+
+// One thumbnail: background, mesh, label. Returns the canvas's status.
+cairo_status_t drawCell(Canvas& canvas, const View& view, const CellMapping& map, const PreviewFrame& frame,
+                        bool shaded, double left, double top, int cell) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_rectangle(cr, left, top, cell, cell + kLabelHeight);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.94, 0.94, 0.92);
+    cairo_rectangle(cr, left + 1, top + 1, cell - 2, cell + kLabelHeight - 2);
+    if (canvas.rasterize([&] { cairo_fill(cr); })) {
+        if (frame.variant == CacheVariant::Nurbs) {
+            drawPoints(canvas, view, map, *frame.mesh);
+        } else if (shaded) {
+            drawShaded(canvas, view, map, *frame.mesh);
+        } else {
+            drawWireframe(canvas, view, map, *frame.mesh);
+        }
+    }
+    char label[48];
+    std::snprintf(label, sizeof label, "frame %d", static_cast<int>(frame.frame));
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    canvas.rasterize([&] { drawStrokeText(cr, left + 8, top + cell + kLabelHeight - 6, 1.8, label); });
+    cairo_restore(cr);
+    return canvas.status();
 }
 
 }  // namespace
@@ -216,7 +310,9 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
     const View view = threeQuarterView();
     Extent extent;
     for (const PreviewFrame& frame : frames) {
-        for (const CachePoint& point : frame.mesh->points) extent.add(dot(view.right, point), dot(view.up, point));
+        for (const CachePoint& point : frame.mesh->points) {
+            if (isFinitePoint(point)) extent.add(dot(view.right, point), dot(view.up, point));
+        }
     }
     CellMapping map;
     if (!extent.empty) {
@@ -226,54 +322,50 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
         map.centreY = (extent.minY + extent.maxY) / 2;
     }
 
+    // Every step that rasterizes goes through the canvas, which stops the
+    // drawing at the first failure (see Canvas).
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * cell, rows * cellHeight);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot make the image: ") + cairo_status_to_string(cairo_surface_status(surface));
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = describeCairoFailure("cannot make the image", status);
         cairo_surface_destroy(surface);
         return false;
     }
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const int column = static_cast<int>(i) % columns;
-        const int row = static_cast<int>(i) / columns;
-        const double left = column * cell;
-        const double top = row * cellHeight;
-        cairo_save(cr);
-        cairo_rectangle(cr, left, top, cell, cellHeight);
-        cairo_clip(cr);
-        cairo_set_source_rgb(cr, 0.94, 0.94, 0.92);
-        cairo_rectangle(cr, left + 1, top + 1, cell - 2, cellHeight - 2);
-        cairo_fill(cr);
-
-        map.cellX = left + cell / 2.0;
-        map.cellY = top + cell / 2.0;
-        const PreviewFrame& frame = frames[i];
-        if (frame.variant == CacheVariant::Nurbs) {
-            drawPoints(cr, view, map, *frame.mesh);
-        } else if (options.shaded) {
-            drawShaded(cr, view, map, *frame.mesh);
-        } else {
-            drawWireframe(cr, view, map, *frame.mesh);
+    Canvas canvas(cr);
+    canvas.rasterize([&] {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    });
+    try {
+        for (std::size_t i = 0; i < frames.size() && canvas.drawing(); ++i) {
+            const double left = (static_cast<int>(i) % columns) * cell;
+            const double top = (static_cast<int>(i) / columns) * cellHeight;
+            map.cellX = left + cell / 2.0;
+            map.cellY = top + cell / 2.0;
+            drawCell(canvas, view, map, frames[i], options.shaded, left, top, cell);
         }
-
-        char label[48];
-        std::snprintf(label, sizeof label, "frame %d", static_cast<int>(frame.frame));
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        drawStrokeText(cr, left + 8, top + cell + kLabelHeight - 6, 1.8, label);
-        cairo_restore(cr);
+    } catch (const std::bad_alloc&) {
+        // The list of shaded faces could not be had.
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        error = "out of memory";
+        return false;
     }
+    status = canvas.status();
 
-    const cairo_status_t drawStatus = cairo_status(cr);
     cairo_destroy(cr);
     png.clear();
-    const cairo_status_t writeStatus =
-        drawStatus == CAIRO_STATUS_SUCCESS ? cairo_surface_write_to_png_stream(surface, appendPng, &png) : drawStatus;
+    const char* step = "cannot draw the contact sheet";
+    if (status == CAIRO_STATUS_SUCCESS) {
+        step = "cannot encode the PNG";
+        // The encoder (libpng underneath) is left the same room.
+        status = haveRoomToDraw() ? cairo_surface_write_to_png_stream(surface, appendPng, &png)
+                                  : CAIRO_STATUS_NO_MEMORY;
+    }
     cairo_surface_destroy(surface);
-    if (writeStatus != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot draw the contact sheet: ") + cairo_status_to_string(writeStatus);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = describeCairoFailure(step, status);
         return false;
     }
     return true;

@@ -26,7 +26,7 @@ struct PreviewOptions {
     bool shaded = false;
 };
 
-// Precondition: every mesh passed checkFrameStructure. False with a reason
+// Precondition: every mesh passed the checks of inspectCacheFile. False with a reason
 // when cairo refuses (out of memory, for instance).
 bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOptions& options,
                         std::vector<unsigned char>& png, std::string& error);

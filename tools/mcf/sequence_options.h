@@ -17,7 +17,20 @@ namespace mcf {
 // whether it was there. Returns kExitOk or the usage error already reported.
 int readFrameRange(const char* subcommand, const Arguments& args, bool required, FrameRange& range, bool& given);
 
-// Reads --jobs N (1 to 1024, default 0: one per core) into `threads`.
+// Whether `path` names a regular file (or a link to one): a FILE rather
+// than a PREFIX where a word may be either.
+bool isRegularFile(const std::string& path);
+
+// Reads --frames A-B into `range`, or without it takes the frames of the
+// cache `prefix` found on disk: `stored` then holds them (ascending) and
+// `range` runs from the first to the last; `stored` stays empty when
+// --frames was given. Returns kExitOk, or the error already reported: a
+// usage error for a bad --frames, kExitFailed when there is no --frames and
+// no frame on disk.
+int readFramesOrStored(const char* subcommand, const Arguments& args, const std::string& prefix, FrameRange& range,
+                       std::vector<std::int32_t>& stored);
+
+// Reads --jobs N (1 to 1024; 0 when not given) into `threads`.
 int readJobCount(const char* subcommand, const Arguments& args, unsigned& threads);
 
 // Reports each failure; kExitOk when there are none, else kExitFailed.

@@ -11,7 +11,7 @@ const std::vector<Subcommand>& allSubcommands() {
     static const std::vector<Subcommand> table = {
         infoSubcommand(),   validateSubcommand(), dumpSubcommand(),  diffSubcommand(),   fromObjSubcommand(),
         toObjSubcommand(),  sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(),
-        viewSubcommand(),
+        viewSubcommand(),   lsSubcommand(),       cleanSubcommand(), retimeSubcommand(),
     };
     return table;
 }
@@ -20,7 +20,7 @@ namespace {
 
 void printOverview(std::FILE* out) {
     std::fputs("Usage: mcf SUBCOMMAND [ARGS...]\n"
-               "       mcf --version\n"
+               "  or:  mcf --version\n"
                "Inspects, validates, converts and previews mesh cache files (.mcf).\n\n"
                "Subcommands:\n",
                out);

@@ -29,6 +29,9 @@ Subcommand toPc2Subcommand();
 Subcommand fromPc2Subcommand();
 Subcommand previewSubcommand();
 Subcommand viewSubcommand();
+Subcommand lsSubcommand();
+Subcommand cleanSubcommand();
+Subcommand retimeSubcommand();
 
 const std::vector<Subcommand>& allSubcommands();
 

@@ -1,10 +1,26 @@
-// Writing a file so that it either appears whole or not at all: the bytes
-// go to a new temporary file in the target's folder, which replaces the
-// target only once everything was written and the file closed cleanly. A
-// failed write leaves an earlier file of that name as it was and no partial
-// file behind. An existing device or FIFO (/dev/null, /dev/full, a pipe) is
-// written in place instead: a rename would put a plain file where it was.
-// Every tool and command that writes a file goes through this one function.
+// Writing a file so that it either appears whole or not at all, and lands
+// where the name finally leads (symbolic links resolved):
+//   - a regular file, or nothing yet: the bytes go to a new temporary file
+//     beside that final file, flushed to disk, which then takes its place
+//     (the folder flushed too), so a crash leaves the old file or the new
+//     one, never a part. A link stays a link and names the new file. The
+//     new file keeps the old one's permission bits and, where the writer
+//     may set them, its owner and group. Other hard links of the old file
+//     keep the old content: the name is replaced, not written through;
+//   - a file the writer may not open for writing is refused, as a plain
+//     open would refuse it, even where the folder would allow a new file;
+//   - a file it may write in a folder it may not (or, in a sticky folder,
+//     a file it may not replace) is written in place, as a plain open
+//     would, losing the all-or-nothing promise only there;
+//   - a character device (/dev/null, /dev/full, the Windows null device
+//     "NUL") is written in place: it holds nothing to keep and a rename
+//     would put a plain file where it was;
+//   - a block device, FIFO, socket or folder is refused: writing a cache
+//     into a disk or a pipe is never what was meant.
+// The temporary file is "." + the final base name (cut to 200 bytes) +
+// ".tmp" + six random letters or digits, made exclusively, and gone again
+// on every path that fails. Knows nothing of the host; every tool and
+// command that writes a file goes through this one function.
 #pragma once
 
 #include <cstdio>
@@ -15,16 +31,16 @@ namespace meshcache {
 
 enum class FileWriteError {
     None = 0,
-    CannotOpen,     // no file can be made in the target's folder (missing, not writable)
+    CannotOpen,     // the target may not be written (see above), or no file can be made beside it
     BodyFailed,     // the content writer gave up (its own reason, if any, comes with it)
-    WriteFailed,    // the stream reported a failed write, or flushing and closing failed
+    WriteFailed,    // the stream reported a failed write, or flushing to disk or closing failed
     ReplaceFailed,  // the finished file could not take the target's place
 };
 
 struct FileWriteStatus {
     FileWriteError error = FileWriteError::None;
     int systemError = 0;  // errno where the system reported the failure, else 0
-    std::string reason;   // what the content writer said when it gave up
+    std::string reason;   // the content writer's reason, or why the target is refused
 
     bool ok() const { return error == FileWriteError::None; }
     explicit operator bool() const { return ok(); }
@@ -34,13 +50,13 @@ struct FileWriteStatus {
 // if it can say why, a reason when it cannot. It must not close the stream.
 using FileContentWriter = std::function<bool(std::FILE* stream, std::string& reason)>;
 
-// Opens, writes, closes and moves the file over `path` within the call. A
+// Opens, writes, closes and puts the file in place within the call. A
 // content writer that returns true while the stream holds an error still
-// fails the write. On failure no temporary file remains.
+// fails the write.
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent);
 
-// One line for a person, e.g. "cannot create the file: Permission denied",
-// or the content writer's own reason.
+// One line for a person, e.g. "cannot open the file for writing: Permission
+// denied", or the content writer's own reason.
 std::string describe(const FileWriteStatus& status);
 
 }  // namespace meshcache

@@ -44,7 +44,7 @@ enum class NodeKind {
     Declaration,    // type; global; kids: Declarator nodes
     Declarator,     // text: "$name"; isArray; kids: [initial value or null, array size or null]
     Block,          // kids: statements
-    If,             // kids: condition, then, else or null
+    If,             // kids: condition, then, one more condition and then per `else if`, else or null
     While,          // kids: condition, body
     DoWhile,        // kids: body, condition
     For,            // kids: init (ExprList or null), condition or null, step (ExprList or null), body
@@ -61,10 +61,15 @@ enum class NodeKind {
 struct ProcDef;
 
 struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node();  // frees a subtree of any height without recursing
+
     NodeKind kind = NodeKind::Empty;
     int line = 0;
     int column = 0;
-    int depth = 1;  // height of the subtree, bounded by the parser
+    int depth = 1;  // how deep the evaluator recurses into the subtree, bounded by the parser
     std::string text;
     double number = 0.0;
     DeclaredType type;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "mel/flags.h"
 #include "builtin_support.h"
-#include "flag_table.h"
 #include "interpreter_impl.h"
 #include "pattern.h"
 

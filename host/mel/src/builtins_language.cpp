@@ -2,8 +2,8 @@
 // exists, whatIs and source (when its file is only known at run time).
 #include <filesystem>
 
+#include "mel/flags.h"
 #include "builtin_support.h"
-#include "flag_table.h"
 #include "interpreter_impl.h"
 #include "value_ops.h"
 

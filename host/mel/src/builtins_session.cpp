@@ -1,7 +1,7 @@
 // Built-ins that read and set the session: workspace, currentTime,
 // playbackOptions and about.
+#include "mel/flags.h"
 #include "builtin_support.h"
-#include "flag_table.h"
 #include "interpreter_impl.h"
 
 namespace mel {

@@ -3,7 +3,7 @@
 // is in mel/interpreter.h). Each dialog shown is recorded for tests.
 #include <algorithm>
 
-#include "flag_table.h"
+#include "mel/flags.h"
 #include "interpreter_impl.h"
 
 namespace mel {

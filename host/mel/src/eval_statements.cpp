@@ -76,15 +76,19 @@ Flow Interpreter::Impl::execExpression(const Node& node) {
     return Flow::Normal;
 }
 
+// if (c1) s1 else if (c2) s2 ... else s: conditions in turn, first true wins.
 Flow Interpreter::Impl::execIf(const Node& node) {
-    bool condition = false;
-    if (!truth(*node.kids[0], condition)) {
-        return Flow::Error;
+    const size_t last = node.kids.size() - 1;
+    for (size_t arm = 0; arm < last; arm += 2) {
+        bool condition = false;
+        if (!truth(*node.kids[arm], condition)) {
+            return Flow::Error;
+        }
+        if (condition) {
+            return exec(*node.kids[arm + 1]);
+        }
     }
-    if (condition) {
-        return exec(*node.kids[1]);
-    }
-    return node.kids[2] ? exec(*node.kids[2]) : Flow::Normal;
+    return node.kids[last] ? exec(*node.kids[last]) : Flow::Normal;
 }
 
 // while (condition) body, and do body while (condition);

@@ -1,5 +1,6 @@
 #include "mel/interpreter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -24,13 +25,15 @@ constexpr std::uintptr_t kStackReserve = 256 * 1024;
 constexpr std::uintptr_t kStackFallback = 512 * 1024;
 
 // The lowest frame address the parser may reach, leaving a margin for the
-// calls it makes at its deepest.
+// calls it makes at its deepest: 64 KiB, or half of a smaller stack (a
+// stack smaller than the margin must still get a floor, or nothing would
+// stop the parser before the stack ends).
 std::uintptr_t floorBelow(std::uintptr_t base, std::uintptr_t room) {
-    const std::uintptr_t margin = 64 * 1024;
     if (room == 0) {
         room = kStackFallback + kStackReserve;
     }
-    return room > margin && base > room - margin ? base - (room - margin) : 0;
+    const std::uintptr_t margin = std::min<std::uintptr_t>(64 * 1024, room / 2);
+    return base > room - margin ? base - (room - margin) : 0;
 }
 
 bool isAbsolutePath(const std::string& path) {

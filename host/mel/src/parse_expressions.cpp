@@ -289,15 +289,13 @@ NodePtr Parser::parseNamed() {
     node->text = cur_.text;
     advance();
     if (!isOp("(")) {
-        static const char* const kWords[] = {"false", "off", "no", "true", "on", "yes"};
-        for (int i = 0; i < 6; ++i) {
-            if (node->text == kWords[i]) {
-                NodePtr truth = make(NodeKind::IntLiteral, at);
-                truth->number = i >= 3 ? 1 : 0;
-                return finish(std::move(truth));
-            }
+        bool value = false;
+        if (!booleanWord(node->text, value)) {
+            return fail(at);
         }
-        return fail(at);
+        NodePtr truth = make(NodeKind::IntLiteral, at);
+        truth->number = value ? 1 : 0;
+        return finish(std::move(truth));
     }
     Kind castKind;
     const bool isCatch = node->text == "catch" || node->text == "catchQuiet";

@@ -119,6 +119,19 @@ NodePtr Parser::parseIf() {
     }
     node->kids.push_back(std::move(condition));
     node->kids.push_back(std::move(then));
+    // "else if" chains join this node rather than nest in its else: a
+    // chain of any length is one level.
+    while (isIdent("else") && nextIs(TokenKind::Ident, "if")) {
+        advance();
+        advance();
+        condition = parseCondition();
+        then = condition ? parseStatement(false) : nullptr;
+        if (!then) {
+            return nullptr;
+        }
+        node->kids.push_back(std::move(condition));
+        node->kids.push_back(std::move(then));
+    }
     if (isIdent("else")) {
         advance();
         NodePtr otherwise = parseStatement(false);

@@ -11,9 +11,14 @@ namespace mel {
 
 namespace {
 
-// Height of the tree; long operator chains are flat loops for the parser but
-// left-deep trees, so they get a larger bound than the parser's recursion.
+// How deep the evaluator may recurse into a tree. The parser's own recursion
+// is bounded by kMaxNesting, but a few rules (the right of an assignment or
+// a ternary) nest without passing its guard, so the tree gets this bound too.
 constexpr int kMaxTreeHeight = 4 * Interpreter::kMaxNesting;
+
+bool isOperatorChain(const Node& node) {
+    return node.kind == NodeKind::Binary || node.kind == NodeKind::And || node.kind == NodeKind::Or;
+}
 
 const char* const kKeywords[] = {"if",   "else",    "for",   "in",       "while",  "do",   "switch",
                                  "case", "default", "break", "continue", "return", "proc", "global",
@@ -43,6 +48,26 @@ Kind DeclaredType::kind() const {
 bool isKeyword(const std::string& name) {
     return std::find_if(std::begin(kKeywords), std::end(kKeywords),
                         [&](const char* keyword) { return name == keyword; }) != std::end(kKeywords);
+}
+
+Node::~Node() {
+    // A long operator chain is a tree as deep as it is long; freeing it by
+    // recursion could use up the stack, so the subtrees are freed from a list.
+    std::vector<NodePtr> pending;
+    for (NodePtr& kid : kids) {
+        if (kid) {
+            pending.push_back(std::move(kid));
+        }
+    }
+    while (!pending.empty()) {
+        NodePtr node = std::move(pending.back());
+        pending.pop_back();
+        for (NodePtr& kid : node->kids) {
+            if (kid) {
+                pending.push_back(std::move(kid));
+            }
+        }
+    }
 }
 
 // --- Parser basics ------------------------------------------------------------
@@ -139,7 +164,10 @@ NodePtr Parser::make(NodeKind kind, Where at) {
     return node;
 }
 
-// Completes a node: its height from its children, bounded.
+// Completes a node: how deep the evaluator goes into it, bounded. An
+// operator chain (a + b + c ...) is a left-deep tree that the evaluator
+// walks with a loop, one level above all of its operands, so continuing a
+// chain adds no depth: a chain is not nesting.
 NodePtr Parser::finish(NodePtr node) {
     if (failed_ || !node) {
         return nullptr;
@@ -151,6 +179,9 @@ NodePtr Parser::finish(NodePtr node) {
         }
     }
     node->depth = height + 1;
+    if (isOperatorChain(*node) && isOperatorChain(*node->kids[0])) {
+        node->depth = std::max(node->kids[0]->depth, node->kids[1]->depth + 1);
+    }
     if (node->depth > kMaxTreeHeight) {
         return fail(Where{node->line, node->column}, "Nesting too deep");
     }

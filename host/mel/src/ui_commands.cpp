@@ -1,6 +1,6 @@
 // Interface commands of a menu script: window (the main window only), menu,
 // menuItem, setParent and deleteUI, building the in-memory interface tree.
-#include "flag_table.h"
+#include "mel/flags.h"
 #include "interpreter_impl.h"
 
 namespace mel {
@@ -66,7 +66,7 @@ std::string positionalName(const ParsedFlags& flags) {
 
 bool boolText(const std::string& text) {
     bool value = false;
-    booleanWord(Value::ofString(text), value);
+    booleanWord(text, value);
     return value;
 }
 

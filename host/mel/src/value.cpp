@@ -157,4 +157,16 @@ std::string Value::asString() const {
     return std::string();
 }
 
+bool booleanWord(const std::string& word, bool& out) {
+    static const char* const kTrue[] = {"1", "true", "on", "yes"};
+    static const char* const kFalse[] = {"0", "false", "off", "no"};
+    for (int i = 0; i < 4; ++i) {
+        if (word == kTrue[i] || word == kFalse[i]) {
+            out = word == kTrue[i];
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace mel

@@ -1,5 +1,7 @@
 #include <maya/MArgList.h>
 
+#include <mel/value.h>
+
 #include <cstring>
 
 #include "openmaya/arg_words.h"
@@ -19,7 +21,7 @@ unsigned int MArgList::length(MStatus* ReturnStatus) const {
 
 bool MArgList::asBool(unsigned int index, MStatus* ReturnStatus) const {
     bool value = false;
-    const bool ok = index < args_.size() && host::readBoolWord(args_[index].str(), value);
+    const bool ok = index < args_.size() && mel::booleanWord(args_[index].str(), value);
     report(ReturnStatus, ok ? MS::kSuccess : MS::kInvalidParameter);
     return ok && value;
 }

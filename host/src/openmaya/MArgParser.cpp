@@ -1,7 +1,8 @@
-#include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MArgParser.h>
 #include <maya/MSyntax.h>
+
+#include <mel/value.h>
 
 #include <string>
 
@@ -90,7 +91,7 @@ unsigned int MArgParser::numberOfFlagUses(const char* flag) const {
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, bool& result) const {
     std::string word;
     MStatus found = flagWord(*parsed_, flag, index, word);
-    return convert(found, word, host::readBoolWord, result);
+    return convert(found, word, mel::booleanWord, result);
 }
 
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, int& result) const {
@@ -149,7 +150,7 @@ MString MArgParser::flagArgumentString(const char* flag, unsigned int index, MSt
 MStatus MArgParser::getCommandArgument(unsigned int index, bool& result) const {
     std::string word;
     MStatus found = plainWord(*parsed_, index, word);
-    return convert(found, word, host::readBoolWord, result);
+    return convert(found, word, mel::booleanWord, result);
 }
 
 MStatus MArgParser::getCommandArgument(unsigned int index, int& result) const {
@@ -170,5 +171,3 @@ MStatus MArgParser::getCommandArgument(unsigned int index, MString& result) cons
     if (found) result = MString(word.c_str());
     return found;
 }
-
-MArgDatabase::~MArgDatabase() = default;

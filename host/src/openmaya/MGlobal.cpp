@@ -1,10 +1,13 @@
 #include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
 
 #include <mel/interpreter.h>
 
 #include <string>
 
 #include "openmaya/session.h"
+#include "scene/depend_node.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -66,5 +69,11 @@ MStatus MGlobal::executeCommand(const MString& command, double& result, bool dis
     mel::Value value;
     if (!run(command, displayEnabled, value)) return MS::kFailure;
     result = value.asFloat();
+    return MS::kSuccess;
+}
+
+MStatus MGlobal::getActiveSelectionList(MSelectionList& dest) {
+    dest.clear();
+    for (const auto& node : host::scene().selection) dest.add(node->self());
     return MS::kSuccess;
 }

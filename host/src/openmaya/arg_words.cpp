@@ -1,5 +1,7 @@
 #include "openmaya/arg_words.h"
 
+#include <mel/value.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -7,18 +9,6 @@
 #include <cstdlib>
 
 namespace host {
-
-bool readBoolWord(const std::string& word, bool& out) {
-    if (word == "1" || word == "true" || word == "on" || word == "yes") {
-        out = true;
-        return true;
-    }
-    if (word == "0" || word == "false" || word == "off" || word == "no") {
-        out = false;
-        return true;
-    }
-    return false;
-}
 
 namespace {
 
@@ -68,7 +58,7 @@ bool fitsArgType(const std::string& word, MSyntax::MArgType type) {
     unsigned int u = 0;
     double d = 0;
     switch (type) {
-        case MSyntax::kBoolean: return readBoolWord(word, b);
+        case MSyntax::kBoolean: return mel::booleanWord(word, b);
         case MSyntax::kLong: return readIntWord(word, i);
         case MSyntax::kUnsigned: return readUnsignedWord(word, u);
         case MSyntax::kDouble:

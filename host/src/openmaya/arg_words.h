@@ -8,8 +8,7 @@
 
 namespace host {
 
-// 1/0, true/false, on/off, yes/no (lower case).
-bool readBoolWord(const std::string& word, bool& out);
+// Boolean words are the interpreter's rule, mel::booleanWord.
 // The whole word as a 32-bit int / an unsigned int / a finite double.
 bool readIntWord(const std::string& word, int& out);
 bool readUnsignedWord(const std::string& word, unsigned int& out);

@@ -1,9 +1,9 @@
 #include "openmaya/plugin_commands.h"
 
 #include <mel/command.h>
+#include <mel/flags.h>
 #include <mel/interpreter.h>
 
-#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,30 +14,21 @@
 namespace host {
 namespace {
 
-// The arguments that are not flags; false, with the error shown, when a
-// flag the command does not know is among them.
-bool plainWords(mel::Interpreter& interp, const mel::ArgCursor& args,
-                const std::vector<std::pair<std::string, int>>& flags, std::vector<std::string>& words) {
-    for (const mel::Value& value : args.positional(flags)) {
-        if (value.kind == mel::Kind::String && value.s.size() > 1 && value.s[0] == '-' &&
-            std::isalpha(static_cast<unsigned char>(value.s[1]))) {
-            interp.error("Invalid flag '" + value.s + "'");
-            return false;
-        }
-        if (value.kind == mel::Kind::StringArray) {
-            words.insert(words.end(), value.sa.begin(), value.sa.end());
-        } else {
-            words.push_back(value.asString());
-        }
-    }
+// The plug-in names given, arrays flattened; false, with the error shown,
+// when the call does not fit the flags.
+bool parsePluginArgs(mel::Interpreter& interp, const mel::CommandCall& call, const std::vector<mel::FlagDef>& flags,
+                     unsigned modes, mel::ParsedFlags& args, std::vector<std::string>& names) {
+    if (!mel::parseFlags(interp, call, flags, args, modes)) return false;
+    names = mel::positionalNames(args);
     return true;
 }
 
 // loadPlugin [-quiet] PATH_OR_NAME...: the names of the plug-ins loaded.
 bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
-    mel::ArgCursor args(interp, call);
+    static const std::vector<mel::FlagDef> flags = {{"qt", "quiet", mel::FlagType::None}};
+    mel::ParsedFlags args;
     std::vector<std::string> targets;
-    if (!plainWords(interp, args, {{"qt", 0}, {"quiet", 0}}, targets)) return false;
+    if (!parsePluginArgs(interp, call, flags, mel::kNoModes, args, targets)) return false;
     if (targets.empty()) {
         interp.error("loadPlugin needs the path or name of a plug-in");
         return false;
@@ -54,10 +45,11 @@ bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
 
 // unloadPlugin [-force] NAME...
 bool unloadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
-    mel::ArgCursor args(interp, call);
+    static const std::vector<mel::FlagDef> flags = {{"f", "force", mel::FlagType::None}};
+    mel::ParsedFlags args;
     std::vector<std::string> targets;
-    if (!plainWords(interp, args, {{"f", 0}, {"force", 0}}, targets)) return false;
-    const bool force = args.has("f", "force");
+    if (!parsePluginArgs(interp, call, flags, mel::kNoModes, args, targets)) return false;
+    const bool force = args.has("force");
     if (targets.empty()) {
         interp.error("unloadPlugin needs the name of a plug-in");
         return false;
@@ -72,18 +64,19 @@ bool unloadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call,
 // pluginInfo -q -loaded|-path|-vendor|-version|-command|-dependNode NAME,
 // or pluginInfo -q -listPlugins.
 bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
-    mel::ArgCursor args(interp, call);
-    const std::vector<std::pair<std::string, int>> flags = {
-        {"q", 0},  {"query", 0},   {"l", 0},  {"loaded", 0},  {"p", 0},  {"path", 0},      {"vd", 0},
-        {"vendor", 0}, {"v", 0}, {"version", 0}, {"c", 0}, {"command", 0}, {"dn", 0}, {"dependNode", 0},
-        {"ls", 0}, {"listPlugins", 0}};
+    static const std::vector<mel::FlagDef> flags = {
+        {"l", "loaded", mel::FlagType::None},   {"p", "path", mel::FlagType::None},
+        {"vd", "vendor", mel::FlagType::None},  {"v", "version", mel::FlagType::None},
+        {"c", "command", mel::FlagType::None},  {"dn", "dependNode", mel::FlagType::None},
+        {"ls", "listPlugins", mel::FlagType::None}};
+    mel::ParsedFlags args;
     std::vector<std::string> names;
-    if (!plainWords(interp, args, flags, names)) return false;
-    if (!args.has("q", "query")) {
+    if (!parsePluginArgs(interp, call, flags, mel::kQueryMode, args, names)) return false;
+    if (!args.query()) {
         interp.error("pluginInfo answers queries only: use -q");
         return false;
     }
-    if (args.has("ls", "listPlugins")) {
+    if (args.has("listPlugins")) {
         result = mel::Value::ofStringArray(loadedPluginNames());
         return true;
     }
@@ -92,7 +85,7 @@ bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
         return false;
     }
     const std::shared_ptr<PluginObject> plugin = findLoadedPlugin(names[0]);
-    if (args.has("l", "loaded")) {
+    if (args.has("loaded")) {
         result = mel::Value::ofInt(plugin ? 1 : 0);
         return true;
     }
@@ -100,15 +93,15 @@ bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
         interp.error("Plug-in \"" + names[0] + "\" is not loaded.");
         return false;
     }
-    if (args.has("p", "path")) {
+    if (args.has("path")) {
         result = mel::Value::ofString(plugin->path);
-    } else if (args.has("vd", "vendor")) {
+    } else if (args.has("vendor")) {
         result = mel::Value::ofString(plugin->vendor);
-    } else if (args.has("v", "version")) {
+    } else if (args.has("version")) {
         result = mel::Value::ofString(plugin->version);
-    } else if (args.has("c", "command")) {
+    } else if (args.has("command")) {
         result = mel::Value::ofStringArray(plugin->commands);
-    } else if (args.has("dn", "dependNode")) {
+    } else if (args.has("dependNode")) {
         std::vector<std::string> types;
         for (const PluginNodeType& type : plugin->nodeTypes) types.push_back(type.name);
         result = mel::Value::ofStringArray(types);

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "openmaya/plugin_commands.h"
-#include "scene/scene_commands.h"
+#include "scene_commands/scene_commands.h"
 
 namespace host {
 namespace {

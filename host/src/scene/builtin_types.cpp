@@ -2,12 +2,10 @@
 
 #include <maya/MTime.h>
 
-#include <mel/interpreter.h>
-
 #include <utility>
 
 #include "depend_graph.h"
-#include "openmaya/session.h"
+#include "scene.h"
 
 namespace host {
 
@@ -81,10 +79,10 @@ MStatus computeOutTime(DependNode& node, int attribute)
     if (attribute != time_attr::outTime) {
         return MS::kUnknownParameter;
     }
-    // The session keeps the time in film frames; the attribute speaks the
+    // The scene keeps the time in film frames; the attribute speaks the
     // interface's unit, as MAnimControl does.
     PlugState& out = node.plug(time_attr::outTime);
-    out.value.number = MTime(interpreter().currentTime(), MTime::kFilm).as(MTime::uiUnit());
+    out.value.number = MTime(scene().currentFrame, MTime::kFilm).as(MTime::uiUnit());
     out.hasValue = true;
     out.dirty = false;
     return MS::kSuccess;

@@ -25,6 +25,9 @@ struct Scene {
     std::vector<Connection> connections;
     std::vector<std::shared_ptr<DependNode>> selection;
     NameIndex names;  // the nodes above, by name
+    // The current time in film frames, as the session last set it: what a
+    // time node's outTime gives.
+    double currentFrame = 1.0;
 };
 
 // Made with its default nodes on first use.

@@ -1,38 +1,19 @@
-# The scene, geometry and dependency graph of the stand-in host, compiled
-# into each version's OpenMaya. Paths are relative to host/.
+# The scene model of the stand-in host (nodes, names, the DAG, geometry, the
+# dependency graph), compiled into each version's OpenMaya. Paths are
+# relative to host/.
 set(HOST_SCENE_SOURCES
   src/scene/attribute.cpp
   src/scene/builtin_types.cpp
-  src/scene/command_args.cpp
-  src/scene/command_support.cpp
-  src/scene/dag_path.cpp
-  src/scene/data_block.cpp
   src/scene/depend_graph.cpp
   src/scene/depend_node.cpp
-  src/scene/fn_attributes.cpp
-  src/scene/fn_dependency_node.cpp
-  src/scene/fn_mesh.cpp
-  src/scene/fn_mesh_data.cpp
-  src/scene/fn_nurbs_surface.cpp
-  src/scene/it_mesh_polygon.cpp
-  src/scene/matrix.cpp
   src/scene/mesh_geometry.cpp
   src/scene/mesh_primitives.cpp
   src/scene/name_index.cpp
   src/scene/naming.cpp
   src/scene/node_types.cpp
   src/scene/nurbs.cpp
-  src/scene/plug.cpp
   src/scene/plug_access.cpp
-  src/scene/px_node.cpp
   src/scene/scene.cpp
-  src/scene/scene_commands.cpp
-  src/scene/scene_commands_attrs.cpp
-  src/scene/scene_commands_create.cpp
-  src/scene/scene_commands_nodes.cpp
-  src/scene/scene_commands_query.cpp
-  src/scene/scene_commands_transform.cpp
-  src/scene/selection_list.cpp
   src/scene/shape_access.cpp
   src/scene/transform_math.cpp
 )

@@ -38,4 +38,9 @@ struct Value {
     std::string asString() const;
 };
 
+// The words the host reads as a boolean wherever it takes one (a flag's
+// value, an argument, a bare word in an expression): 1/0, true/false,
+// on/off, yes/no, in lower case.
+bool booleanWord(const std::string& word, bool& out);
+
 }  // namespace mel
