@@ -32,7 +32,7 @@ namespace {
 // Per thread and window: big enough that starting the threads is lost in
 // the reading, small enough that a window and its pieces' arrays add little
 // to the frame's own memory.
-constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kPaddingBytes = 64;
 
 struct Piece {
