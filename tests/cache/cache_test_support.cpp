@@ -42,19 +42,6 @@ meshcache::CacheFrame patternFrame(int quads)
     return frame;
 }
 
-bool samePoints(const std::vector<meshcache::CachePoint>& a, const std::vector<meshcache::CachePoint>& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z || a[i].w != b[i].w) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void expectSameFrame(const meshcache::CacheFrame& actual, const meshcache::CacheFrame& expected)
 {
     EXPECT_EQ(actual.polygonCounts, expected.polygonCounts);

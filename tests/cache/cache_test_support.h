@@ -12,6 +12,7 @@
 
 #include "meshcache/cache_frame.h"
 #include "testsupport/file_contents.h"
+#include "testsupport/frame_files.h"
 #include "testsupport/le_bytes.h"
 #include "testsupport/temp_folder.h"
 
@@ -49,7 +50,7 @@ meshcache::CachePoint point(double x, double y, double z);
 // counts make the library work through several of its bounded blocks.
 meshcache::CacheFrame patternFrame(int quads);
 
-bool samePoints(const std::vector<meshcache::CachePoint>& a, const std::vector<meshcache::CachePoint>& b);
+using testsupport::samePoints;
 void expectSameFrame(const meshcache::CacheFrame& actual, const meshcache::CacheFrame& expected);
 
 }  // namespace meshcache_test

@@ -12,6 +12,7 @@
 
 #include "meshcache/cache_io.h"
 #include "reliability_support.h"
+#include "testsupport/frame_files.h"
 
 namespace {
 
@@ -24,30 +25,7 @@ using meshcache::CacheStatus;
 using reliability::Bytes;
 using reliability::TempFolder;
 
-// A strip of quads: P, F, V and U all in the thousands, so that every section
-// is larger than any stream buffer.
-CacheFrame stripFrame(int quads)
-{
-    CacheFrame frame;
-    for (int i = 0; i <= quads; ++i) {
-        frame.points.push_back(CachePoint{i * 0.5, i % 2 * 1.0, -i * 0.25, 1.0});
-        frame.points.push_back(CachePoint{i * 0.5, 2.0, i * 0.125, 1.0});
-        frame.uValues.push_back(static_cast<float>(i) / static_cast<float>(quads));
-        frame.uValues.push_back(static_cast<float>(i) / static_cast<float>(quads));
-        frame.vValues.push_back(0.0f);
-        frame.vValues.push_back(1.0f);
-    }
-    for (int i = 0; i < quads; ++i) {
-        frame.polygonCounts.push_back(4);
-        for (int id : {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1}) {
-            frame.polygonConnects.push_back(id);
-            frame.uvIds.push_back(id);
-        }
-    }
-    return frame;
-}
-
-// Offsets where each section of stripFrame(quads) ends.
+// Offsets where each section of a frame ends.
 struct Ends {
     std::uint64_t header, polygonCounts, faceVertices, points, uvs;
 };
@@ -62,38 +40,12 @@ Ends endsOf(const CacheFrame& frame)
     return ends;
 }
 
-bool sameFrame(const CacheFrame& a, const CacheFrame& b)
-{
-    if (a.polygonCounts != b.polygonCounts || a.polygonConnects != b.polygonConnects || a.uvIds != b.uvIds ||
-        a.uValues != b.uValues || a.vValues != b.vValues || a.points.size() != b.points.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.points.size(); ++i) {
-        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y || a.points[i].z != b.points[i].z) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string writeFrameFile(const TempFolder& folder, const std::string& name, const CacheFrame& frame)
-{
-    const std::string path = folder.path(name);
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(stream, nullptr) << path;
-    if (stream != nullptr) {
-        EXPECT_TRUE(meshcache::writeCacheFrame(stream, frame).ok());
-        EXPECT_EQ(std::fclose(stream), 0);
-    }
-    return path;
-}
-
 TEST(CacheWriterFaults, AFileSizeLimitIsAWriteFailureWhereverItStrikes)
 {
     if (!reliability::haveFileSizeLimit()) {
         GTEST_SKIP() << "no file size limit on this system";
     }
-    const CacheFrame frame = stripFrame(30000);
+    const CacheFrame frame = testsupport::quadStrip(30000, 0.25);
     const Ends ends = endsOf(frame);
     struct Case {
         const char* where;
@@ -180,7 +132,7 @@ private:
 
 TEST(CacheReaderFaults, AFileThatChangesLengthAfterTheSizeCheck)
 {
-    const CacheFrame frame = stripFrame(3000);
+    const CacheFrame frame = testsupport::quadStrip(3000, 0.25);
     const Ends ends = endsOf(frame);
     struct Case {
         const char* change;
@@ -208,7 +160,8 @@ TEST(CacheReaderFaults, AFileThatChangesLengthAfterTheSizeCheck)
         SCOPED_TRACE(c.change);
         for (const bool pointsOnly : {false, true}) {
             SCOPED_TRACE(pointsOnly ? "readCachePoints" : "readCacheFrame");
-            const std::string path = writeFrameFile(folder, "changing.mcf", frame);
+            const std::string path = folder.path("changing.mcf");
+            testsupport::writeFrame(path, frame);
             std::FILE* stream = std::fopen(path.c_str(), "rb");
             ASSERT_NE(stream, nullptr);
             // Unbuffered: nothing of the file is held in memory before the change.
@@ -222,9 +175,9 @@ TEST(CacheReaderFaults, AFileThatChangesLengthAfterTheSizeCheck)
             if (status.ok() && pointsOnly) {
                 CacheFrame expected;
                 expected.points = frame.points;
-                EXPECT_TRUE(sameFrame(sink.frame, expected));
+                EXPECT_TRUE(testsupport::sameFrame(sink.frame, expected));
             } else if (status.ok()) {
-                EXPECT_TRUE(sameFrame(sink.frame, frame)) << "only the announced bytes are read";
+                EXPECT_TRUE(testsupport::sameFrame(sink.frame, frame)) << "only the announced bytes are read";
             }
         }
     }

@@ -460,6 +460,42 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
     EXPECT_FALSE(exists("none.mcf"));
 }
 
+// Where the node reads a first sample whole but builds no mesh from it
+// ("Failed to create mesh"), sample still blends, and says so.
+TEST_F(McfCli, SampleWarnsWhereTheNodeBuildsNoMesh) {
+    Bytes nurbs;
+    nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
+    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) nurbs.f64(v);
+    CacheFrame twoCorners = twoQuads();
+    twoCorners.polygonCounts = {2, 6};
+    CacheFrame farVertex = twoQuads();
+    farVertex.polygonConnects[5] = 6;
+    writeFile("n.1.mcf", nurbs.data());
+    writeFrame("t.1.mcf", twoCorners);
+    writeFrame("v.1.mcf", farVertex);
+    writeFrame("fine.1.mcf", twoQuads());
+    const struct {
+        const char* prefix;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {"n", "a NURBS-variant file"},
+        {"t", "fewer than 3"},
+        {"v", "vertex id 6"},
+        {"fine", ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = mcf({"sample", path(c.prefix), "--frame", "1", "--json"});
+        EXPECT_EQ(run.exitCode, 0) << c.prefix << run.err;
+        if (*c.warning) {
+            EXPECT_TRUE(contains(run.err, c.warning)) << c.prefix << "\n" << run.err;
+            EXPECT_TRUE(contains(run.err, "the node builds no mesh from it")) << run.err;
+            EXPECT_FALSE(contains(run.out, "\"warnings\": []")) << run.out;
+        } else {
+            EXPECT_EQ(run.err, "") << c.prefix;
+        }
+    }
+}
+
 TEST_F(McfCli, NoOutputIsLeftBehindInAMissingFolder) {
     writeText("in.obj", kTriangleObj);
     writeFrame("c.1.mcf", twoQuads());

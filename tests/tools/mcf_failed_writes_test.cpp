@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mcf_test_support.h"
+#include "testsupport/frame_files.h"
 
 namespace mcftest {
 namespace {
@@ -16,35 +17,15 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// A strip of `quads` quads: well over the 512 bytes of "ulimit -f 1" in any
-// of the formats mcf writes.
-meshcache::CacheFrame strip(int quads, double lift)
-{
-    meshcache::CacheFrame frame;
-    for (int column = 0; column <= quads; ++column) {
-        for (int row = 0; row < 2; ++row) {
-            frame.points.push_back({double(column), double(row), lift * column, 1.0});
-            frame.uValues.push_back(static_cast<float>(column) / static_cast<float>(quads));
-            frame.vValues.push_back(static_cast<float>(row));
-        }
-    }
-    for (int quad = 0; quad < quads; ++quad) {
-        frame.polygonCounts.push_back(4);
-        for (int id : {2 * quad, 2 * quad + 2, 2 * quad + 3, 2 * quad + 1}) {
-            frame.polygonConnects.push_back(id);
-            frame.uvIds.push_back(id);
-        }
-    }
-    return frame;
-}
-
 class McfFailedWrites : public McfTest {
 protected:
     void SetUp() override
     {
         McfTest::SetUp();
-        writeFrame("s.1.mcf", strip(40, 0.1));
-        writeFrame("s.2.mcf", strip(40, 0.2));
+        // 40 quads: well over the 512 bytes of "ulimit -f 1" in any of the
+        // formats mcf writes.
+        writeFrame("s.1.mcf", testsupport::quadStrip(40, 0.1));
+        writeFrame("s.2.mcf", testsupport::quadStrip(40, 0.2));
     }
 };
 
@@ -75,7 +56,7 @@ TEST_F(McfFailedWrites, StandardOutputThatCannotBeWrittenExitsOne)
 TEST_F(McfFailedWrites, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile)
 {
     ASSERT_EQ(mcf({"to-obj", path("s.1.mcf"), path("s.obj")}).exitCode, 0);
-    writeFrame("old.mcf", strip(1, 0.0));
+    writeFrame("old.mcf", testsupport::quadStrip(1));
     writeText("old.obj", "v 1 2 3\n");
     const struct {
         const char* output;

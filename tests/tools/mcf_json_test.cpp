@@ -91,6 +91,8 @@ TEST_F(McfJson, EveryKeyIsThereOnAnErrorWithTheReason)
         EXPECT_EQ(keysAt(bad.out, c.indent), keys) << c.name << "\n" << good.out << bad.out;
         EXPECT_NE(std::find(keys.begin(), keys.end(), "error"), keys.end()) << c.name;
         EXPECT_TRUE(contains(good.out, "\"error\": null")) << c.name;
+        // What an unreadable file did not say is null, not a word standing in.
+        EXPECT_FALSE(contains(bad.out, "\"unknown\"")) << c.name << "\n" << bad.out;
         // The reason in the JSON is the one on standard error.
         const std::size_t reason = bad.out.find("\"error\": \"");
         ASSERT_NE(reason, std::string::npos) << c.name << bad.out;

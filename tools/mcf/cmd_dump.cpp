@@ -33,8 +33,7 @@ void writeDump(JsonWriter& json, const CacheFileReport& report) {
     json.key("file");
     json.value(report.path);
     writeError(json, read ? std::string() : firstProblem(report));
-    json.key("variant");
-    json.value(variantName(report.variant));
+    writeKnown(json, "variant", report.variant != CacheVariant::Unknown, variantName(report.variant));
     json.key("header");
     if (report.headerRead) {
         json.beginObject();

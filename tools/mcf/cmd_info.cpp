@@ -40,8 +40,7 @@ void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
     json.value(report.frameRead);
     json.key("valid");
     json.value(report.valid());
-    json.key("variant");
-    json.value(variantName(report.variant));
+    writeKnown(json, "variant", report.variant != CacheVariant::Unknown, variantName(report.variant));
     writeHeaderCounts(json, report.header, report.headerRead);
     writeKnown(json, "fileSize", report.opened, report.fileSize);
     writeKnown(json, "expectedSize", report.expectedSizeKnown, report.expectedSize);

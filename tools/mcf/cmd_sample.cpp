@@ -1,5 +1,6 @@
 // mcf sample: which stored frames, and which weight, the playback node uses
 // for a requested frame, and the mesh it would output.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,7 +34,10 @@ const char kHelp[] =
     "It then reads the first sample whole and the second sample's points and\n"
     "blends them through the node's own playback sequence. A second file that\n"
     "is missing or cannot be read whole is reported as a warning and the first\n"
-    "sample stands unblended, as in the node.\n"
+    "sample stands unblended, as in the node. So is a first sample the node\n"
+    "builds no mesh from (a NURBS-variant file, a polygon of fewer than 3\n"
+    "corners, a vertex id that names no point): its points are sampled all\n"
+    "the same.\n"
     "\n"
     "  --frame F      the requested frame (required)\n"
     "  --min A        the node's minFrame (default: the first frame on disk, or\n"
@@ -71,6 +75,32 @@ int readInt(const Arguments& args, const char* name, std::int32_t fallback, std:
         return reportUsage("sample", std::string("--") + name + " expects a whole number, not '" + *text + "'");
     }
     return kExitOk;
+}
+
+// Why a mesh cannot be made from the first sample's topology, "" when it
+// can: the rule of the host's mesh creation, which the node hands it to as
+// read. Only what makes the mesh: its UV ids do not matter there.
+std::string whyNoMesh(const meshcache::CacheFrame& mesh) {
+    std::int64_t corners = 0;
+    for (std::size_t i = 0; i < mesh.polygonCounts.size(); ++i) {
+        if (mesh.polygonCounts[i] < 3) {
+            return "polygon " + std::to_string(i) + " has " + std::to_string(mesh.polygonCounts[i]) +
+                   " corners, fewer than 3";
+        }
+        corners += mesh.polygonCounts[i];
+    }
+    if (corners != static_cast<std::int64_t>(mesh.polygonConnects.size())) {
+        return "polygon sizes add up to " + std::to_string(corners) + ", but the file holds " +
+               std::to_string(mesh.polygonConnects.size()) + " face vertices";
+    }
+    for (std::size_t i = 0; i < mesh.polygonConnects.size(); ++i) {
+        const std::int32_t id = mesh.polygonConnects[i];
+        if (id < 0 || static_cast<std::size_t>(id) >= mesh.points.size()) {
+            return "vertex id " + std::to_string(id) + " of face vertex " + std::to_string(i) + " names none of its " +
+                   std::to_string(mesh.points.size()) + " points";
+        }
+    }
+    return std::string();
 }
 
 // What a run found, for the text or the JSON.
@@ -141,6 +171,14 @@ int finishSample(const Arguments& args, const meshcache::PlaybackResult& played,
         }
     }
     const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
+    // The node reads such a first sample whole, then its mesh creation
+    // refuses the topology ("Failed to create mesh"); the points still blend.
+    if (variant == meshcache::CacheVariant::Nurbs) {
+        warn(played.first.fileName, "a NURBS-variant file (control vertices only): the node builds no mesh from it");
+    } else {
+        const std::string refusal = whyNoMesh(mesh);
+        if (!refusal.empty()) warn(played.first.fileName, refusal + ": the node builds no mesh from it");
+    }
 
     const std::string* output = args.value("output");
     if (output == nullptr) return kExitOk;
