@@ -267,10 +267,19 @@ public:
     // share with pread on its thread.
     bool readShares(int file, long long fileStart, long long fileEnd, long long from, long long to) {
         std::vector<Piece>& pieces = sets_[current_];
+        std::vector<Piece>& others = sets_[1 - current_];
         const long long share = (to - from) / static_cast<long long>(pieces.size()) + 1;
         std::size_t count = 0;
         for (long long at = from; at < to; at += share) {
-            pieces[count++].share = {at, std::min(at + share, to)};
+            Piece& piece = pieces[count];
+            piece.share = {at, std::min(at + share, to)};
+            // The other set's pieces are read: only their arrays are still
+            // needed, so one set of text buffers serves both.
+            if (others[count].capacity > piece.capacity) {
+                std::swap(piece.bytes, others[count].bytes);
+                std::swap(piece.capacity, others[count].capacity);
+            }
+            ++count;
         }
         return run(
             count,
