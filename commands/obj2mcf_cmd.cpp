@@ -1,7 +1,9 @@
 #include "obj2mcf_cmd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
@@ -61,7 +63,11 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
         return MStatus::kFailure;
     }
     meshcache::CacheFrame frame;
-    const objreader::ObjResult read = objreader::readObj(input, frame);
+    // A large file is read on the cores; the reader joins its threads before
+    // it returns, so none is left in the host's process.
+    objreader::ObjReadOptions options;
+    options.threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const objreader::ObjResult read = objreader::readObj(input, frame, options);
     std::fclose(input);
     if (!read.ok()) {
         const std::string message =

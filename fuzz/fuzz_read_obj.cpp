@@ -11,6 +11,7 @@
 #include "fuzz_streams.h"
 #include "meshcache/cache_frame.h"
 #include "objreader/obj_reader.h"
+#include "parallel_read.h"
 
 namespace {
 
@@ -89,6 +90,19 @@ void readBothWays(const std::uint8_t* data, std::size_t size)
     checkFrame(fromMemory);
 }
 
+// Read in pieces on three threads, as large files are: a text one thread
+// reads whole is read so to the same frame; one it refuses is left to it.
+void readInPieces(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CacheFrame whole;
+    const bool wholeOk = objreader::readObj(text, whole).ok();
+    CacheFrame pieces;
+    const bool piecesOk = objreader::detail::readInPieces(text, 3, pieces, nullptr);
+    if (piecesOk != wholeOk) fail(wholeOk ? "pieces refuse what one thread reads" : "pieces read what one thread refuses");
+    if (piecesOk && !sameFrames(whole, pieces)) fail("pieces and one thread give different frames");
+}
+
 // The stream is read in blocks of 1 MiB: inputs of a few KB never reach a
 // block's end. So every other input is also read behind a comment that
 // puts the block's end at a place inside the input, either after the
@@ -102,6 +116,7 @@ constexpr std::size_t kStreamBlockBytes = std::size_t{1} << 20;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     readBothWays(data, size);
+    readInPieces(data, size);
 
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) {

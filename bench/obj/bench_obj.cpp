@@ -1,12 +1,15 @@
-// One generated OBJ file (a 1001 x 1001 grid: 1,002,001 points, texture
-// coordinates and normals, 1,000,000 quads of v/vt/vn corners), read by
-// readObj and by each baseline from the same file:
-//   BM_ReadObjVsTinyobj       against tinyobjloader,
-//   BM_ReadObjVsLiteral       against the fgets + sscanf reader the
-//                             conversion started from,
-// each side filling the same destination again and again (parsing alone),
-// and BM_ReadObjFresh... the same pairs with a new destination for every
-// read, as one conversion has (parsing plus first-touch memory).
+// Generated OBJ files read by readObj and by baselines from the same file:
+//   BM_ReadObjVsTinyobj, BM_ReadObjVsLiteral   the quad grid against
+//       tinyobjloader and against the fgets + sscanf reader the conversion
+//       started from, each side filling the same destination again and
+//       again (parsing alone), and BM_ReadObjFresh... the same pairs with a
+//       new destination for every read, as one conversion has;
+//   BM_ReadObjQuads, BM_ReadObjCadTriangles, BM_ReadObjScanned   one thread
+//       against a frozen copy of an earlier readObj (bench/obj/baseline),
+//       a new destination for every read;
+//   BM_ReadObjParallelQuads/N   N threads against one, on the quad grid;
+//   BM_FromObjProcess   a whole `mcf from-obj` process on a 3.7 MB model
+//       against readObj alone on it (start-up and the write are the rest).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,75 +19,72 @@
 #include <system_error>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <tiny_obj_loader.h>
 
+#include "baseline_obj_reader.h"
 #include "literal_obj_reader.h"
+#include "obj_bench_files.h"
 #include "objreader/obj_reader.h"
+
+extern "C" char** environ;
 
 namespace {
 
-constexpr int kGrid = 1001;  // points per side
-constexpr std::size_t kQuads = std::size_t(kGrid - 1) * (kGrid - 1);
+constexpr std::size_t kQuads = 1000u * 1000u;
 
-std::string gObjPath;
-std::uintmax_t gObjBytes = 0;
+struct BenchFile {
+    std::string path;
+    std::int64_t bytes = 0;
+};
 
-bool writeGridObj(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool ok = std::fprintf(file, "# %d x %d grid\nmtllib grid.mtl\no grid\n", kGrid, kGrid) > 0;
-    std::mt19937 random(7u);
-    std::uniform_real_distribution<double> bump(-0.05, 0.05);
-    for (int j = 0; j < kGrid && ok; ++j) {
-        for (int i = 0; i < kGrid && ok; ++i) {
-            ok = std::fprintf(file, "v %.6f %.6f %.6f\n", i * 0.01, bump(random), j * 0.01) > 0;
-        }
-    }
-    for (int j = 0; j < kGrid && ok; ++j) {
-        for (int i = 0; i < kGrid && ok; ++i) {
-            ok = std::fprintf(file, "vt %.6f %.6f\n", i / double(kGrid - 1), j / double(kGrid - 1)) > 0;
-        }
-    }
-    for (int k = 0; k < kGrid * kGrid && ok; ++k) {
-        ok = std::fprintf(file, "vn %.4f %.4f %.4f\n", bump(random), 0.9987, bump(random)) > 0;
-    }
-    ok = ok && std::fprintf(file, "usemtl grid\ns 1\n") > 0;
-    for (int j = 0; j + 1 < kGrid && ok; ++j) {
-        for (int i = 0; i + 1 < kGrid && ok; ++i) {
-            const int a = j * kGrid + i + 1;
-            const int b = a + 1;
-            const int c = a + kGrid + 1;
-            const int d = a + kGrid;
-            ok = std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c, d, d, d) > 0;
-        }
-    }
-    return std::fclose(file) == 0 && ok;
+BenchFile gQuads;
+BenchFile gCadTriangles;
+BenchFile gScanned;
+BenchFile gSmallModel;
+
+void countBytes(benchmark::State& state, const BenchFile& file = gQuads) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.bytes);
 }
 
-void countBytes(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(gObjBytes));
-}
-
-bool readWithReadObj(meshcache::CacheFrame& frame, benchmark::State& state) {
-    std::FILE* file = std::fopen(gObjPath.c_str(), "r");
+template <class Read>
+bool readFile(const BenchFile& bench, meshcache::CacheFrame& frame, benchmark::State& state, Read read) {
+    std::FILE* file = std::fopen(bench.path.c_str(), "rb");
     if (file == nullptr) {
         state.SkipWithError("cannot open the OBJ file");
         return false;
     }
-    const objreader::ObjResult result = objreader::readObj(file, frame);
+    const std::string error = read(file, frame);
     std::fclose(file);
-    if (!result.ok() || frame.polygonCounts.size() != kQuads) {
-        state.SkipWithError(("readObj: " + result.reason).c_str());
+    if (!error.empty() || frame.polygonCounts.empty()) {
+        state.SkipWithError(("readObj: " + error).c_str());
         return false;
     }
     benchmark::DoNotOptimize(frame.points.data());
     return true;
 }
 
+bool readWithReadObj(meshcache::CacheFrame& frame, benchmark::State& state, const BenchFile& bench = gQuads,
+                     unsigned threads = 1) {
+    return readFile(bench, frame, state, [threads](std::FILE* file, meshcache::CacheFrame& into) {
+        objreader::ObjReadOptions options;
+        options.threads = threads;
+        const objreader::ObjResult result = objreader::readObj(file, into, options);
+        return result.ok() ? std::string() : result.reason;
+    });
+}
+
+bool readWithBaseline(meshcache::CacheFrame& frame, benchmark::State& state, const BenchFile& bench) {
+    return readFile(bench, frame, state, [](std::FILE* file, meshcache::CacheFrame& into) {
+        const objbaseline::ObjResult result = objbaseline::readObj(file, into);
+        return result.ok() ? std::string() : result.reason;
+    });
+}
+
 bool readLiterally(meshcache::CacheFrame& frame, benchmark::State& state) {
-    std::FILE* file = std::fopen(gObjPath.c_str(), "r");
+    std::FILE* file = std::fopen(gQuads.path.c_str(), "r");
     if (file == nullptr) {
         state.SkipWithError("cannot open the OBJ file");
         return false;
@@ -108,7 +108,7 @@ struct TinyobjResult {
 };
 
 bool readWithTinyobj(TinyobjResult& out, benchmark::State& state) {
-    const bool ok = tinyobj::LoadObj(&out.attrib, &out.shapes, &out.materials, &out.warn, &out.err, gObjPath.c_str(),
+    const bool ok = tinyobj::LoadObj(&out.attrib, &out.shapes, &out.materials, &out.warn, &out.err, gQuads.path.c_str(),
                                      nullptr, /*triangulate=*/false);
     if (!ok || out.shapes.empty() || out.shapes[0].mesh.num_face_vertices.size() != kQuads) {
         state.SkipWithError(("tinyobjloader: " + out.err).c_str());
@@ -194,6 +194,90 @@ void BM_ReadObjFreshVsLiteral_Baseline(benchmark::State& state) {
     countBytes(state);
 }
 
+// One thread against the frozen baseline, a new destination for every read.
+void readFreshly(benchmark::State& state, const BenchFile& bench, bool baseline) {
+    for (auto _ : state) {
+        meshcache::CacheFrame frame;
+        if (!(baseline ? readWithBaseline(frame, state, bench) : readWithReadObj(frame, state, bench))) {
+            return;
+        }
+    }
+    countBytes(state, bench);
+}
+
+void BM_ReadObjQuads(benchmark::State& state) {
+    readFreshly(state, gQuads, false);
+}
+void BM_ReadObjQuads_Baseline(benchmark::State& state) {
+    readFreshly(state, gQuads, true);
+}
+void BM_ReadObjCadTriangles(benchmark::State& state) {
+    readFreshly(state, gCadTriangles, false);
+}
+void BM_ReadObjCadTriangles_Baseline(benchmark::State& state) {
+    readFreshly(state, gCadTriangles, true);
+}
+void BM_ReadObjScanned(benchmark::State& state) {
+    readFreshly(state, gScanned, false);
+}
+void BM_ReadObjScanned_Baseline(benchmark::State& state) {
+    readFreshly(state, gScanned, true);
+}
+
+void BM_ReadObjParallelQuads(benchmark::State& state) {
+    for (auto _ : state) {
+        meshcache::CacheFrame frame;
+        if (!readWithReadObj(frame, state, gQuads, static_cast<unsigned>(state.range(0)))) {
+            return;
+        }
+    }
+    countBytes(state);
+}
+void BM_ReadObjParallelQuads_Baseline(benchmark::State& state) {
+    for (auto _ : state) {
+        meshcache::CacheFrame frame;
+        if (!readWithReadObj(frame, state, gQuads, 1)) {
+            return;
+        }
+    }
+    countBytes(state);
+}
+
+#ifdef MCF_EXECUTABLE
+void BM_FromObjProcess(benchmark::State& state) {
+    std::string program = MCF_EXECUTABLE;
+    std::string subcommand = "from-obj";
+    std::string input = gSmallModel.path;
+    std::string output = gSmallModel.path + ".mcf";
+    char* const argv[] = {program.data(), subcommand.data(), input.data(), output.data(), nullptr};
+    for (auto _ : state) {
+        // A new output each time, as a conversion mostly writes: replacing
+        // one costs the file system the old one's blocks.
+        state.PauseTiming();
+        std::remove(output.c_str());
+        state.ResumeTiming();
+        // Spawned directly, not through a shell, which would add its own start-up.
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("mcf from-obj failed");
+            return;
+        }
+    }
+    countBytes(state, gSmallModel);
+}
+void BM_FromObjProcess_Baseline(benchmark::State& state) {
+    for (auto _ : state) {
+        meshcache::CacheFrame frame;
+        if (!readWithReadObj(frame, state, gSmallModel)) {
+            return;
+        }
+    }
+    countBytes(state, gSmallModel);
+}
+#endif
+
 BENCHMARK(BM_ReadObjVsTinyobj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjVsTinyobj_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjVsLiteral)->Unit(benchmark::kMillisecond);
@@ -202,6 +286,18 @@ BENCHMARK(BM_ReadObjFreshVsTinyobj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjFreshVsTinyobj_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjFreshVsLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjFreshVsLiteral_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjQuads_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjCadTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjCadTriangles_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjScanned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjScanned_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjParallelQuads)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadObjParallelQuads_Baseline)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef MCF_EXECUTABLE
+BENCHMARK(BM_FromObjProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FromObjProcess_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 
@@ -217,15 +313,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_obj: cannot create a temporary folder: %s\n", error.message().c_str());
         return 1;
     }
-    gObjPath = (folder / "grid.obj").string();
-    const bool written = writeGridObj(gObjPath);
-    gObjBytes = written ? std::filesystem::file_size(gObjPath, error) : 0;
-    if (written && !error) {
+    const auto make = [&folder, &error](const char* name, BenchFile& file, auto write) {
+        file.path = (folder / name).string();
+        if (!write(file.path)) {
+            return false;
+        }
+        file.bytes = static_cast<std::int64_t>(std::filesystem::file_size(file.path, error));
+        return !error;
+    };
+    const bool written = make("grid.obj", gQuads, objbench::writeQuadGridObj) &&
+                         make("cad.obj", gCadTriangles, objbench::writeCadTrianglesObj) &&
+                         make("scanned.obj", gScanned, [](const std::string& path) {
+                             return objbench::writeScannedObj(path, 600000);
+                         }) &&
+                         make("model.obj", gSmallModel, [](const std::string& path) {
+                             return objbench::writeScannedObj(path, 56000);
+                         });
+    if (written) {
         benchmark::RunSpecifiedBenchmarks();
     } else {
-        std::fprintf(stderr, "bench_obj: cannot write %s\n", gObjPath.c_str());
+        std::fprintf(stderr, "bench_obj: cannot write the OBJ files into %s\n", folder.string().c_str());
     }
     benchmark::Shutdown();
     std::filesystem::remove_all(folder, error);
-    return written && !error ? 0 : 1;
+    return written ? 0 : 1;
 }

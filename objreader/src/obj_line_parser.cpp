@@ -6,17 +6,19 @@
 #include <new>
 #include <stdexcept>
 
-#include "mark_finder.h"
 
 namespace objreader::detail {
 
 namespace {
 
-constexpr std::size_t kMaxCount = static_cast<std::size_t>(INT32_MAX);
 
 // Owned bytes after a joined statement, so that the scanners can load whole
 // words at its end.
 constexpr std::size_t kStatementPadding = 64;
+
+// A corner without vt, told apart from every id a corner can have (in a
+// piece, relative ids are below 0 until moved).
+constexpr std::int32_t kNoUv = INT32_MIN;
 
 inline bool startsNumber(char c) {
     return isDigit(c) || c == '-' || c == '+' || c == '.';
@@ -44,9 +46,21 @@ const char* kindName(IndexKind kind) {
 
 }  // namespace
 
-ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects) : frame_(frame), objects_(objects) {
+ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, PieceIndices* piece)
+    : objects_(objects),
+      piece_(piece),
+      points_(frame.points),
+      uValues_(frame.uValues),
+      vValues_(frame.vValues),
+      counts_(frame.polygonCounts),
+      connects_(frame.polygonConnects),
+      uvIds_(frame.uvIds) {
     if (objects_ != nullptr) {
         *objects_ = ObjObjects{};
+    }
+    if (piece_ != nullptr) {
+        piece_->relativeVertexCorners.clear();
+        piece_->relativeUvCorners.clear();
     }
 }
 
@@ -72,31 +86,27 @@ inline void ObjLineParser::countLine() {
 
 bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final,
                                        const char*& rest) {
-    MarkFinder marks(begin, end, readable);
+    // The common statement forms are read in one pass up to the last '\n',
+    // at which each of them stops; whatever they do not take whole goes
+    // through the general reading, which knows every rule and every end.
+    const char* safeEnd = end;
+    while (safeEnd != begin && safeEnd[-1] != '\n') {
+        --safeEnd;
+    }
     const char* line = begin;
-    while (const char* mark = marks.next()) {
-        const char* next = nullptr;
-        if (*mark == '\n') {
-            next = mark + 1;
-        } else if (*mark == '\r' && end - mark > 1 && mark[1] == '\n') {
-            next = mark + 2;
-            marks.next();  // the '\n'
-        }
+    while (line < safeEnd) {
+        const char* next = takeCommonStatement(line, readable);
         if (next != nullptr) {
-            // The common line: nothing in it but its end.
             countLine();
-            if (static_cast<std::size_t>(mark - line) > kMaxLineBytes) {
+            if (static_cast<std::size_t>(next - line) > kMaxLineBytes + 1 &&
+                static_cast<std::size_t>(next - line) - (next[-2] == '\r' ? 2 : 1) > kMaxLineBytes) {
                 failAt(line_, ObjError::LineTooLong, "line too long");
-                return false;
-            }
-            statementLine_ = line_;
-            if (!takeStatement(line, mark, readable, false)) {
                 return false;
             }
             line = next;
             continue;
         }
-        next = takeMarkedStatement(line, end, final);
+        next = takeStatement(line, end, final);
         if (next == nullptr) {
             return false;
         }
@@ -105,23 +115,21 @@ bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const
             return true;
         }
         line = next;
-        marks.restartAt(line);
     }
-    if (line != end && !final) {
-        rest = line;
-        return !tooLong(line, end, line, line_ + 1);
+    while (line != end) {
+        // After the last '\n': a line without one, or a lone CR's lines.
+        const char* next = takeStatement(line, end, final);
+        if (next == nullptr) {
+            return false;
+        }
+        if (next == line) {
+            rest = line;
+            return true;
+        }
+        line = next;
     }
     rest = end;
-    if (line == end) {
-        return true;
-    }
-    // A last line without a line end is a line all the same.
-    countLine();
-    if (tooLong(line, end, line, line_)) {
-        return false;
-    }
-    statementLine_ = line_;
-    return takeStatement(line, end, readable, false);
+    return true;
 }
 
 bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin,
@@ -134,7 +142,7 @@ bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const ch
     return true;
 }
 
-const char* ObjLineParser::takeMarkedStatement(const char* begin, const char* end, bool final) {
+const char* ObjLineParser::takeStatement(const char* begin, const char* end, bool final) {
     const std::size_t linesBefore = line_;
     joined_.clear();
     const char* p = begin;
@@ -193,11 +201,11 @@ const char* ObjLineParser::takeMarkedStatement(const char* begin, const char* en
     const std::size_t length = joined_.size();
     joined_.resize(length + kStatementPadding);
     const char* text = joined_.data();
-    return takeStatement(text, text + length, text + joined_.size(), hashes) ? next : nullptr;
+    return takeCleanStatement(text, text + length, text + joined_.size(), hashes) ? next : nullptr;
 }
 
-inline bool ObjLineParser::takeStatement(const char* begin, const char* end, const char* readable,
-                                         bool hashesInWords) {
+bool ObjLineParser::takeCleanStatement(const char* begin, const char* end, const char* readable,
+                                       bool hashesInWords) {
     while (begin != end && isBlank(*begin)) {
         ++begin;
     }
@@ -216,7 +224,7 @@ inline bool ObjLineParser::takeStatement(const char* begin, const char* end, con
                 } else {
                     parseVertex<false>(begin + 1, end, readable);
                 }
-                if (frame_.points.size() > kMaxCount) {
+                if (points_.size() > kMaxCount) {
                     fail(ObjError::TooManyItems, "more than 2147483647 v lines");
                 }
             } else if (begin[1] == 't' && keywordEndsAt(2)) {
@@ -225,7 +233,7 @@ inline bool ObjLineParser::takeStatement(const char* begin, const char* end, con
                 } else {
                     parseTextureCoordinate<false>(begin + 2, end, readable);
                 }
-                if (frame_.uValues.size() > kMaxCount) {
+                if (uValues_.size() > kMaxCount) {
                     fail(ObjError::TooManyItems, "more than 2147483647 vt lines");
                 }
             }
@@ -270,7 +278,7 @@ void ObjLineParser::parseVertex(const char* p, const char* end, const char* read
     point.x = x;
     point.y = y;
     point.z = z;
-    frame_.points.push_back(point);
+    points_.push(point);
 }
 
 template <bool kMsvcSpellings>
@@ -282,8 +290,8 @@ void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const
         return;
     }
     scanNumber<kMsvcSpellings>(p, end, readable, v);
-    frame_.uValues.push_back(static_cast<float>(u));
-    frame_.vValues.push_back(static_cast<float>(v));
+    uValues_.push(static_cast<float>(u));
+    vValues_.push(static_cast<float>(v));
 }
 
 void ObjLineParser::takeObjectName(const char* p, const char* end) {
@@ -413,8 +421,8 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
     while (end != p && isBlank(end[-1])) {
         --end;
     }
-    const std::size_t vertexCount = frame_.points.size();
-    const std::size_t uvCount = frame_.uValues.size();
+    const std::size_t vertexCount = piece_ != nullptr ? kMaxCount : points_.size();
+    const std::size_t uvCount = piece_ != nullptr ? kMaxCount : uValues_.size();
     std::size_t corners = 0;
     for (;;) {
         while (p != end && isBlank(*p)) {
@@ -433,11 +441,15 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         static_cast<void>(readable);  // the narrow scan reads no further than the line
         const bool plain = scanPlainCorner(p, end, vertexCount, uvCount, vertexId, uvId);
 #endif
-        if (!plain && !parseCorner(p, end, vertexId, uvId)) {
+        if (plain) {
+            uvId = uvId < 0 ? kNoUv : uvId;  // the plain forms give -1 without vt
+        } else if (!parseCorner(p, end, vertexId, uvId)) {
             return false;
         }
-        frame_.polygonConnects.push_back(vertexId);
-        frame_.uvIds.push_back(uvId);
+        connects_.push(vertexId);
+        if (uvId != kNoUv) {
+            pushUvId(uvId);  // in a piece, a relative one may be below 0 for now
+        }
         ++corners;
     }
     if (corners < 3) {
@@ -445,11 +457,11 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
         fail(ObjError::TooFewCorners, "face line has fewer than three corners");
         return false;
     }
-    if (frame_.polygonConnects.size() > kMaxCount) {
+    if (connects_.size() > kMaxCount) {
         fail(ObjError::TooManyItems, "more than 2147483647 face corners");
         return false;
     }
-    frame_.polygonCounts.push_back(static_cast<std::int32_t>(corners));
+    counts_.push(static_cast<std::int32_t>(corners));
     return true;
 }
 
@@ -486,7 +498,7 @@ bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& v
         return failCorner(corner, end);
     }
     std::int32_t normalId = 0;
-    uvId = -1;
+    uvId = kNoUv;
     return resolveIndex(vertex, IndexKind::Vertex, vertexId) && (!hasUv || resolveIndex(uv, IndexKind::Uv, uvId)) &&
            (!hasNormal || resolveIndex(normal, IndexKind::Normal, normalId));
 }
@@ -529,7 +541,17 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
         return true;
     }
     const bool isVertex = kind == IndexKind::Vertex;
-    const std::size_t readSoFar = isVertex ? frame_.points.size() : frame_.uValues.size();
+    const std::size_t readSoFar = isVertex ? points_.size() : uValues_.size();
+    if (piece_ != nullptr) {
+        // Counted from the piece's start for now; moved when the lines
+        // before it are known.
+        id = token.negative ? static_cast<std::int32_t>(static_cast<std::int64_t>(readSoFar) - token.magnitude)
+                            : static_cast<std::int32_t>(token.magnitude - 1u);
+        if (token.negative) {
+            (isVertex ? piece_->relativeVertexCorners : piece_->relativeUvCorners).push_back(connects_.size());
+        }
+        return true;
+    }
     if (token.negative) {
         if (token.magnitude > readSoFar) {
             return failIndex(token, kind,
@@ -553,6 +575,10 @@ bool ObjLineParser::finish() {
     if (!result_.ok()) {
         return false;
     }
+    uvIds_.fillTo(connects_.size(), -1);
+    if (piece_ != nullptr) {
+        return true;  // indices are checked once the pieces are put together
+    }
     // Each list rises strictly, so the first entry above the final count is
     // the first line that refers to a line the file does not have.
     const auto firstUnbacked = [](const std::vector<ForwardReference>& forward,
@@ -561,18 +587,18 @@ bool ObjLineParser::finish() {
                                          [](std::size_t c, const ForwardReference& r) { return c < r.index; });
         return it == forward.end() ? nullptr : &*it;
     };
-    const ForwardReference* vertex = firstUnbacked(forwardVertices_, frame_.points.size());
-    const ForwardReference* uv = firstUnbacked(forwardUvs_, frame_.uValues.size());
+    const ForwardReference* vertex = firstUnbacked(forwardVertices_, points_.size());
+    const ForwardReference* uv = firstUnbacked(forwardUvs_, uValues_.size());
     if (vertex != nullptr && (uv == nullptr || vertex->line <= uv->line)) {
         result_.error = ObjError::BadIndex;
         result_.line = vertex->line;
         result_.reason = "vertex index " + std::to_string(vertex->index) + " names no v line (the file has " +
-                         std::to_string(frame_.points.size()) + ")";
+                         std::to_string(points_.size()) + ")";
     } else if (uv != nullptr) {
         result_.error = ObjError::BadIndex;
         result_.line = uv->line;
         result_.reason = "UV index " + std::to_string(uv->index) + " names no vt line (the file has " +
-                         std::to_string(frame_.uValues.size()) + ")";
+                         std::to_string(uValues_.size()) + ")";
     }
     return result_.ok();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "meshcache/cache_frame.h"
+#include "frame_column.h"
 #include "number_scan.h"
 #include "objreader/obj_reader.h"
 
@@ -15,13 +16,27 @@ namespace objreader::detail {
 
 enum class IndexKind { Vertex, Uv, Normal };
 
+// Most v lines, vt lines and corners: ids are 32-bit.
+constexpr std::size_t kMaxCount = 2147483647u;
+
 // Longest line, and longest statement continued over lines, that is read:
 // longer ones are refused before they take memory without bound.
 constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 
+// A piece of a text read on its own (on a thread of its own), not knowing
+// the lines before it: its relative indices count from the piece's first
+// v and vt lines, and are listed to be moved once the lines before the
+// piece are counted; its positive indices are checked against the whole
+// file's counts only then.
+struct PieceIndices {
+    std::vector<std::size_t> relativeVertexCorners;  // positions in the piece's vertex ids
+    std::vector<std::size_t> relativeUvCorners;      // positions in the piece's UV ids
+};
+
 class ObjLineParser {
 public:
-    ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects);
+    // With `piece` given, reads a piece as said above.
+    ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, PieceIndices* piece = nullptr);
 
     // The statements of [begin, end). Memory from `begin` up to `readable`
     // (at or after `end`) is the caller's and may be loaded in whole words;
@@ -63,13 +78,29 @@ private:
 
     bool parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final, const char*& rest);
     void countLine();
+    // The statement at `line` when it has one of the common forms, read
+    // whole with its line end (the text holds a '\n' after it); returns
+    // where the next one starts, or nullptr, having changed nothing, for
+    // any other form, which takeStatement then reads.
+    const char* takeCommonStatement(const char* line, const char* readable);
+    const char* takePlainPoint(const char* line, const char* p, const char* readable);
+    const char* takePlainTextureCoordinate(const char* line, const char* p, const char* readable);
+    const char* takePlainFace(const char* line, const char* p, const char* readable);
+    // UV ids lag behind the vertex ids while corners have none: the -1s
+    // are filled in when a corner has one, or at the end.
+    void pushUvId(std::int32_t uvId) {
+        uvIds_.fillTo(connects_.size() - 1, -1);
+        uvIds_.push(uvId);
+    }
+    // Past the line end of a statement whose words from `p` on are not read
+    // (nullptr, for the general reading, when it is no plain line).
+    static const char* skipPlainLine(const char* line, const char* p, const char* readable);
+    // Any statement, read line by line (comments off, continued lines
+    // joined) into one clean statement. Returns where the next one starts,
+    // `begin` when it may go on past a non-final `end`, or nullptr on error.
+    const char* takeStatement(const char* begin, const char* end, bool final);
     // A statement of one line without marks, [begin, end).
-    bool takeStatement(const char* begin, const char* end, const char* readable, bool hashesInWords);
-    // The statement at `begin` whose first line holds a mark other than its
-    // end: read line by line into one clean statement. Returns where the
-    // next one starts, `begin` when it may go on past a non-final `end`, or
-    // nullptr on error.
-    const char* takeMarkedStatement(const char* begin, const char* end, bool final);
+    bool takeCleanStatement(const char* begin, const char* end, const char* readable, bool hashesInWords);
     bool tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin, std::size_t line);
     template <bool kMsvcSpellings>
     void parseVertex(const char* p, const char* end, const char* readable);
@@ -89,8 +120,15 @@ private:
     bool failCorner(const char* begin, const char* lineEnd);
     bool failIndex(const IndexToken& token, IndexKind kind, const std::string& what);
 
-    meshcache::CacheFrame& frame_;
     ObjObjects* objects_;
+    PieceIndices* piece_;
+    // Closed (cut to what was read) when the parser goes, before the frame is used.
+    FrameColumn<meshcache::CachePoint> points_;
+    FrameColumn<float> uValues_;
+    FrameColumn<float> vValues_;
+    FrameColumn<std::int32_t> counts_;
+    FrameColumn<std::int32_t> connects_;
+    FrameColumn<std::int32_t> uvIds_;
     NumberScanner numbers_;
     ObjResult result_;
     std::size_t line_ = 0;           // lines taken

@@ -1,14 +1,41 @@
 #include "objreader/obj_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "obj_line_parser.h"
+#include "parallel_read.h"
 
 namespace objreader {
+
+namespace detail {
+
+void adviseLargePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (bytes < 8 * kLargePage) {
+        return;  // a large page zeroed for a few bytes written costs more than it saves
+    }
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only: its result does not matter
+    }
+#else
+    static_cast<void>(data);
+    static_cast<void>(bytes);
+#endif
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -95,12 +122,48 @@ ObjResult outOfMemory() {
     return result;
 }
 
+// What is left of a stream that can be read again from here, or -1.
+long long bytesLeft(std::FILE* stream) {
+    const long start = std::ftell(stream);
+    if (start < 0 || std::fseek(stream, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const long end = std::ftell(stream);
+    if (std::fseek(stream, start, SEEK_SET) != 0 || end < start) {
+        return -1;
+    }
+    return static_cast<long long>(end) - start;
+}
+
+unsigned threadsFor(long long bytes, const ObjReadOptions& options) {
+    return bytes > detail::kPiecesFrom ? std::min(options.threads, 64u) : 1u;
+}
+
 }  // namespace
 
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* objects) {
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjReadOptions& options) {
+    if (options.threads > 1) {
+        const long start = std::ftell(stream);
+        const long long bytes = bytesLeft(stream);
+        const unsigned threads = threadsFor(bytes, options);
+        if (threads > 1) {
+            if (detail::readInPieces(stream, bytes, threads, frame, options.objects)) {
+                return ObjResult{};
+            }
+            // Read again on one thread, which names the first error with its line.
+            std::clearerr(stream);
+            if (std::fseek(stream, start, SEEK_SET) != 0) {
+                ObjResult failed;
+                failed.error = ObjError::ReadFailed;
+                failed.line = 1;
+                failed.reason = "the file could not be read";
+                return failed;
+            }
+        }
+    }
     clearFrame(frame);
     try {
-        detail::ObjLineParser parser(frame, objects);
+        detail::ObjLineParser parser(frame, options.objects);
         if (parseStream(stream, parser)) {
             parser.finish();
         }
@@ -110,10 +173,14 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* o
     }
 }
 
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, ObjObjects* objects) {
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options) {
+    const unsigned threads = threadsFor(static_cast<long long>(text.size()), options);
+    if (threads > 1 && detail::readInPieces(text, threads, frame, options.objects)) {
+        return ObjResult{};
+    }
     clearFrame(frame);
     try {
-        detail::ObjLineParser parser(frame, objects);
+        detail::ObjLineParser parser(frame, options.objects);
         const char* begin = text.data();
         const char* end = begin + text.size();
         const char* rest = end;

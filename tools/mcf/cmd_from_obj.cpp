@@ -1,6 +1,9 @@
 // mcf from-obj: OBJ files to mesh cache files, one or a numbered sequence.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "cache_output.h"
 #include "diagnostics.h"
@@ -27,6 +30,7 @@ const char kHelp[] =
     "'#' (F padded with zeros to the run's length) or printf's %d or %0Nd.\n"
     "Frames run on several cores; on a terminal a progress bar shows the\n"
     "frames done and failed and, on long runs, the time left.\n"
+    "A single large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
@@ -54,7 +58,8 @@ void noteMergedObjects(const std::string& input, const objreader::ObjObjects& ob
     reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
 }
 
-bool convert(const std::string& input, const std::string& output, FrameFailure& failure) {
+// `threads`: for reading one large file; a sequence runs one frame per core instead.
+bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure) {
     std::FILE* stream = std::fopen(input.c_str(), "rb");
     if (stream == nullptr) {
         failure.file = input;
@@ -63,7 +68,10 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
     }
     meshcache::CacheFrame frame;
     objreader::ObjObjects objects;
-    const objreader::ObjResult result = objreader::readObj(stream, frame, &objects);
+    objreader::ObjReadOptions options;
+    options.objects = &objects;
+    options.threads = threads;
+    const objreader::ObjResult result = objreader::readObj(stream, frame, options);
     std::fclose(stream);
     if (!result) {
         failure.file = input + ":" + std::to_string(result.line);
@@ -84,8 +92,21 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
 }
 
 int run(const Arguments& args) {
-    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input, ConversionFormats{OutputKind::Cache, ".obj"},
-                             convert);
+    unsigned threads = 1;
+    if (args.value("frames") == nullptr) {
+        // One file: its reading may use the cores (at most --jobs of them;
+        // a wrong --jobs is reported below).
+        threads = std::max(1u, std::thread::hardware_concurrency());
+        std::int32_t jobs = 0;
+        if (const std::string* text = args.value("jobs"); text != nullptr && parseInt32(*text, jobs) && jobs >= 1) {
+            threads = std::min(threads, static_cast<unsigned>(jobs));
+        }
+    }
+    return runFileConversion(
+        "from-obj", args, "IN", PlaceholderSide::Input, ConversionFormats{OutputKind::Cache, ".obj"},
+        [threads](const std::string& input, const std::string& output, FrameFailure& failure) {
+            return convert(input, output, threads, failure);
+        });
 }
 
 }  // namespace

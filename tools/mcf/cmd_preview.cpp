@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cache_inspect.h"
+#include "cairo_library.h"
 #include "diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
@@ -93,7 +94,7 @@ int run(const Arguments& args) {
     options.shaded = args.has("shaded");
     std::vector<unsigned char> png;
     std::string error;
-    if (!renderContactSheet(frames, options, png, error)) return reportFailure(*output, error);
+    if (!loadCairoLibrary(error) || !renderContactSheet(frames, options, png, error)) return reportFailure(*output, error);
     const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
         *output,
         [&](std::FILE* out, std::string& writeError) {

@@ -49,6 +49,14 @@ struct ObjObjects {
     std::vector<std::string> names;  // at most kNamesKept, in file order
 };
 
+struct ObjReadOptions {
+    ObjObjects* objects = nullptr;  // when given, filled with the file's `o` statements
+    // A text of more than 8 MiB is read in pieces on up to this many threads,
+    // all joined before readObj returns; the result is the same, byte for
+    // byte and error for error, as on one.
+    unsigned threads = 1;
+};
+
 // On success `frame` holds the points, UVs (narrowed to float), polygon counts,
 // vertex ids and UV ids (-1 for a corner without vt; one per corner, so as
 // many as vertex ids) in file order. On failure `frame` is unspecified and
@@ -69,10 +77,10 @@ struct ObjObjects {
 // 1-based or negative (relative) indices. An index of 0 or one that names no
 // line of the file is an error. Normals are not read, so their indices are
 // checked only for 0 and size. Every other statement is skipped (the names
-// of "o" statements go to `objects` when given). A NUL byte or a UTF-16
+// of "o" statements go to `options.objects` when given). A NUL byte or a UTF-16
 // byte-order mark is an error. The stream is read in large blocks from where
 // it stands to its end, and not closed.
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, ObjObjects* objects = nullptr);
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, ObjObjects* objects = nullptr);
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjReadOptions& options = {});
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options = {});
 
 }  // namespace objreader

@@ -1,0 +1,29 @@
+// Reading a large text on several threads: the text is taken in windows,
+// each cut at line ends into one piece per thread, the pieces read on their
+// own and put together in order (relative indices moved by the lines before
+// their piece). Only a text that reads without any error is read this way;
+// at the first doubt (an error, an index that the whole file cannot back,
+// a statement that a window cannot hold) the caller reads it again on one
+// thread, which gives every error with its line.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "meshcache/cache_frame.h"
+#include "objreader/obj_reader.h"
+
+namespace objreader::detail {
+
+// Texts shorter than this are read on one thread: the threads would not pay.
+constexpr long long kPiecesFrom = 8ll << 20;
+
+// True when `text` was read whole into `frame` (and `objects`, if given).
+bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects);
+
+// The same for a stream from where it stands to its end (`bytes` long). On
+// false the stream stands anywhere.
+bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcache::CacheFrame& frame,
+                  ObjObjects* objects);
+
+}  // namespace objreader::detail
