@@ -79,16 +79,23 @@ file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/@module_dir@" TYPE FILE FILES 
   install(CODE "${code}")
 endfunction()
 
-# A program into bin/ and its manual page, made from its --help at build
-# time, into share/man/man1/.
+# A program into bin/ and its manual page, made from its --help and each
+# subcommand's at build time, into share/man/man1/.
 function(meshcache_install_tool target)
   find_program(HELP2MAN help2man REQUIRED)
   set(page "${CMAKE_BINARY_DIR}/man/${target}.1")
+  set(sections "${CMAKE_BINARY_DIR}/man/${target}-subcommands.h2m")
+  set(sections_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ManualPageSections.cmake")
+  add_custom_command(OUTPUT "${sections}"
+    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${target}>" "-DOUTPUT=${sections}" -P "${sections_script}"
+    DEPENDS ${target} "${sections_script}"
+    COMMENT "Gathering the subcommands' help for the manual page of ${target}"
+    VERBATIM)
   add_custom_command(OUTPUT "${page}"
     COMMAND "${HELP2MAN}" --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
             "--name=inspect, validate, convert and preview mesh cache files"
-            --output "${page}" "$<TARGET_FILE:${target}>"
-    DEPENDS ${target}
+            "--include=${sections}" --output "${page}" "$<TARGET_FILE:${target}>"
+    DEPENDS ${target} "${sections}"
     COMMENT "Writing the manual page of ${target}"
     VERBATIM)
   add_custom_target(${target}_manual_page ALL DEPENDS "${page}")

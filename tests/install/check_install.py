@@ -127,6 +127,11 @@ def check_tool(prefix):
     missing = [name for name in subcommands if name.replace("-", "\\-") not in page and name not in page]
     if not page.startswith(".\\\"") or ".TH MCF 1" not in page.replace('"', "") or missing:
         failures.append("share/man/man1/mcf.1 is not a manual page of mcf's --help (missing %s)" % missing)
+    # Each subcommand's own usage, as its --help prints it.
+    for name in subcommands:
+        usage = subprocess.run([program, name, "--help"], stdout=subprocess.PIPE, text=True).stdout.split("\n")[0]
+        if usage not in page.replace("\\-", "-").replace("\\e", "\\"):
+            failures.append("share/man/man1/mcf.1 lacks '%s'" % usage)
     # Each way of running mcf belongs to the synopsis, none to the description.
     synopsis = page.partition(".SH SYNOPSIS")[2].partition(".SH ")[0]
     if "--version" not in synopsis.replace("\\", ""):

@@ -395,11 +395,13 @@ TEST_F(MenuItems, CreatePlaybackNodeRefusesWhatItCannotPlayAndSaysWhy)
     };
     const Case cases[] = {
         {"b.5.mcf", {"!ok", "!ok", "!ok"},
-         "/b\" starts at frame -10, and a playback node plays frames from 0 on. Shift its frames to start at 0 with "
-         "\"mcf retime PREFIX -o NEWPREFIX --offset 10\""},
-        {"b.-5.mcf", {"-5", "!ok", "!ok"}, "--offset 10\" and play NEWPREFIX"},
+         "/b\" starts at frame -10, and a playback node plays frames from 0 on. Capture it again from frame 0 on"},
+        {"b.-5.mcf", {"-5", "!ok", "!ok"}, "or play it from frame 0 on"},
         {"b.0.mcf", {"0", "!ok", "!ok"}, ""},
         {"c.3.mcf", {"-2", "!ok", "!ok"}, "the first frame must be 0 or more, not -2"},
+        // Stored at every frame, it can be shifted; stored every few, retime
+        // would stop at the first frame missing in between.
+        {"d.0.mcf", {"!ok", "!ok", "!ok"}, "\"mcf retime PREFIX -o NEWPREFIX --offset 2\" and play NEWPREFIX"},
         {"b.mcf", {}, "is not a frame of a mesh cache"},
         {"b.3.obj", {}, "is not a frame of a mesh cache"},
         {".3.mcf", {}, "is not a frame of a mesh cache"},
@@ -409,6 +411,7 @@ TEST_F(MenuItems, CreatePlaybackNodeRefusesWhatItCannotPlayAndSaysWhy)
     makeSelectedCube();
     captureFrames(folder, "b", {-10, -5, 0, 5});
     captureFrames(folder, "c", {3, 4});
+    captureFrames(folder, "d", {-2, -1, 0, 1});
     for (const Case& c : cases) {
         ASSERT_TRUE(mel("file -new -f"));
         host::messageLog().clear();
