@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <system_error>
 
 namespace meshcache {
@@ -209,6 +210,29 @@ FolderScan scanFolder(const std::string& folder) {
     }
     scan.temporaryFiles = joinedSorted(folderPart, std::move(listing.temporaries));
     return scan;
+}
+
+std::int64_t storedStep(const std::vector<std::int32_t>& frames)
+{
+    if (frames.size() < 2)
+        return 1;
+    const std::int64_t first = frames.front();
+    const std::int64_t last = frames.back();
+    std::int64_t step = 0;
+    for (std::size_t i = 1; i + 1 < frames.size(); ++i)
+        step = std::gcd(step, frames[i] - first);
+    if (step == 0)
+        return last - first;
+    // A last frame off the grid is the range's end only when it comes before
+    // the next grid frame; further on, it is a frame of a finer grid.
+    if ((last - first) % step != 0 && last - frames[frames.size() - 2] > step)
+        step = std::gcd(step, last - first);
+    return step;
+}
+
+bool endsShortOfStep(const std::vector<std::int32_t>& frames, std::int64_t step)
+{
+    return frames.size() >= 2 && step > 1 && (std::int64_t{frames.back()} - frames.front()) % step != 0;
 }
 
 }  // namespace meshcache

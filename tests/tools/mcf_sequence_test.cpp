@@ -85,6 +85,26 @@ TEST_F(McfSequence, LsShowsRangeStepGapsCountsAndChanges) {
     EXPECT_TRUE(contains(none.err, "no frame files " + path("nothing") + ".F.mcf")) << none.err;
 }
 
+TEST_F(McfSequence, LsTakesAStepCapturesEndAsTheRangesLastFrame) {
+    // A capture of 1-24 every 4 frames adds frame 24; "g" lost frame 9.
+    for (int f : {1, 5, 9, 13, 17, 21, 24}) writeFrame("d." + std::to_string(f) + ".mcf", twoQuads());
+    for (int f : {1, 5, 13, 17, 21, 24}) writeFrame("g." + std::to_string(f) + ".mcf", twoQuads());
+    const struct {
+        const char* name;
+        const char* frames;
+        const char* gaps;
+    } cases[] = {
+        {"d", "frames     1..24: 7 files, step 4", "gaps       none"},
+        {"g", "frames     1..24: 6 files, step 4", "gaps       9 (1 missing)"},
+    };
+    for (const auto& c : cases) {
+        const RunResult ls = mcf({"ls", path(c.name)});
+        EXPECT_EQ(ls.exitCode, 0) << ls.err;
+        EXPECT_TRUE(contains(ls.out, c.frames)) << ls.out;
+        EXPECT_TRUE(contains(ls.out, c.gaps)) << ls.out;
+    }
+}
+
 TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting) {
     writeFrame("r.1.mcf", twoQuads());
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);

@@ -1,6 +1,6 @@
-// The pure parts of `mcf view`: which frames a page holds, the step found on
-// disk, base64, and the server's reading of requests and paths. The page
-// and the server end to end are tested in a browser (tests/view).
+// The pure parts of `mcf view`: which frames a page holds, base64, and the
+// server's reading of requests and paths. The page and the server end to end
+// are tested in a browser (tests/view).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,25 +19,6 @@ namespace mcf {
 namespace {
 
 using Frames = std::vector<std::int32_t>;
-
-TEST(ViewPlan, StepFoundOnDisk)
-{
-    const struct {
-        Frames frames;
-        std::int32_t step;
-    } cases[] = {
-        {{}, 1},
-        {{7}, 1},
-        {{1, 2, 3, 4}, 1},
-        {{1, 5, 9, 13, 17, 21, 24}, 4},  // the last short of the grid
-        {{-7, -2, 3}, 5},
-        {{1, 5, 9, 14}, 1},   // the last beyond the grid
-        {{1, 5, 10, 14}, 1},  // off the grid inside
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(stepFoundOnDisk(c.frames), c.step) << ::testing::PrintToString(c.frames);
-    }
-}
 
 TEST(ViewPlan, KeepsTheFramesTheRuleReads)
 {

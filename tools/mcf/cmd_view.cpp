@@ -1,5 +1,6 @@
 // mcf view: a page that plays a cache in the browser, either written whole
 // into one HTML file or served from the sequence's folder on the loopback.
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -175,7 +176,10 @@ int run(const Arguments& args)
     request.minFrame = range.first;
     request.maxFrame = range.last;
     const bool stepGiven = step != 0;
-    request.step = stepGiven ? step : stepFoundOnDisk(request.onDisk);
+    const std::int64_t stored = meshcache::storedStep(request.onDisk);
+    // --step is 32 bits; a wider stored step is that of two frames far apart,
+    // which step 1 reads as well.
+    request.step = stepGiven ? step : stored > INT32_MAX ? 1 : static_cast<std::int32_t>(stored);
     request.every = every;
     request.maxFrames = maxFrames;
     ViewPlan plan;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <numeric>
 #include <system_error>
 
 #include "diagnostics.h"
@@ -59,11 +58,11 @@ SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32
     listing.frames = std::move(frames);
     if (listing.frames.size() < 2) return listing;
 
-    const std::int64_t first = listing.frames.front();
-    std::int64_t step = 0;
-    for (const std::int32_t frame : listing.frames) step = std::gcd(step, frame - first);
+    const std::int64_t step = meshcache::storedStep(listing.frames);
     listing.step = step;
-    for (std::size_t i = 1; i < listing.frames.size(); ++i) {
+    // A last frame short of the grid follows its grid frame with no gap.
+    const std::size_t gridFrames = listing.frames.size() - (meshcache::endsShortOfStep(listing.frames, step) ? 1 : 0);
+    for (std::size_t i = 1; i < gridFrames; ++i) {
         const std::int64_t previous = listing.frames[i - 1];
         const std::int64_t next = listing.frames[i];
         if (next - previous == step) continue;

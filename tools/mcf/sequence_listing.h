@@ -30,8 +30,8 @@ struct CountRun {
 struct SequenceListing {
     std::string prefix;
     std::vector<std::int32_t> frames;  // ascending
-    std::int64_t step = 1;             // the largest step that every stored frame lies on (up to 2^32 - 1)
-    std::vector<FrameRange> gaps;      // missing frames of the grid first, first + step, ..., last
+    std::int64_t step = 1;             // meshcache::storedStep: the grid, and a last frame that may fall short of it
+    std::vector<FrameRange> gaps;      // missing frames of the grid first, first + step, ... up to the last
     std::int64_t missing = 0;          // frames in the gaps
     std::vector<CountRun> runs;
     std::vector<std::int32_t> changes;  // the first frame of each run whose counts differ from the last header read

@@ -4,22 +4,6 @@
 
 namespace mcf {
 
-std::int32_t stepFoundOnDisk(const std::vector<std::int32_t>& frames)
-{
-    if (frames.size() < 2)
-        return 1;
-    const std::int64_t step = std::int64_t{frames[1]} - frames[0];
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        if (std::int64_t{frames[i]} != frames[0] + static_cast<std::int64_t>(i) * step)
-            return 1;
-    }
-    // The last may also be the range's end short of the grid.
-    const std::int64_t lastGap = std::int64_t{frames.back()} - frames[frames.size() - 2];
-    if (lastGap > step || step > INT32_MAX)
-        return 1;
-    return static_cast<std::int32_t>(step);
-}
-
 namespace {
 
 // The frames the node's rule reads for some frame of [min, max] with this

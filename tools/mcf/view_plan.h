@@ -8,12 +8,6 @@
 
 namespace mcf {
 
-// The grid spacing of frames as they lie on disk: first, first + S, ...,
-// with a last frame that may fall short of the grid (a stepped cache ends
-// on its last frame, as the node's rule reads it). 1 for one frame, or for
-// frames that lie on no grid.
-std::int32_t stepFoundOnDisk(const std::vector<std::int32_t>& frames);
-
 struct ViewPlanRequest {
     std::vector<std::int32_t> onDisk;  // sorted, unique, within [minFrame, maxFrame]
     std::int32_t minFrame = 0;

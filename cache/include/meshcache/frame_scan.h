@@ -47,6 +47,19 @@ struct FolderScan {
 // there, whatever its target.
 FolderScan scanFolder(const std::string& folder);
 
+// The step a sequence of frames was stored at: the largest S such that every
+// frame lies on first, first + S, first + 2S, ..., except that the last may
+// fall short of the grid, within S of the frame before it. That is what a
+// capture with a frame step leaves (it adds the range's last frame when the
+// step does not divide the range) and what the node reads with frameStep S.
+// Frames missing from the grid do not change the step. `frames` ascending,
+// each once; 1 for fewer than two frames. Up to 2^32 - 1.
+std::int64_t storedStep(const std::vector<std::int32_t>& frames);
+
+// Whether the last of `frames` is off the grid of `step` from the first:
+// the short last frame that storedStep allows.
+bool endsShortOfStep(const std::vector<std::int32_t>& frames, std::int64_t step);
+
 // When `name` (a bare file name) is a frame file of some cache, its base name
 // and frame; false otherwise.
 bool parseFrameFileName(const std::string& name, std::string& base, std::int32_t& frame);
