@@ -1,7 +1,9 @@
 #include "obj2mcf_cmd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -59,7 +61,9 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
     // or a cache given by mistake would read as an empty OBJ.
     std::FILE* input = std::fopen(inputPath.asChar(), "rb");
     if (input == nullptr) {
+        const int openError = errno;
         MGlobal::displayError(MString("Failed to open file ") + inputPath);
+        MGlobal::displayWarning(inputPath + ": " + std::strerror(openError));
         return MStatus::kFailure;
     }
     meshcache::CacheFrame frame;
@@ -79,6 +83,7 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
     // Written, the cache would take the place of the OBJ it was read from.
     if (meshcache::isSameFile(inputPath.asChar(), outputPath.asChar())) {
         MGlobal::displayError(MString("Failed to open file ") + outputPath);
+        MGlobal::displayWarning(outputPath + ": is the OBJ file being converted; nothing was written");
         return MStatus::kFailure;
     }
     const auto writeFrame = [&frame](std::FILE* output, std::string&) {
@@ -89,6 +94,8 @@ MStatus Obj2McfCmd::doIt(const MArgList& args) {
         const char* what =
             written.error == meshcache::FileWriteError::CannotOpen ? "Failed to open file " : "Failed to write file ";
         MGlobal::displayError(MString(what) + outputPath);
+        // The fixed line names no reason: which one follows on its own line.
+        MGlobal::displayWarning(outputPath + ": " + meshcache::describe(written).c_str());
         return MStatus::kFailure;
     }
     MGlobal::displayInfo(MString("obj2mcf writes ") + outputPath);

@@ -89,6 +89,17 @@ protected:
         EXPECT_EQ(entries[0].text, text);
     }
 
+    // The fixed error line, then a warning naming `file` and why.
+    static void expectErrorWithReason(const std::string& error, const std::string& file) {
+        const std::vector<host::Message>& entries = host::messageLog().entries();
+        ASSERT_EQ(entries.size(), 2u) << (entries.empty() ? std::string("no message") : entries.back().text);
+        EXPECT_EQ(entries[0].kind, host::MessageKind::Error);
+        EXPECT_EQ(entries[0].text, error);
+        EXPECT_EQ(entries[1].kind, host::MessageKind::Warning);
+        EXPECT_EQ(entries[1].text.rfind(file + ": ", 0), 0u) << entries[1].text;
+        EXPECT_GT(entries[1].text.size(), file.size() + 2) << "no reason given";
+    }
+
     std::string convert(const std::string& input, const std::string& output) const {
         return "obj2mcf -i \"" + input + "\" -o \"" + output + "\";";
     }
@@ -147,7 +158,7 @@ TEST_F(Obj2Mcf, LongFlagNamesWork) {
 
 TEST_F(Obj2Mcf, AMissingInputFails) {
     EXPECT_FALSE(mel(convert(path("none.obj"), path("out.mcf"))));
-    expectOnlyMessage(host::MessageKind::Error, "Failed to open file " + path("none.obj"));
+    expectErrorWithReason("Failed to open file " + path("none.obj"), path("none.obj"));
     EXPECT_TRUE(folderEntries().empty());
 }
 
@@ -213,7 +224,7 @@ TEST_F(Obj2Mcf, AnOutputThatCannotBeOpenedFailsAndTouchesNothing) {
         }
         const std::vector<std::string> entriesBefore = folderEntries();
         EXPECT_FALSE(mel(convert(path("in.obj"), path(c.output))));
-        expectOnlyMessage(host::MessageKind::Error, "Failed to open file " + path(c.output));
+        expectErrorWithReason("Failed to open file " + path(c.output), path(c.output));
         EXPECT_EQ(readFile(path("in.obj")), "v 1 2 3\n");
         EXPECT_EQ(folderEntries(), entriesBefore);
     }
