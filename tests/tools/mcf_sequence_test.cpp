@@ -342,6 +342,34 @@ TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
     EXPECT_EQ(readFile("json.0.mcf"), readFile("in.1.mcf"));
 }
 
+TEST_F(McfSequence, AStepCapturesFramesAreRefusedWhereEvenSpacingOrEveryFrameIsNeeded) {
+    for (int f : {1, 5, 9, 13, 17, 21, 24}) writeFrame("d." + std::to_string(f) + ".mcf", twoQuads(f));
+    const struct {
+        std::vector<std::string> words;
+        std::string reason;
+    } cases[] = {
+        {{"to-pc2", path("d"), "-o", path("d.pc2")},
+         path("d") + ": frames are stored every 4 frames but the last, 24, is off that step (PC2 holds evenly "
+                     "spaced samples): give --frames 1-21 --step 4"},
+        {{"retime", path("d"), "-o", path("out")},
+         path("d") + ": frames are stored every 4 frames (1..21 every 4 and 24), and retime needs every frame of "
+                     "its input frames 1..24"},
+        {{"retime", path("d"), "--frames", "5-13", "-o", path("out")},
+         path("d") + ": frames are stored every 4 frames (5..13 every 4), and retime needs every frame of its "
+                     "input frames 5..13"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = mcf(c.words);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
+    }
+    EXPECT_FALSE(exists("d.pc2"));
+    EXPECT_FALSE(exists("out.1.mcf"));
+    // What the refusal offers does the job.
+    const RunResult even = mcf({"to-pc2", path("d"), "--frames", "1-21", "--step", "4", "-o", path("d.pc2")});
+    EXPECT_EQ(even.exitCode, 0) << even.err;
+}
+
 TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything) {
     for (int f : {1, 2, 4}) writeFrame("in." + std::to_string(f) + ".mcf", twoQuads(f));
     const struct {

@@ -47,7 +47,9 @@ const char kHelp[] =
     "after B is A); with step, frame i as it is.\n"
     "\n"
     "  --frames A-B      the input frames (default: the range found on disk);\n"
-    "                    every one of them must be there\n"
+    "                    every one of them must be there (frames stored with\n"
+    "                    a frame step are refused, as the frames between are\n"
+    "                    not on disk)\n"
     "  -o, --output      NEWPREFIX, the prefix of the frames written\n"
     "  --offset N        shifts the output frames by N (default 0)\n"
     "  --speed S         input frames per output frame, above 0: 2, 0.5, 1/3\n"
@@ -110,7 +112,23 @@ int readRequest(const Arguments& args, RetimeRequest& request) {
 int checkInputsPresent(const std::string& prefix, const FrameRange& range) {
     const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
     if (!scan.listed) return reportFailure(prefix, "cannot list its folder: " + scan.error);
-    const std::set<std::int32_t> stored(scan.frames.begin(), scan.frames.end());
+    // A cache stored with a frame step never had the frames between: say so
+    // rather than name one of them as lost.
+    std::vector<std::int32_t> inRange;
+    for (const std::int32_t frame : scan.frames) {
+        if (frame >= range.first && frame <= range.last) inRange.push_back(frame);
+    }
+    const std::int64_t step = meshcache::storedStep(inRange);
+    if (step > 1) {
+        const bool endsShort = meshcache::endsShortOfStep(inRange, step);
+        const std::int32_t gridLast = inRange[inRange.size() - (endsShort ? 2 : 1)];
+        std::string stored = rangeText(FrameRange{inRange.front(), gridLast}, step);
+        if (endsShort) stored += " and " + std::to_string(inRange.back());
+        return reportFailure(prefix, "frames are stored every " + std::to_string(step) + " frames (" + stored +
+                                         "), and retime needs every frame of its input frames " +
+                                         rangeText(range));
+    }
+    const std::set<std::int32_t> stored(inRange.begin(), inRange.end());
     std::int64_t missing = 0;
     std::int32_t firstMissing = 0;
     for (std::int64_t f = range.first; f <= range.last; ++f) {

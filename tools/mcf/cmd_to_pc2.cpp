@@ -7,9 +7,9 @@
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
 #include "output_guard.h"
 #include "pc2_format.h"
-#include "sequence_listing.h"
 #include "sequence_options.h"
 #include "subcommands.h"
 
@@ -28,7 +28,9 @@ const char kHelp[] =
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
     "                 (default: from the first to the last frame on disk)\n"
     "  --step S       store every S-th frame (default 1; without --frames, the\n"
-    "                 step the frames on disk were stored at)\n"
+    "                 step the frames on disk were stored at, refused when\n"
+    "                 their last frame is off that step, as PC2 samples are\n"
+    "                 evenly spaced)\n"
     "  -o, --output   the PC2 file to write; it appears whole or not at all\n"
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
@@ -64,8 +66,18 @@ int run(const Arguments& args) {
     if (!stored.empty() && !args.has("step")) {
         // Beyond int32 only between two frames far outside what PC2 can
         // number, which the check below refuses.
-        const std::int64_t storedStep = describeFrames(args.positionals().front(), stored).step;
-        step = static_cast<std::int32_t>(storedStep > INT32_MAX ? INT32_MAX : storedStep);
+        const std::int64_t onDisk = meshcache::storedStep(stored);
+        step = static_cast<std::int32_t>(onDisk > INT32_MAX ? INT32_MAX : onDisk);
+        // PC2 holds evenly spaced samples: a capture's last frame short of
+        // its step has no place there.
+        if (meshcache::endsShortOfStep(stored, onDisk)) {
+            const std::int32_t gridLast = stored[stored.size() - 2];
+            return reportFailure(args.positionals().front(),
+                                 "frames are stored every " + std::to_string(onDisk) + " frames but the last, " +
+                                     std::to_string(stored.back()) + ", is off that step (PC2 holds evenly spaced "
+                                     "samples): give --frames " + std::to_string(range.first) + "-" +
+                                     std::to_string(gridLast) + " --step " + std::to_string(onDisk));
+        }
     }
     if (range.first < -kLargestExactFloatFrame || range.last > kLargestExactFloatFrame) {
         return reportUsage("to-pc2", "PC2 keeps frame numbers as 32-bit floats: use frames within +-16777216");
