@@ -287,18 +287,26 @@ TEST_F(McfSequence, FramesDefaultToThoseOnDisk) {
 
 TEST_F(McfSequence, SampleTakesItsRangeFromDiskAndSaysWhenItClamps) {
     for (int f = 1; f <= 48; ++f) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
+    for (int f = -2; f <= 2; ++f) writeFrame("p." + std::to_string(f) + ".mcf", twoQuads(f));
     const struct {
+        const char* prefix;
         std::vector<std::string> extra;
         const char* read;
         const char* notice;  // "" for none
     } cases[] = {
-        {{"--frame", "30"}, "sample frame 30:", ""},
-        {{"--frame", "60"}, "sample frame 48:", "frame 60 is above --max 48 (the last frame on disk): clamped to 48"},
-        {{"--frame", "-2"}, "sample frame 1:", "frame -2 is below --min 1 (the first frame on disk): clamped to 1"},
-        {{"--frame", "30", "--max", "24"}, "sample frame 24:", "frame 30 is above --max 24: clamped to 24"},
+        {"s", {"--frame", "30"}, "sample frame 30:", ""},
+        {"s", {"--frame", "60"}, "sample frame 48:", "frame 60 is above --max 48 (the last frame on disk): clamped to 48"},
+        {"s", {"--frame", "-2"}, "sample frame 1:", "frame -2 is below --min 1 (the first frame on disk): clamped to 1"},
+        {"s", {"--frame", "30", "--max", "24"}, "sample frame 24:", "frame 30 is above --max 24: clamped to 24"},
+        {"s", {"--frame", "3", "--min", "10", "--max", "6"}, "sample frame 6:",
+         "frame 3 is clamped to 6: --max 6 is below --min 10, and the node clamps to --min, then to --max"},
+        // The node's minFrame holds nothing below 0.
+        {"p", {"--frame", "1"}, "sample frame 1:",
+         "--min -2 (the first frame on disk) is below 0, the least the node's minFrame holds: taken as 0"},
+        {"p", {"--frame", "-1", "--min", "-5"}, "sample frame 0:", "frame -1 is below --min 0: clamped to 0"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> words = {"sample", path("s")};
+        std::vector<std::string> words = {"sample", path(c.prefix)};
         words.insert(words.end(), c.extra.begin(), c.extra.end());
         const RunResult result = mcf(words);
         EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -41,9 +41,11 @@ const char kHelp[] =
     "\n"
     "  --frame F      the requested frame (required)\n"
     "  --min A        the node's minFrame (default: the first frame on disk, or\n"
-    "                 1 when there is none)\n"
+    "                 1 when there is none); below 0 it is taken as 0, the\n"
+    "                 least the node's attribute holds, with a warning\n"
     "  --max B        the node's maxFrame (default: the last frame on disk, or\n"
-    "                 24 when there is none)\n"
+    "                 24 when there is none); below A, every frame reads B, as\n"
+    "                 in the node\n"
     "  --step S       the node's frameStep (default 1: no blending)\n"
     "  -o, --output   write the mesh the node would output: the first sample's\n"
     "                 topology and UVs with the blended points\n"
@@ -207,13 +209,28 @@ int run(const Arguments& args) {
     if (int status = readInt(args, "min", stored.first, minFrame)) return status;
     if (int status = readInt(args, "max", stored.last, maxFrame)) return status;
     if (int status = readInt(args, "step", 1, frameStep)) return status;
+    // The node's minFrame holds nothing below 0 (setAttr clamps to it), so
+    // neither does --min: a pre-roll from disk is out of the node's reach.
+    bool minFromDisk = !args.has("min");
+    if (minFrame < 0) {
+        reportWarning(prefix, "--min " + std::to_string(minFrame) + (minFromDisk ? " (the first frame on disk)" : "") +
+                                  " is below 0, the least the node's minFrame holds: taken as 0");
+        minFrame = 0;
+        minFromDisk = false;
+    }
     // The node clamps without a word; here the user is told.
-    if (frame < minFrame || frame > maxFrame) {
+    const std::int32_t clamped = meshcache::chooseFrames(frame, minFrame, maxFrame, 1).sampleFrame;
+    if (maxFrame < minFrame) {
+        reportWarning(prefix, "frame " + std::to_string(frame) + " is clamped to " + std::to_string(clamped) +
+                                  ": --max " + std::to_string(maxFrame) + " is below --min " +
+                                  std::to_string(minFrame) + ", and the node clamps to --min, then to --max");
+    } else if (frame != clamped) {
         const bool below = frame < minFrame;
+        const bool fromDisk = below ? minFromDisk : !args.has("max");
         reportWarning(prefix, "frame " + std::to_string(frame) + " is " + (below ? "below --min " : "above --max ") +
-                                  std::to_string(below ? minFrame : maxFrame) +
-                                  (args.has(below ? "min" : "max") ? "" : below ? " (the first frame on disk)" : " (the last frame on disk)") +
-                                  ": clamped to " + std::to_string(below ? minFrame : maxFrame));
+                                  std::to_string(clamped) +
+                                  (fromDisk ? below ? " (the first frame on disk)" : " (the last frame on disk)" : "") +
+                                  ": clamped to " + std::to_string(clamped));
     }
 
     const std::string* output = args.value("output");
