@@ -99,7 +99,13 @@ TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
     const RunResult mismatch = mcf({"to-pc2", path("c"), "--frames", "1-3", "-o", path("c.pc2")});
     EXPECT_EQ(mismatch.exitCode, 1);
     EXPECT_TRUE(contains(mismatch.err, path("c.2.mcf") + ": holds 5 points")) << mismatch.err;
-    EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "c.3.mcf"}));
+
+    // Empty meshes would give a file that from-pc2 refuses.
+    for (int frame = 1; frame <= 2; ++frame) writeFrame("e." + std::to_string(frame) + ".mcf", CacheFrame{});
+    const RunResult empty = mcf({"to-pc2", path("e"), "-o", path("e.pc2")});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(contains(empty.err, path("e.1.mcf") + ": holds no points")) << empty.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"c.1.mcf", "c.2.mcf", "c.3.mcf", "e.1.mcf", "e.2.mcf"}));
 }
 
 // A FIFO with no writer would hold the tool inside the open for ever.

@@ -35,7 +35,8 @@ const char kHelp[] =
     MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "Exit status: 0 on success, 1 when a file is missing, broken or holds\n"
-    "another point count, or the output cannot be written, 2 on wrong usage.\n";
+    "another point count (or the first holds no points, which PC2 cannot carry\n"
+    "back), or the output cannot be written, 2 on wrong usage.\n";
 
 // Frame numbers beyond this lose their units digit as float32.
 constexpr std::int32_t kLargestExactFloatFrame = 1 << 24;
@@ -97,6 +98,12 @@ int run(const Arguments& args) {
     const std::string firstName = meshcache::frameFileName(prefix, range.first);
     if (!readPoints(firstName, points, error)) return reportFailure(firstName, error);
     const std::size_t pointCount = points.size();
+    // Samples of no points would make a file whose samples nothing backs,
+    // which from-pc2 rightly refuses: write none.
+    if (pointCount == 0) {
+        return reportFailure(firstName, "holds no points, and PC2 samples of no points cannot be read back: "
+                                        "nothing written");
+    }
 
     Pc2Header header;
     header.pointCount = static_cast<std::int32_t>(pointCount);
