@@ -75,7 +75,6 @@ unsigned int lengthOf(int count)
     return count > 0 ? static_cast<unsigned int>(count) : 0u;
 }
 
-
 MStatus statusOf(const meshcache::CacheStatus& written)
 {
     return written ? MStatus(MStatus::kSuccess) : MStatus(MStatus::kFailure);
@@ -162,9 +161,8 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     // The frame goes to a temporary file that replaces the target only when
     // it was written and closed in full.
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        fileName,
-        [&](std::FILE* stream, std::string&) {
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(fileName, [&](std::FILE* stream, std::string&) {
             outFile = stream;
             MStatus status = MStatus::kFailure;
             try {

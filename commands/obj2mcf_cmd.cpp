@@ -31,11 +31,13 @@ Obj2McfCmd::Obj2McfCmd() = default;
 
 Obj2McfCmd::~Obj2McfCmd() = default;
 
-void* Obj2McfCmd::creator() {
+void* Obj2McfCmd::creator()
+{
     return new Obj2McfCmd();
 }
 
-MSyntax Obj2McfCmd::newSyntax() {
+MSyntax Obj2McfCmd::newSyntax()
+{
     MSyntax syntax;
     syntax.addFlag(kInputFlag, kInputFlagLong, MSyntax::kString);
     syntax.addFlag(kOutputFlag, kOutputFlagLong, MSyntax::kString);
@@ -44,7 +46,8 @@ MSyntax Obj2McfCmd::newSyntax() {
     return syntax;
 }
 
-MStatus Obj2McfCmd::doIt(const MArgList& args) {
+MStatus Obj2McfCmd::doIt(const MArgList& args)
+{
     const MArgDatabase argData(syntax(), args);
     if (!argData.isFlagSet(kInputFlag) || !argData.isFlagSet(kOutputFlag)) {
         MGlobal::displayError(

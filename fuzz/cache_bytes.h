@@ -52,10 +52,10 @@ inline std::uint32_t bitsOf(float value)
 // What a file of `size` bytes announces, and whether it holds it.
 struct AnnouncedFile {
     bool hasHeader = false;
-    std::int32_t polygons = 0;     // P
-    std::int32_t points = 0;       // V
-    std::int32_t faceVertices = 0; // F
-    std::int32_t uvs = 0;          // U
+    std::int32_t polygons = 0;      // P
+    std::int32_t points = 0;        // V
+    std::int32_t faceVertices = 0;  // F
+    std::int32_t uvs = 0;           // U
     bool anyNegative = false;
     // Offsets where sections 1 to 4 end (64 bits: counts are below 2^31).
     std::uint64_t polygonsEnd = 0, faceVerticesEnd = 0, pointsEnd = 0, uvsEnd = 0;

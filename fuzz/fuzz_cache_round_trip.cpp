@@ -24,7 +24,11 @@ using meshcache::CachePoint;
 using meshcache::CacheStatus;
 using namespace meshcache_fuzz;
 
-enum class Writer { Frame, View, Nurbs };
+enum class Writer {
+    Frame,
+    View,
+    Nurbs
+};
 
 double anyDouble(FuzzedDataProvider& input)
 {
@@ -54,12 +58,17 @@ CacheFrame decodeFrame(FuzzedDataProvider& input, int& uvIdsExtra, int& vValuesE
     const std::size_t uvs = input.ConsumeIntegralInRange<std::size_t>(0, 300);
     uvIdsExtra = input.ConsumeIntegralInRange<int>(-1, 2);
     vValuesExtra = input.ConsumeIntegralInRange<int>(-1, 2);
-    if (faceVertices == 0 && uvIdsExtra < 0) uvIdsExtra = 0;
-    if (uvs == 0 && vValuesExtra < 0) vValuesExtra = 0;
-    for (std::size_t i = 0; i < polygons; ++i) frame.polygonCounts.push_back(input.ConsumeIntegral<std::int32_t>());
-    for (std::size_t i = 0; i < faceVertices; ++i) frame.polygonConnects.push_back(input.ConsumeIntegral<std::int32_t>());
+    if (faceVertices == 0 && uvIdsExtra < 0)
+        uvIdsExtra = 0;
+    if (uvs == 0 && vValuesExtra < 0)
+        vValuesExtra = 0;
+    for (std::size_t i = 0; i < polygons; ++i)
+        frame.polygonCounts.push_back(input.ConsumeIntegral<std::int32_t>());
+    for (std::size_t i = 0; i < faceVertices; ++i)
+        frame.polygonConnects.push_back(input.ConsumeIntegral<std::int32_t>());
     const std::size_t uvIdCount = static_cast<std::size_t>(static_cast<int>(faceVertices) + uvIdsExtra);
-    for (std::size_t i = 0; i < uvIdCount; ++i) frame.uvIds.push_back(input.ConsumeIntegral<std::int32_t>());
+    for (std::size_t i = 0; i < uvIdCount; ++i)
+        frame.uvIds.push_back(input.ConsumeIntegral<std::int32_t>());
     for (std::size_t i = 0; i < points; ++i) {
         CachePoint p;
         p.x = anyDouble(input);
@@ -68,9 +77,11 @@ CacheFrame decodeFrame(FuzzedDataProvider& input, int& uvIdsExtra, int& vValuesE
         p.w = anyDouble(input);  // dropped by the writer, 1.0 when read
         frame.points.push_back(p);
     }
-    for (std::size_t i = 0; i < uvs; ++i) frame.uValues.push_back(anyFloat(input));
+    for (std::size_t i = 0; i < uvs; ++i)
+        frame.uValues.push_back(anyFloat(input));
     const std::size_t vValueCount = static_cast<std::size_t>(static_cast<int>(uvs) + vValuesExtra);
-    for (std::size_t i = 0; i < vValueCount; ++i) frame.vValues.push_back(anyFloat(input));
+    for (std::size_t i = 0; i < vValueCount; ++i)
+        frame.vValues.push_back(anyFloat(input));
     return frame;
 }
 
@@ -80,12 +91,14 @@ struct Encoder {
     {
         std::uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 4; ++i, bits >>= 8) bytes.push_back(static_cast<std::uint8_t>(bits));
+        for (int i = 0; i < 4; ++i, bits >>= 8)
+            bytes.push_back(static_cast<std::uint8_t>(bits));
     }
     void f64(double value)
     {
         std::uint64_t bits = bitsOf(value);
-        for (int i = 0; i < 8; ++i, bits >>= 8) bytes.push_back(static_cast<std::uint8_t>(bits));
+        for (int i = 0; i < 8; ++i, bits >>= 8)
+            bytes.push_back(static_cast<std::uint8_t>(bits));
     }
 };
 
@@ -96,7 +109,8 @@ std::vector<std::uint8_t> encodeFrame(const CacheFrame& frame)
     out.i32(static_cast<std::int32_t>(frame.points.size()));
     out.i32(static_cast<std::int32_t>(frame.polygonConnects.size()));
     out.i32(static_cast<std::int32_t>(frame.uValues.size()));
-    for (std::int32_t count : frame.polygonCounts) out.i32(count);
+    for (std::int32_t count : frame.polygonCounts)
+        out.i32(count);
     for (std::size_t i = 0; i < frame.polygonConnects.size(); ++i) {
         out.i32(frame.polygonConnects[i]);
         out.i32(frame.uvIds[i]);
@@ -145,7 +159,8 @@ void checkReadBack(const CacheFrame& read, const CacheFrame& written)
         !std::equal(read.uvIds.begin(), read.uvIds.end(), written.uvIds.begin())) {
         fail("ids read back differ");
     }
-    if (read.points.size() != written.points.size()) fail("point count read back differs");
+    if (read.points.size() != written.points.size())
+        fail("point count read back differs");
     for (std::size_t i = 0; i < read.points.size(); ++i) {
         const CachePoint& a = read.points[i];
         const CachePoint& b = written.points[i];
@@ -167,9 +182,12 @@ void checkReadBack(const CacheFrame& read, const CacheFrame& written)
 CacheStatus write(Writer writer, std::FILE* stream, const CacheFrame& frame)
 {
     switch (writer) {
-    case Writer::Frame: return meshcache::writeCacheFrame(stream, frame);
-    case Writer::View: return meshcache::writeCacheFrame(stream, meshcache::viewOf(frame));
-    case Writer::Nurbs: break;
+        case Writer::Frame:
+            return meshcache::writeCacheFrame(stream, frame);
+        case Writer::View:
+            return meshcache::writeCacheFrame(stream, meshcache::viewOf(frame));
+        case Writer::Nurbs:
+            break;
     }
     return meshcache::writeNurbsCacheFrame(stream, frame.points);
 }
@@ -196,15 +214,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes = contentsOf(stream);
     std::fclose(stream);
     if (inconsistent) {
-        if (status.error != CacheError::InvalidFrame) fail("inconsistent arrays were not refused");
-        if (!bytes.empty()) fail("a refused frame wrote bytes");
+        if (status.error != CacheError::InvalidFrame)
+            fail("inconsistent arrays were not refused");
+        if (!bytes.empty())
+            fail("a refused frame wrote bytes");
         return 0;
     }
-    if (!status.ok()) fail("a valid frame was not written");
+    if (!status.ok())
+        fail("a valid frame was not written");
 
     CacheFrame expected = frame;
     if (writer == Writer::Nurbs) {
-        if (bytes != encodeNurbs(frame.points)) fail("NURBS bytes differ from the format");
+        if (bytes != encodeNurbs(frame.points))
+            fail("NURBS bytes differ from the format");
         expected = CacheFrame{};
         expected.polygonCounts = {0};
         expected.polygonConnects = {0};
@@ -218,16 +240,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = regularFileStream(bytes.data(), bytes.size());
     CacheStatus readStatus = meshcache::readCacheFrame(file, fromFile);
     std::fclose(file);
-    if (!readStatus.ok()) fail("the written file did not read back");
+    if (!readStatus.ok())
+        fail("the written file did not read back");
     checkReadBack(fromFile, expected);
 
     CacheFrame fromMemory;
     readStatus = meshcache::readCacheFrame(bytes.data(), bytes.size(), fromMemory);
-    if (!readStatus.ok()) fail("the written bytes did not read back from memory");
+    if (!readStatus.ok())
+        fail("the written bytes did not read back from memory");
     checkReadBack(fromMemory, expected);
 
     std::vector<CachePoint> points;
     readStatus = meshcache::readCachePoints(bytes.data(), bytes.size(), points);
-    if (!readStatus.ok() || points.size() != frame.points.size()) fail("the points did not read back");
+    if (!readStatus.ok() || points.size() != frame.points.size())
+        fail("the points did not read back");
     return 0;
 }

@@ -46,11 +46,13 @@ void checkAgainstBytes(const CacheFrame& frame, const AnnouncedFile& file, const
     }
     const std::uint8_t* at = data + 16;
     for (std::int32_t count : frame.polygonCounts) {
-        if (count != int32At(at)) fail("polygon count");
+        if (count != int32At(at))
+            fail("polygon count");
         at += 4;
     }
     for (std::size_t i = 0; i < frame.polygonConnects.size(); ++i, at += 8) {
-        if (frame.polygonConnects[i] != int32At(at) || frame.uvIds[i] != int32At(at + 4)) fail("face vertex");
+        if (frame.polygonConnects[i] != int32At(at) || frame.uvIds[i] != int32At(at + 4))
+            fail("face vertex");
     }
     for (const meshcache::CachePoint& p : frame.points) {
         if (bitsOf(p.x) != bits64At(at) || bitsOf(p.y) != bits64At(at + 8) || bitsOf(p.z) != bits64At(at + 16) ||
@@ -106,16 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool whole = file.hasHeader && !file.anyNegative && size >= file.pointsEnd &&
                        (size == file.pointsEnd || size >= file.uvsEnd);
     if (!whole) {
-        if (streamStatus.ok()) fail("accepted an input that does not hold what it announces");
-        const CacheError expected = !file.hasHeader || !file.anyNegative ? CacheError::Truncated
-                                                                          : CacheError::NegativeCount;
-        if (streamStatus.error != expected) fail("refused for the wrong reason");
-        if (!isEmpty(streamed) || !isEmpty(fromFile)) fail("a refused read left data in the frame");
+        if (streamStatus.ok())
+            fail("accepted an input that does not hold what it announces");
+        const CacheError expected =
+            !file.hasHeader || !file.anyNegative ? CacheError::Truncated : CacheError::NegativeCount;
+        if (streamStatus.error != expected)
+            fail("refused for the wrong reason");
+        if (!isEmpty(streamed) || !isEmpty(fromFile))
+            fail("a refused read left data in the frame");
         return 0;
     }
-    if (!streamStatus.ok()) fail("refused a whole file");
+    if (!streamStatus.ok())
+        fail("refused a whole file");
     const bool uvsHeld = size >= file.uvsEnd;
     checkAgainstBytes(streamed, file, data, uvsHeld);
-    if (!sameFrames(streamed, fromFile)) fail("the two streams gave different frames");
+    if (!sameFrames(streamed, fromFile))
+        fail("the two streams gave different frames");
     return 0;
 }

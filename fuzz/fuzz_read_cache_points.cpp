@@ -30,8 +30,8 @@ bool samePoints(const std::vector<CachePoint>& a, const std::vector<CachePoint>&
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (bitsOf(a[i].x) != bitsOf(b[i].x) || bitsOf(a[i].y) != bitsOf(b[i].y) ||
-            bitsOf(a[i].z) != bitsOf(b[i].z) || bitsOf(a[i].w) != bitsOf(b[i].w)) {
+        if (bitsOf(a[i].x) != bitsOf(b[i].x) || bitsOf(a[i].y) != bitsOf(b[i].y) || bitsOf(a[i].z) != bitsOf(b[i].z) ||
+            bitsOf(a[i].w) != bitsOf(b[i].w)) {
             return false;
         }
     }
@@ -53,14 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AnnouncedFile file(data, size);
     const bool held = file.hasHeader && !file.anyNegative && size >= file.pointsEnd;
     if (!held) {
-        if (streamStatus.ok()) fail("accepted an input that does not hold its points");
-        const CacheError expected = !file.hasHeader || !file.anyNegative ? CacheError::Truncated
-                                                                          : CacheError::NegativeCount;
-        if (streamStatus.error != expected) fail("refused for the wrong reason");
+        if (streamStatus.ok())
+            fail("accepted an input that does not hold its points");
+        const CacheError expected =
+            !file.hasHeader || !file.anyNegative ? CacheError::Truncated : CacheError::NegativeCount;
+        if (streamStatus.error != expected)
+            fail("refused for the wrong reason");
         return 0;
     }
-    if (!streamStatus.ok()) fail("refused a file that holds its points");
-    if (streamed.size() != static_cast<std::size_t>(file.points)) fail("point count differs from the header's");
+    if (!streamStatus.ok())
+        fail("refused a file that holds its points");
+    if (streamed.size() != static_cast<std::size_t>(file.points))
+        fail("point count differs from the header's");
     const std::uint8_t* at = data + file.faceVerticesEnd;
     for (const CachePoint& p : streamed) {
         if (bitsOf(p.x) != bits64At(at) || bitsOf(p.y) != bits64At(at + 8) || bitsOf(p.z) != bits64At(at + 16) ||
@@ -69,10 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         at += 24;
     }
-    if (!samePoints(streamed, fromFile)) fail("the two streams gave different points");
+    if (!samePoints(streamed, fromFile))
+        fail("the two streams gave different points");
 
     meshcache::CacheFrame frame;
     const CacheStatus frameStatus = meshcache::readCacheFrame(data, size, frame);
-    if (frameStatus.ok() && !samePoints(frame.points, streamed)) fail("readCacheFrame gave other points");
+    if (frameStatus.ok() && !samePoints(frame.points, streamed))
+        fail("readCacheFrame gave other points");
     return 0;
 }

@@ -26,7 +26,8 @@ bool sameBits(double a, double b)
 bool sameFrames(const CacheFrame& a, const CacheFrame& b)
 {
     if (a.polygonCounts != b.polygonCounts || a.polygonConnects != b.polygonConnects || a.uvIds != b.uvIds ||
-        a.points.size() != b.points.size() || a.uValues.size() != b.uValues.size() || a.vValues.size() != b.vValues.size()) {
+        a.points.size() != b.points.size() || a.uValues.size() != b.uValues.size() ||
+        a.vValues.size() != b.vValues.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.points.size(); ++i) {
@@ -50,18 +51,23 @@ void checkFrame(const CacheFrame& frame)
     }
     std::size_t corners = 0;
     for (std::int32_t count : frame.polygonCounts) {
-        if (count < 3) fail("a polygon of fewer than three corners");
+        if (count < 3)
+            fail("a polygon of fewer than three corners");
         corners += static_cast<std::size_t>(count);
     }
-    if (corners != frame.polygonConnects.size()) fail("polygon counts do not add up to the corners");
+    if (corners != frame.polygonConnects.size())
+        fail("polygon counts do not add up to the corners");
     for (std::size_t i = 0; i < frame.polygonConnects.size(); ++i) {
         const std::int32_t vertex = frame.polygonConnects[i];
         const std::int32_t uv = frame.uvIds[i];
-        if (vertex < 0 || static_cast<std::size_t>(vertex) >= frame.points.size()) fail("a vertex id names no point");
-        if (uv < -1 || (uv >= 0 && static_cast<std::size_t>(uv) >= frame.uValues.size())) fail("a UV id names no UV");
+        if (vertex < 0 || static_cast<std::size_t>(vertex) >= frame.points.size())
+            fail("a vertex id names no point");
+        if (uv < -1 || (uv >= 0 && static_cast<std::size_t>(uv) >= frame.uValues.size()))
+            fail("a UV id names no UV");
     }
     for (const meshcache::CachePoint& p : frame.points) {
-        if (p.w != 1.0) fail("a point without w = 1");
+        if (p.w != 1.0)
+            fail("a point without w = 1");
     }
 }
 
@@ -82,11 +88,14 @@ void readBothWays(const std::uint8_t* data, std::size_t size)
         fail("memory and stream give different results");
     }
     if (!memoryResult.ok()) {
-        if (memoryResult.line == 0 || memoryResult.reason.empty()) fail("an error without its line or reason");
+        if (memoryResult.line == 0 || memoryResult.reason.empty())
+            fail("an error without its line or reason");
         return;
     }
-    if (memoryResult.line != 0 || !memoryResult.reason.empty()) fail("success with an error's line or reason");
-    if (!sameFrames(fromMemory, fromStream)) fail("memory and stream give different frames");
+    if (memoryResult.line != 0 || !memoryResult.reason.empty())
+        fail("success with an error's line or reason");
+    if (!sameFrames(fromMemory, fromStream))
+        fail("memory and stream give different frames");
     checkFrame(fromMemory);
 }
 
@@ -99,8 +108,10 @@ void readInPieces(const std::uint8_t* data, std::size_t size)
     const bool wholeOk = objreader::readObj(text, whole).ok();
     CacheFrame pieces;
     const bool piecesOk = objreader::detail::readInPieces(text, 3, pieces, nullptr);
-    if (piecesOk != wholeOk) fail(wholeOk ? "pieces refuse what one thread reads" : "pieces read what one thread refuses");
-    if (piecesOk && !sameFrames(whole, pieces)) fail("pieces and one thread give different frames");
+    if (piecesOk != wholeOk)
+        fail(wholeOk ? "pieces refuse what one thread reads" : "pieces read what one thread refuses");
+    if (piecesOk && !sameFrames(whole, pieces))
+        fail("pieces and one thread give different frames");
 }
 
 // The stream is read in blocks of 1 MiB: inputs of a few KB never reach a

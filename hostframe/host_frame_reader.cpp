@@ -67,7 +67,8 @@ void HostSamplesViaScratch::takeNextSample(MPointArray& points)
 
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
 
-static_assert(sizeof(MPoint) == sizeof(meshcache::CachePoint), "an MPoint must be four packed doubles to be read in place");
+static_assert(sizeof(MPoint) == sizeof(meshcache::CachePoint),
+              "an MPoint must be four packed doubles to be read in place");
 
 namespace {
 
@@ -113,11 +114,26 @@ bool HostArraySink::size(const meshcache::CacheHeader& header)
            sizeArray(*vValues_, header.uvCount);
 }
 
-std::int32_t* HostArraySink::polygonCounts() { return storage(polygonCounts_); }
-std::int32_t* HostArraySink::polygonConnects() { return storage(polygonConnects_); }
-std::int32_t* HostArraySink::uvIds() { return storage(uvIds_); }
-float* HostArraySink::uValues() { return storage(uValues_); }
-float* HostArraySink::vValues() { return storage(vValues_); }
+std::int32_t* HostArraySink::polygonCounts()
+{
+    return storage(polygonCounts_);
+}
+std::int32_t* HostArraySink::polygonConnects()
+{
+    return storage(polygonConnects_);
+}
+std::int32_t* HostArraySink::uvIds()
+{
+    return storage(uvIds_);
+}
+float* HostArraySink::uValues()
+{
+    return storage(uValues_);
+}
+float* HostArraySink::vValues()
+{
+    return storage(vValues_);
+}
 
 meshcache::CachePoint* HostArraySink::points()
 {

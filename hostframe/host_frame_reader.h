@@ -73,14 +73,9 @@ class HostArraySink final : public meshcache::CacheFrameSink {
 public:
     explicit HostArraySink(MPointArray& points) : points_(points) {}
     explicit HostArraySink(const HostFrameArrays& arrays)
-        : points_(arrays.points),
-          polygonCounts_(&arrays.polygonCounts),
-          polygonConnects_(&arrays.polygonConnects),
-          uvIds_(&arrays.uvIds),
-          uValues_(&arrays.uValues),
-          vValues_(&arrays.vValues)
-    {
-    }
+        : points_(arrays.points), polygonCounts_(&arrays.polygonCounts), polygonConnects_(&arrays.polygonConnects),
+          uvIds_(&arrays.uvIds), uValues_(&arrays.uValues), vValues_(&arrays.vValues)
+    {}
     bool size(const meshcache::CacheHeader& header) override;
     std::int32_t* polygonCounts() override;
     std::int32_t* polygonConnects() override;
@@ -104,8 +99,7 @@ public:
     HostSamplesInPlace()
         : first_(HostFrameArrays{points_, polygonCounts_, polygonConnects_, uvIds_, uValues_, vValues_}),
           next_(nextPoints_)
-    {
-    }
+    {}
     meshcache::CacheFrameSink& firstSample() override { return first_; }
     meshcache::CacheFrameSink& nextSample() override { return next_; }
     void takeFirstSample(const HostFrameArrays& target) override;

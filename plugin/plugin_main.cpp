@@ -13,8 +13,7 @@
 // MESHCACHE_PLUGIN_API_VERSION is the build's API version as a string
 // literal, set by the build for each library.
 const char MApiVersion[4] = MESHCACHE_PLUGIN_API_VERSION;
-static_assert(sizeof(MESHCACHE_PLUGIN_API_VERSION) == sizeof(MApiVersion),
-              "the API version must be three digits");
+static_assert(sizeof(MESHCACHE_PLUGIN_API_VERSION) == sizeof(MApiVersion), "the API version must be three digits");
 
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
@@ -34,8 +33,8 @@ MStatus initializePlugin(MObject obj)
         status.perror("registerCommand");
         return status;
     }
-    status = plugin.registerNode("meshCacheNode", MeshCacheNode::id, MeshCacheNode::creator,
-                                 MeshCacheNode::initialize, MPxNode::kDependNode, NULL);
+    status = plugin.registerNode("meshCacheNode", MeshCacheNode::id, MeshCacheNode::creator, MeshCacheNode::initialize,
+                                 MPxNode::kDependNode, NULL);
     if (!status) {
         status.perror("registerNode");
         return status;

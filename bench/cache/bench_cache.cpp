@@ -101,22 +101,53 @@ bool ready(benchmark::State& state)
 }
 
 #if defined(_WIN32)
-int openForReading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
-int openForWriting(const char* path) { return _open(path, _O_WRONLY | _O_BINARY | _O_CREAT | _O_TRUNC, 0644); }
-long long readSome(int fd, void* bytes, std::size_t size) { return _read(fd, bytes, static_cast<unsigned>(size)); }
-long long writeSome(int fd, const void* bytes, std::size_t size) { return _write(fd, bytes, static_cast<unsigned>(size)); }
-int closeFile(int fd) { return _close(fd); }
+int openForReading(const char* path)
+{
+    return _open(path, _O_RDONLY | _O_BINARY);
+}
+int openForWriting(const char* path)
+{
+    return _open(path, _O_WRONLY | _O_BINARY | _O_CREAT | _O_TRUNC, 0644);
+}
+long long readSome(int fd, void* bytes, std::size_t size)
+{
+    return _read(fd, bytes, static_cast<unsigned>(size));
+}
+long long writeSome(int fd, const void* bytes, std::size_t size)
+{
+    return _write(fd, bytes, static_cast<unsigned>(size));
+}
+int closeFile(int fd)
+{
+    return _close(fd);
+}
 #else
-int openForReading(const char* path) { return open(path, O_RDONLY); }
-int openForWriting(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644); }
-long long readSome(int fd, void* bytes, std::size_t size) { return read(fd, bytes, size); }
-long long writeSome(int fd, const void* bytes, std::size_t size) { return write(fd, bytes, size); }
-int closeFile(int fd) { return close(fd); }
+int openForReading(const char* path)
+{
+    return open(path, O_RDONLY);
+}
+int openForWriting(const char* path)
+{
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+long long readSome(int fd, void* bytes, std::size_t size)
+{
+    return read(fd, bytes, size);
+}
+long long writeSome(int fd, const void* bytes, std::size_t size)
+{
+    return write(fd, bytes, size);
+}
+int closeFile(int fd)
+{
+    return close(fd);
+}
 #endif
 
 void BM_ReadCacheFrame(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const Fixture& fixture = Fixture::get();
     for (auto _ : state) {
         CacheFrame frame;
@@ -135,7 +166,8 @@ void BM_ReadCacheFrame(benchmark::State& state)
 // One read of the whole file into a fresh buffer.
 void BM_ReadCacheFrame_Baseline(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const Fixture& fixture = Fixture::get();
     const std::size_t size = fixture.bytes().size();
     for (auto _ : state) {
@@ -166,7 +198,8 @@ void removeOutput(benchmark::State& state, const std::string& path)
 
 void BM_WriteCacheFrame(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const Fixture& fixture = Fixture::get();
     for (auto _ : state) {
         removeOutput(state, fixture.writePath());
@@ -184,7 +217,8 @@ void BM_WriteCacheFrame(benchmark::State& state)
 // One write of the file's bytes, already encoded.
 void BM_WriteCacheFrame_Baseline(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const Fixture& fixture = Fixture::get();
     const std::vector<unsigned char>& bytes = fixture.bytes();
     for (auto _ : state) {
@@ -206,7 +240,8 @@ void BM_WriteCacheFrame_Baseline(benchmark::State& state)
 
 void BM_BlendPoints(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     std::vector<CachePoint> points = Fixture::get().frame().points;
     std::vector<CachePoint> next = points;
     for (CachePoint& p : next) {
@@ -222,7 +257,8 @@ void BM_BlendPoints(benchmark::State& state)
 // The same two arrays touched: the second copied over the first.
 void BM_BlendPoints_Baseline(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     std::vector<CachePoint> points = Fixture::get().frame().points;
     const std::vector<CachePoint> next = points;
     for (auto _ : state) {

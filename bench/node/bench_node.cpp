@@ -97,7 +97,9 @@ private:
             return;
         }
         const std::string scene = "createNode meshCacheNode -n gridCache;"
-                                  "setAttr -type \"string\" gridCache.cachePath \"" + prefix + "\";"
+                                  "setAttr -type \"string\" gridCache.cachePath \"" +
+                                  prefix +
+                                  "\";"
                                   "setAttr gridCache.frameStep 2; setAttr gridCache.frame 2;";
         if (!host::interpreter().run(scene)) {
             return;
@@ -134,7 +136,8 @@ bool ready(benchmark::State& state)
 
 void BM_NodeCompute(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const Fixture& fixture = Fixture::get();
     for (auto _ : state) {
         const MStatus status = fixture.node().compute(fixture.outMeshIndex());
@@ -180,7 +183,8 @@ long long readWhole(const std::string& path)
 
 void BM_NodeCompute_Baseline(benchmark::State& state)
 {
-    if (!ready(state)) return;
+    if (!ready(state))
+        return;
     const Fixture& fixture = Fixture::get();
     for (auto _ : state) {
         if (readWhole(fixture.firstFile()) < 0 || readWhole(fixture.secondFile()) < 0) {

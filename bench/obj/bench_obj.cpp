@@ -45,12 +45,14 @@ BenchFile gCadTriangles;
 BenchFile gScanned;
 BenchFile gSmallModel;
 
-void countBytes(benchmark::State& state, const BenchFile& file = gQuads) {
+void countBytes(benchmark::State& state, const BenchFile& file = gQuads)
+{
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.bytes);
 }
 
 template <class Read>
-bool readFile(const BenchFile& bench, meshcache::CacheFrame& frame, benchmark::State& state, Read read) {
+bool readFile(const BenchFile& bench, meshcache::CacheFrame& frame, benchmark::State& state, Read read)
+{
     std::FILE* file = std::fopen(bench.path.c_str(), "rb");
     if (file == nullptr) {
         state.SkipWithError("cannot open the OBJ file");
@@ -67,7 +69,8 @@ bool readFile(const BenchFile& bench, meshcache::CacheFrame& frame, benchmark::S
 }
 
 bool readWithReadObj(meshcache::CacheFrame& frame, benchmark::State& state, const BenchFile& bench = gQuads,
-                     unsigned threads = 1) {
+                     unsigned threads = 1)
+{
     return readFile(bench, frame, state, [threads](std::FILE* file, meshcache::CacheFrame& into) {
         objreader::ObjReadOptions options;
         options.threads = threads;
@@ -76,14 +79,16 @@ bool readWithReadObj(meshcache::CacheFrame& frame, benchmark::State& state, cons
     });
 }
 
-bool readWithBaseline(meshcache::CacheFrame& frame, benchmark::State& state, const BenchFile& bench) {
+bool readWithBaseline(meshcache::CacheFrame& frame, benchmark::State& state, const BenchFile& bench)
+{
     return readFile(bench, frame, state, [](std::FILE* file, meshcache::CacheFrame& into) {
         const objbaseline::ObjResult result = objbaseline::readObj(file, into);
         return result.ok() ? std::string() : result.reason;
     });
 }
 
-bool readLiterally(meshcache::CacheFrame& frame, benchmark::State& state) {
+bool readLiterally(meshcache::CacheFrame& frame, benchmark::State& state)
+{
     std::FILE* file = std::fopen(gQuads.path.c_str(), "r");
     if (file == nullptr) {
         state.SkipWithError("cannot open the OBJ file");
@@ -107,7 +112,8 @@ struct TinyobjResult {
     std::string err;
 };
 
-bool readWithTinyobj(TinyobjResult& out, benchmark::State& state) {
+bool readWithTinyobj(TinyobjResult& out, benchmark::State& state)
+{
     const bool ok = tinyobj::LoadObj(&out.attrib, &out.shapes, &out.materials, &out.warn, &out.err, gQuads.path.c_str(),
                                      nullptr, /*triangulate=*/false);
     if (!ok || out.shapes.empty() || out.shapes[0].mesh.num_face_vertices.size() != kQuads) {
@@ -118,7 +124,8 @@ bool readWithTinyobj(TinyobjResult& out, benchmark::State& state) {
     return true;
 }
 
-void readObjReusingFrame(benchmark::State& state) {
+void readObjReusingFrame(benchmark::State& state)
+{
     meshcache::CacheFrame frame;
     for (auto _ : state) {
         if (!readWithReadObj(frame, state)) {
@@ -128,7 +135,8 @@ void readObjReusingFrame(benchmark::State& state) {
     countBytes(state);
 }
 
-void readObjFreshFrame(benchmark::State& state) {
+void readObjFreshFrame(benchmark::State& state)
+{
     for (auto _ : state) {
         meshcache::CacheFrame frame;
         if (!readWithReadObj(frame, state)) {
@@ -138,11 +146,13 @@ void readObjFreshFrame(benchmark::State& state) {
     countBytes(state);
 }
 
-void BM_ReadObjVsTinyobj(benchmark::State& state) {
+void BM_ReadObjVsTinyobj(benchmark::State& state)
+{
     readObjReusingFrame(state);
 }
 
-void BM_ReadObjVsTinyobj_Baseline(benchmark::State& state) {
+void BM_ReadObjVsTinyobj_Baseline(benchmark::State& state)
+{
     TinyobjResult result;
     for (auto _ : state) {
         if (!readWithTinyobj(result, state)) {
@@ -152,11 +162,13 @@ void BM_ReadObjVsTinyobj_Baseline(benchmark::State& state) {
     countBytes(state);
 }
 
-void BM_ReadObjVsLiteral(benchmark::State& state) {
+void BM_ReadObjVsLiteral(benchmark::State& state)
+{
     readObjReusingFrame(state);
 }
 
-void BM_ReadObjVsLiteral_Baseline(benchmark::State& state) {
+void BM_ReadObjVsLiteral_Baseline(benchmark::State& state)
+{
     meshcache::CacheFrame frame;
     for (auto _ : state) {
         if (!readLiterally(frame, state)) {
@@ -166,11 +178,13 @@ void BM_ReadObjVsLiteral_Baseline(benchmark::State& state) {
     countBytes(state);
 }
 
-void BM_ReadObjFreshVsTinyobj(benchmark::State& state) {
+void BM_ReadObjFreshVsTinyobj(benchmark::State& state)
+{
     readObjFreshFrame(state);
 }
 
-void BM_ReadObjFreshVsTinyobj_Baseline(benchmark::State& state) {
+void BM_ReadObjFreshVsTinyobj_Baseline(benchmark::State& state)
+{
     for (auto _ : state) {
         TinyobjResult result;
         if (!readWithTinyobj(result, state)) {
@@ -180,11 +194,13 @@ void BM_ReadObjFreshVsTinyobj_Baseline(benchmark::State& state) {
     countBytes(state);
 }
 
-void BM_ReadObjFreshVsLiteral(benchmark::State& state) {
+void BM_ReadObjFreshVsLiteral(benchmark::State& state)
+{
     readObjFreshFrame(state);
 }
 
-void BM_ReadObjFreshVsLiteral_Baseline(benchmark::State& state) {
+void BM_ReadObjFreshVsLiteral_Baseline(benchmark::State& state)
+{
     for (auto _ : state) {
         meshcache::CacheFrame frame;
         if (!readLiterally(frame, state)) {
@@ -195,7 +211,8 @@ void BM_ReadObjFreshVsLiteral_Baseline(benchmark::State& state) {
 }
 
 // One thread against the frozen baseline, a new destination for every read.
-void readFreshly(benchmark::State& state, const BenchFile& bench, bool baseline) {
+void readFreshly(benchmark::State& state, const BenchFile& bench, bool baseline)
+{
     for (auto _ : state) {
         meshcache::CacheFrame frame;
         if (!(baseline ? readWithBaseline(frame, state, bench) : readWithReadObj(frame, state, bench))) {
@@ -205,26 +222,33 @@ void readFreshly(benchmark::State& state, const BenchFile& bench, bool baseline)
     countBytes(state, bench);
 }
 
-void BM_ReadObjQuads(benchmark::State& state) {
+void BM_ReadObjQuads(benchmark::State& state)
+{
     readFreshly(state, gQuads, false);
 }
-void BM_ReadObjQuads_Baseline(benchmark::State& state) {
+void BM_ReadObjQuads_Baseline(benchmark::State& state)
+{
     readFreshly(state, gQuads, true);
 }
-void BM_ReadObjCadTriangles(benchmark::State& state) {
+void BM_ReadObjCadTriangles(benchmark::State& state)
+{
     readFreshly(state, gCadTriangles, false);
 }
-void BM_ReadObjCadTriangles_Baseline(benchmark::State& state) {
+void BM_ReadObjCadTriangles_Baseline(benchmark::State& state)
+{
     readFreshly(state, gCadTriangles, true);
 }
-void BM_ReadObjScanned(benchmark::State& state) {
+void BM_ReadObjScanned(benchmark::State& state)
+{
     readFreshly(state, gScanned, false);
 }
-void BM_ReadObjScanned_Baseline(benchmark::State& state) {
+void BM_ReadObjScanned_Baseline(benchmark::State& state)
+{
     readFreshly(state, gScanned, true);
 }
 
-void BM_ReadObjParallelQuads(benchmark::State& state) {
+void BM_ReadObjParallelQuads(benchmark::State& state)
+{
     for (auto _ : state) {
         meshcache::CacheFrame frame;
         if (!readWithReadObj(frame, state, gQuads, static_cast<unsigned>(state.range(0)))) {
@@ -233,7 +257,8 @@ void BM_ReadObjParallelQuads(benchmark::State& state) {
     }
     countBytes(state);
 }
-void BM_ReadObjParallelQuads_Baseline(benchmark::State& state) {
+void BM_ReadObjParallelQuads_Baseline(benchmark::State& state)
+{
     for (auto _ : state) {
         meshcache::CacheFrame frame;
         if (!readWithReadObj(frame, state, gQuads, 1)) {
@@ -244,7 +269,8 @@ void BM_ReadObjParallelQuads_Baseline(benchmark::State& state) {
 }
 
 #ifdef MCF_EXECUTABLE
-void BM_FromObjProcess(benchmark::State& state) {
+void BM_FromObjProcess(benchmark::State& state)
+{
     std::string program = MCF_EXECUTABLE;
     std::string subcommand = "from-obj";
     std::string input = gSmallModel.path;
@@ -267,7 +293,8 @@ void BM_FromObjProcess(benchmark::State& state) {
     }
     countBytes(state, gSmallModel);
 }
-void BM_FromObjProcess_Baseline(benchmark::State& state) {
+void BM_FromObjProcess_Baseline(benchmark::State& state)
+{
     for (auto _ : state) {
         meshcache::CacheFrame frame;
         if (!readWithReadObj(frame, state, gSmallModel)) {
@@ -301,7 +328,8 @@ BENCHMARK(BM_FromObjProcess_Baseline)->Unit(benchmark::kMillisecond)->UseRealTim
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -321,14 +349,12 @@ int main(int argc, char** argv) {
         file.bytes = static_cast<std::int64_t>(std::filesystem::file_size(file.path, error));
         return !error;
     };
-    const bool written = make("grid.obj", gQuads, objbench::writeQuadGridObj) &&
-                         make("cad.obj", gCadTriangles, objbench::writeCadTrianglesObj) &&
-                         make("scanned.obj", gScanned, [](const std::string& path) {
-                             return objbench::writeScannedObj(path, 600000);
-                         }) &&
-                         make("model.obj", gSmallModel, [](const std::string& path) {
-                             return objbench::writeScannedObj(path, 56000);
-                         });
+    const bool written =
+        make("grid.obj", gQuads, objbench::writeQuadGridObj) &&
+        make("cad.obj", gCadTriangles, objbench::writeCadTrianglesObj) &&
+        make("scanned.obj", gScanned,
+             [](const std::string& path) { return objbench::writeScannedObj(path, 600000); }) &&
+        make("model.obj", gSmallModel, [](const std::string& path) { return objbench::writeScannedObj(path, 56000); });
     if (written) {
         benchmark::RunSpecifiedBenchmarks();
     } else {

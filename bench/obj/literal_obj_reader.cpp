@@ -7,7 +7,8 @@ namespace objbench {
 
 namespace {
 
-void readFaceLine(const char* line, meshcache::CacheFrame& frame) {
+void readFaceLine(const char* line, meshcache::CacheFrame& frame)
+{
     std::int32_t blanks = 0;
     for (const char* c = line; *c != '\0'; ++c) {
         blanks += *c == ' ' ? 1 : 0;
@@ -41,7 +42,8 @@ void readFaceLine(const char* line, meshcache::CacheFrame& frame) {
 
 }  // namespace
 
-void readObjLiterally(std::FILE* stream, meshcache::CacheFrame& frame) {
+void readObjLiterally(std::FILE* stream, meshcache::CacheFrame& frame)
+{
     frame.polygonCounts.clear();
     frame.polygonConnects.clear();
     frame.uvIds.clear();

@@ -12,7 +12,8 @@ constexpr int kGrid = 1001;
 class ObjFile {
 public:
     explicit ObjFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
-    ~ObjFile() {
+    ~ObjFile()
+    {
         if (file_ != nullptr) {
             std::fclose(file_);
         }
@@ -21,11 +22,13 @@ public:
     ObjFile& operator=(const ObjFile&) = delete;
 
     template <class... Args>
-    void print(const char* format, Args... args) {
+    void print(const char* format, Args... args)
+    {
         ok_ = ok_ && file_ != nullptr && std::fprintf(file_, format, args...) > 0;
     }
 
-    bool close() {
+    bool close()
+    {
         const bool closed = file_ != nullptr && std::fclose(file_) == 0;
         file_ = nullptr;
         return closed && ok_;
@@ -38,7 +41,8 @@ private:
 
 }  // namespace
 
-bool writeQuadGridObj(const std::string& path) {
+bool writeQuadGridObj(const std::string& path)
+{
     ObjFile file(path);
     file.print("# %d x %d grid\nmtllib grid.mtl\no grid\n", kGrid, kGrid);
     std::mt19937 random(7u);
@@ -69,7 +73,8 @@ bool writeQuadGridObj(const std::string& path) {
     return file.close();
 }
 
-bool writeCadTrianglesObj(const std::string& path) {
+bool writeCadTrianglesObj(const std::string& path)
+{
     ObjFile file(path);
     constexpr int kSide = 1000;
     std::mt19937 random(11u);
@@ -91,7 +96,8 @@ bool writeCadTrianglesObj(const std::string& path) {
     return file.close();
 }
 
-bool writeScannedObj(const std::string& path, int count) {
+bool writeScannedObj(const std::string& path, int count)
+{
     ObjFile file(path);
     std::mt19937 random(13u);
     std::normal_distribution<double> spread(0.0, 0.06);

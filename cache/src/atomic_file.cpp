@@ -116,19 +116,25 @@ std::string temporaryNameFor(const std::string& finalPath)
 int errnoOf(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT: return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    default: return EIO;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        default:
+            return EIO;
     }
 }
 
@@ -192,8 +198,9 @@ FileWriteStatus findTarget(const std::string& path, Target& target)
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return failure(FileWriteError::CannotOpen, EACCES);
     }
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return failure(FileWriteError::CannotOpen, errnoOf(GetLastError()));
     }
@@ -254,10 +261,14 @@ void syncFolderOf(const std::string&) {}
 
 const char* refusalOf(mode_t mode)
 {
-    if (S_ISDIR(mode)) return "it is a folder";
-    if (S_ISBLK(mode)) return "it is a block device";
-    if (S_ISFIFO(mode)) return "it is a FIFO";
-    if (S_ISSOCK(mode)) return "it is a socket";
+    if (S_ISDIR(mode))
+        return "it is a folder";
+    if (S_ISBLK(mode))
+        return "it is a block device";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO";
+    if (S_ISSOCK(mode))
+        return "it is a socket";
     return "it is not a regular file";
 }
 
@@ -361,8 +372,8 @@ std::FILE* openInPlace(Target& target)
         return nullptr;
     }
     const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* stream = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "wb")
-                                                                                             : nullptr;
+    std::FILE* stream =
+        flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "wb") : nullptr;
     if (stream == nullptr) {
         const int cause = errno;
         close(descriptor);
@@ -550,7 +561,7 @@ FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWr
     FileWriteStatus status = findTarget(path, target);
     if (status) {
         status = target.kind == TargetKind::CharacterDevice ? writeInPlace(target, writeContent)
-                                                             : writeBeside(target, writeContent);
+                                                            : writeBeside(target, writeContent);
     }
     releaseTarget(target);
     return status;
@@ -564,13 +575,17 @@ std::string describe(const FileWriteStatus& status)
         return cause.empty() ? std::string(what) : what + (": " + cause);
     };
     switch (status.error) {
-    case FileWriteError::None: return "written";
-    case FileWriteError::CannotOpen:
-        return status.reason.empty() ? withCause("cannot open the file for writing")
-                                     : "cannot open the file for writing: " + status.reason;
-    case FileWriteError::BodyFailed: return status.reason.empty() ? withCause("write failed") : status.reason;
-    case FileWriteError::WriteFailed: return withCause("write failed");
-    case FileWriteError::ReplaceFailed: return withCause("cannot put the finished file in place");
+        case FileWriteError::None:
+            return "written";
+        case FileWriteError::CannotOpen:
+            return status.reason.empty() ? withCause("cannot open the file for writing")
+                                         : "cannot open the file for writing: " + status.reason;
+        case FileWriteError::BodyFailed:
+            return status.reason.empty() ? withCause("write failed") : status.reason;
+        case FileWriteError::WriteFailed:
+            return withCause("write failed");
+        case FileWriteError::ReplaceFailed:
+            return withCause("cannot put the finished file in place");
     }
     return "unknown error";
 }

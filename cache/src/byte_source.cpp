@@ -64,8 +64,7 @@ CacheError drainStream(std::FILE* stream, std::uint64_t wanted, std::vector<unsi
     try {
         while (bytes.size() < wanted) {
             const std::size_t held = bytes.size();
-            const std::size_t step =
-                static_cast<std::size_t>(std::min<std::uint64_t>(wanted - held, kDrainStepBytes));
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(wanted - held, kDrainStepBytes));
             bytes.resize(held + step);
             const std::size_t got = std::fread(bytes.data() + held, 1, step, stream);
             bytes.resize(held + got);

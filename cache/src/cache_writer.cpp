@@ -152,9 +152,9 @@ CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrameView& frame)
         return status;
     }
     SectionWriter writer(stream);
-    const std::size_t largest =
-        std::max({blockBytes(frame.polygonCount, kPolygonCountBytes), blockBytes(frame.faceVertexCount, kFaceVertexBytes),
-                  blockBytes(frame.pointCount, kPointBytes), blockBytes(frame.uvCount, kUvBytes)});
+    const std::size_t largest = std::max(
+        {blockBytes(frame.polygonCount, kPolygonCountBytes), blockBytes(frame.faceVertexCount, kFaceVertexBytes),
+         blockBytes(frame.pointCount, kPointBytes), blockBytes(frame.uvCount, kUvBytes)});
     if (!writer.reserveScratch(largest)) {
         return failure(CacheError::OutOfMemory, CacheSection::None);
     }
@@ -167,8 +167,9 @@ CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrameView& frame)
     if (detail::hostIsLittleEndian()) {
         status = writer.raw(counts, frame.polygonCount * kPolygonCountBytes, CacheSection::PolygonCounts);
     } else {
-        status = writer.records(frame.polygonCount, kPolygonCountBytes, CacheSection::PolygonCounts,
-                                [counts](std::size_t i, unsigned char* bytes) { detail::storeInt32(bytes, counts[i]); });
+        status =
+            writer.records(frame.polygonCount, kPolygonCountBytes, CacheSection::PolygonCounts,
+                           [counts](std::size_t i, unsigned char* bytes) { detail::storeInt32(bytes, counts[i]); });
     }
     if (!status) {
         return status;

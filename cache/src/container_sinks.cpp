@@ -52,12 +52,30 @@ bool FrameContainerSink::size(const CacheHeader& header)
         &frame_, header);
 }
 
-std::int32_t* FrameContainerSink::polygonCounts() { return storageOf(frame_.polygonCounts); }
-std::int32_t* FrameContainerSink::polygonConnects() { return storageOf(frame_.polygonConnects); }
-std::int32_t* FrameContainerSink::uvIds() { return storageOf(frame_.uvIds); }
-CachePoint* FrameContainerSink::points() { return storageOf(frame_.points); }
-float* FrameContainerSink::uValues() { return storageOf(frame_.uValues); }
-float* FrameContainerSink::vValues() { return storageOf(frame_.vValues); }
+std::int32_t* FrameContainerSink::polygonCounts()
+{
+    return storageOf(frame_.polygonCounts);
+}
+std::int32_t* FrameContainerSink::polygonConnects()
+{
+    return storageOf(frame_.polygonConnects);
+}
+std::int32_t* FrameContainerSink::uvIds()
+{
+    return storageOf(frame_.uvIds);
+}
+CachePoint* FrameContainerSink::points()
+{
+    return storageOf(frame_.points);
+}
+float* FrameContainerSink::uValues()
+{
+    return storageOf(frame_.uValues);
+}
+float* FrameContainerSink::vValues()
+{
+    return storageOf(frame_.vValues);
+}
 
 void FrameContainerSink::uvsAbsent()
 {
@@ -76,7 +94,10 @@ bool PointsContainerSink::size(const CacheHeader& header)
         &points_, header);
 }
 
-CachePoint* PointsContainerSink::points() { return storageOf(points_); }
+CachePoint* PointsContainerSink::points()
+{
+    return storageOf(points_);
+}
 
 namespace {
 

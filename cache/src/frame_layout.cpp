@@ -14,12 +14,17 @@ constexpr std::uint64_t kSizeMax = static_cast<std::uint64_t>(SIZE_MAX);
 int indexOf(CacheSection section)
 {
     switch (section) {
-    case CacheSection::PolygonCounts: return 0;
-    case CacheSection::FaceVertices: return 1;
-    case CacheSection::Points: return 2;
-    case CacheSection::Uvs: return 3;
-    case CacheSection::None:
-    case CacheSection::Header: break;
+        case CacheSection::PolygonCounts:
+            return 0;
+        case CacheSection::FaceVertices:
+            return 1;
+        case CacheSection::Points:
+            return 2;
+        case CacheSection::Uvs:
+            return 3;
+        case CacheSection::None:
+        case CacheSection::Header:
+            break;
     }
     return 3;
 }
@@ -118,8 +123,8 @@ bool expectedFileSize(const CacheHeader& header, std::uint64_t& bytes)
 
 CacheVariant variantOf(const CacheHeader& header, std::uint64_t fileBytes)
 {
-    const bool nurbsHeader = header.polygonCount == 1 && header.faceVertexCount == 1 && header.uvCount == 1 &&
-                             header.vertexCount >= 0;
+    const bool nurbsHeader =
+        header.polygonCount == 1 && header.faceVertexCount == 1 && header.uvCount == 1 && header.vertexCount >= 0;
     if (!nurbsHeader) {
         return CacheVariant::Mesh;
     }

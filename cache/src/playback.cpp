@@ -8,7 +8,10 @@
 namespace meshcache {
 namespace {
 
-enum class Reading { Whole, PointsOnly };
+enum class Reading {
+    Whole,
+    PointsOnly
+};
 
 SampleResult readSample(const std::string& fileName, Reading reading, CacheFrameSink& sink, std::FILE*& stream)
 {

@@ -29,8 +29,14 @@ using RoundedDouble = double;
 class DoublePrecisionScope {
 public:
 #if MESHCACHE_X87_MATH && defined(_WIN32)
-    DoublePrecisionScope() : previous_(_controlfp(0, 0)) { _controlfp(_PC_53, _MCW_PC); }
-    ~DoublePrecisionScope() { _controlfp(previous_, _MCW_PC); }
+    DoublePrecisionScope() : previous_(_controlfp(0, 0))
+    {
+        _controlfp(_PC_53, _MCW_PC);
+    }
+    ~DoublePrecisionScope()
+    {
+        _controlfp(previous_, _MCW_PC);
+    }
 
 private:
     unsigned int previous_;

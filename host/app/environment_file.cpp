@@ -11,36 +11,45 @@ namespace host {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmed(const std::string& text)
+{
     const char* blanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::string();
+    if (first == std::string::npos)
+        return std::string();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-bool isNameStart(char c) {
+bool isNameStart(char c)
+{
     return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
-bool isNameChar(char c) {
+bool isNameChar(char c)
+{
     return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-bool isName(const std::string& text) {
-    if (text.empty() || !isNameStart(text[0])) return false;
+bool isName(const std::string& text)
+{
+    if (text.empty() || !isNameStart(text[0]))
+        return false;
     for (char c : text) {
-        if (!isNameChar(c)) return false;
+        if (!isNameChar(c))
+            return false;
     }
     return true;
 }
 
-std::string variable(const std::string& name) {
+std::string variable(const std::string& name)
+{
     const char* value = std::getenv(name.c_str());
     return value ? value : "";
 }
 
 // A '$' not followed by a name (or by "{name}") stays as it is.
-std::string expanded(const std::string& value) {
+std::string expanded(const std::string& value)
+{
     std::string out;
     std::size_t i = 0;
     while (i < value.size()) {
@@ -57,7 +66,8 @@ std::string expanded(const std::string& value) {
             }
         } else if (i + 1 < value.size() && isNameStart(value[i + 1])) {
             std::size_t end = i + 1;
-            while (end < value.size() && isNameChar(value[end])) ++end;
+            while (end < value.size() && isNameChar(value[end]))
+                ++end;
             out += variable(value.substr(i + 1, end - i - 1));
             i = end;
             continue;
@@ -67,7 +77,8 @@ std::string expanded(const std::string& value) {
     return out;
 }
 
-bool setVariable(const std::string& name, const std::string& value) {
+bool setVariable(const std::string& name, const std::string& value)
+{
 #if defined(_WIN32)
     return _putenv((name + "=" + value).c_str()) == 0;
 #else
@@ -77,7 +88,8 @@ bool setVariable(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-bool applyEnvironmentFile(const std::string& path, std::string& error) {
+bool applyEnvironmentFile(const std::string& path, std::string& error)
+{
     std::ifstream file(std::filesystem::u8path(path));
     if (!file) {
         error = "cannot read the environment file '" + path + "'";
@@ -89,7 +101,8 @@ bool applyEnvironmentFile(const std::string& path, std::string& error) {
     int number = 0;
     while (std::getline(file, line)) {
         ++number;
-        if (trimmed(line).empty()) continue;
+        if (trimmed(line).empty())
+            continue;
         const std::size_t equals = line.find('=');
         const std::string name = equals == std::string::npos ? std::string() : trimmed(line.substr(0, equals));
         if (!isName(name)) {
@@ -105,8 +118,9 @@ bool applyEnvironmentFile(const std::string& path, std::string& error) {
     for (const auto& setting : settings) {
         const std::string value = expanded(setting.second);
         const std::string present = variable(setting.first);
-        const std::string combined =
-            present.empty() ? value : value.empty() ? present : present + kListSeparator + value;
+        const std::string combined = present.empty() ? value
+                                     : value.empty() ? present
+                                                     : present + kListSeparator + value;
         if (!setVariable(setting.first, combined)) {
             error = "cannot set " + setting.first + " from '" + path + "'";
             return false;

@@ -6,7 +6,8 @@
 
 namespace host {
 
-const char* hostUsage() {
+const char* hostUsage()
+{
     return "usage: mayahost [options] [SCRIPT.mel]\n"
            "       mayahost [options] -c \"MEL\" [-c \"MEL\" ...]\n"
            "\n"
@@ -44,14 +45,16 @@ const char* hostUsage() {
 
 namespace {
 
-bool knownRegistrationKind(const std::string& kind) {
+bool knownRegistrationKind(const std::string& kind)
+{
     return kind == "registerCommand" || kind == "deregisterCommand" || kind == "registerNode" ||
            kind == "deregisterNode";
 }
 
 }  // namespace
 
-bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error)
+{
     out = HostOptions();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -63,9 +66,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             out.ui = true;
             continue;
         }
-        const bool takesValue = arg == "-c" || arg == "-workspace" || arg == "-script-path" ||
-                                arg == "-plugin-path" || arg == "-time" || arg == "-answer" ||
-                                arg == "-fail-registration" || arg == "-env";
+        const bool takesValue = arg == "-c" || arg == "-workspace" || arg == "-script-path" || arg == "-plugin-path" ||
+                                arg == "-time" || arg == "-answer" || arg == "-fail-registration" || arg == "-env";
         if (takesValue) {
             if (i + 1 >= argc) {
                 error = "option " + arg + " needs a value";
@@ -99,7 +101,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 const std::string kind = value.substr(0, colon);
                 if (colon == std::string::npos || colon + 1 == value.size() || !knownRegistrationKind(kind)) {
                     error = "option -fail-registration needs KIND:NAME with KIND one of registerCommand, "
-                            "deregisterCommand, registerNode, deregisterNode; not '" + value + "'";
+                            "deregisterCommand, registerNode, deregisterNode; not '" +
+                            value + "'";
                     return false;
                 }
                 out.failRegistrations.emplace_back(kind, value.substr(colon + 1));

@@ -8,13 +8,13 @@
 namespace host {
 
 struct HostOptions {
-    std::vector<std::string> commands;      // -c, in order
-    std::string script;                     // the script file; empty when none
-    std::string workspace;                  // -workspace; empty for the current folder
-    std::vector<std::string> scriptPaths;   // -script-path
-    std::vector<std::string> pluginPaths;   // -plugin-path
-    std::vector<std::string> answers;       // -answer
-    std::vector<std::string> envFiles;      // -env, applied in order
+    std::vector<std::string> commands;                                   // -c, in order
+    std::string script;                                                  // the script file; empty when none
+    std::string workspace;                                               // -workspace; empty for the current folder
+    std::vector<std::string> scriptPaths;                                // -script-path
+    std::vector<std::string> pluginPaths;                                // -plugin-path
+    std::vector<std::string> answers;                                    // -answer
+    std::vector<std::string> envFiles;                                   // -env, applied in order
     std::vector<std::pair<std::string, std::string>> failRegistrations;  // -fail-registration KIND:NAME
     bool ui = false;
     bool hasTime = false;

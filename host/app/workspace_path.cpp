@@ -13,7 +13,8 @@
 
 namespace host {
 
-bool workspacePath(const std::string& dir, std::string& path, std::string& error) {
+bool workspacePath(const std::string& dir, std::string& path, std::string& error)
+{
     const std::string folder = dir.empty() ? "." : dir;
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -32,7 +33,8 @@ bool workspacePath(const std::string& dir, std::string& path, std::string& error
     }
     path = buffer.data();
     std::replace(path.begin(), path.end(), '\\', '/');
-    while (path.size() > 1 && path.back() == '/' && !(path.size() == 3 && path[1] == ':')) path.pop_back();
+    while (path.size() > 1 && path.back() == '/' && !(path.size() == 3 && path[1] == ':'))
+        path.pop_back();
     return true;
 }
 

@@ -24,7 +24,8 @@ public:
 
     std::size_t size() const { return size_; }
 
-    void push(const T& value) {
+    void push(const T& value)
+    {
         if (size_ == room_) {
             grow(1);
         }
@@ -32,7 +33,8 @@ public:
     }
 
     // Appends `value` until the column holds `count`.
-    void fillTo(std::size_t count, const T& value) {
+    void fillTo(std::size_t count, const T& value)
+    {
         if (count > size_) {
             if (count > room_) {
                 grow(count - size_);
@@ -45,7 +47,8 @@ public:
     void truncate(std::size_t count) { size_ = std::min(size_, count); }
 
     // Leaves the vector holding what was read, and nothing more.
-    void close() {
+    void close()
+    {
         values_.resize(size_);
         room_ = size_;
         data_ = values_.data();
@@ -58,7 +61,8 @@ private:
     // and so is seldom copied.
     static constexpr std::size_t kGrowth = sizeof(void*) >= 8 ? 8 : 2;
 
-    void grow(std::size_t atLeast) {
+    void grow(std::size_t atLeast)
+    {
         const std::size_t wanted = size_ + std::max(atLeast, kStep);
         if (values_.capacity() < wanted) {
             values_.reserve(std::max(wanted, values_.capacity() * kGrowth));

@@ -10,13 +10,15 @@
 
 namespace objreader::detail {
 
-inline bool isMark(char c) {
+inline bool isMark(char c)
+{
     return c == '\n' || c == '\r' || c == '\0' || c == '#' || c == '\\';
 }
 
 // The first mark at or after `p`; there must be one before `readable`.
 // Where 16 bytes are readable, they are tested at once.
-inline const char* findMark(const char* p, const char* readable) {
+inline const char* findMark(const char* p, const char* readable)
+{
 #if OBJREADER_WIDE_SCAN
     while (readable - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

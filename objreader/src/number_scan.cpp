@@ -15,7 +15,8 @@ namespace {
 // "inf", "infinity", "nan" and "nan(...)" in any case: the rest of what
 // strtod reads. Tested before strtod is called, as every "vn" line comes
 // this way.
-bool isSpelledOut(const char* p, const char* end) {
+bool isSpelledOut(const char* p, const char* end)
+{
     if (end - p < 3) {
         return false;
     }
@@ -25,7 +26,8 @@ bool isSpelledOut(const char* p, const char* end) {
     return (a == 'i' && b == 'n' && c == 'f') || (a == 'n' && b == 'a' && c == 'n');
 }
 
-bool startsWithWord(const char* p, const char* end, const char* word) {
+bool startsWithWord(const char* p, const char* end, const char* word)
+{
     const std::size_t length = std::strlen(word);
     if (static_cast<std::size_t>(end - p) < length) {
         return false;
@@ -40,7 +42,8 @@ bool startsWithWord(const char* p, const char* end, const char* word) {
 
 }  // namespace
 
-const char* scanMsvcSpelling(const char* p, const char* end, double& value) {
+const char* scanMsvcSpelling(const char* p, const char* end, double& value)
+{
     while (p != end && isBlank(*p)) {
         ++p;
     }
@@ -84,7 +87,8 @@ const char* scanMsvcSpelling(const char* p, const char* end, double& value) {
     return p;
 }
 
-const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const char* readable, double& value) {
+const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const char* readable, double& value)
+{
     while (p != end && isCSpace(*p)) {
         ++p;
     }
@@ -101,7 +105,8 @@ const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const c
     return after;
 }
 
-const char* NumberScanner::scanAnyForm(const char* p, const char* end, double& value) {
+const char* NumberScanner::scanAnyForm(const char* p, const char* end, double& value)
+{
     // The sign is taken here so that the paths below see unsigned text:
     // fast_float refuses a '+'.
     bool negative = false;

@@ -20,7 +20,8 @@ constexpr double kPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1
 #if OBJREADER_DIGITS_SWAR
 // The run of at most 8 digits at `p`, read as one word (8 bytes must be
 // readable): its length (8 when it may go on), and its value when shorter.
-inline int shortDigitRun(const char* p, std::uint64_t& value) {
+inline int shortDigitRun(const char* p, std::uint64_t& value)
+{
     const std::uint64_t reduced = load8(p) ^ 0x3030303030303030ull;  // digits become 0..9
     // A byte's top bit is set unless it was a digit: 0..9 stays below 0x80
     // after adding 0x76, and the masking keeps carries in the byte.
@@ -36,7 +37,8 @@ inline int shortDigitRun(const char* p, std::uint64_t& value) {
 #endif
 
 // The digits at `p` appended to `value`; `count` gets their number.
-inline const char* digitRun(const char* p, const char* readable, std::uint64_t& value, std::ptrdiff_t& count) {
+inline const char* digitRun(const char* p, const char* readable, std::uint64_t& value, std::ptrdiff_t& count)
+{
 #if OBJREADER_DIGITS_SWAR
     if (readable - p >= 8) {
         std::uint64_t run = 0;
@@ -66,7 +68,8 @@ inline const char* digitRun(const char* p, const char* readable, std::uint64_t& 
 // does. nullptr for anything else (an exponent, a 'x', '#', more digits).
 // Where doubles are evaluated in a wider format (x87) the division would
 // round twice: there every number takes the general path.
-inline const char* plainDecimal(const char* p, const char* readable, double& value) {
+inline const char* plainDecimal(const char* p, const char* readable, double& value)
+{
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
     const bool negative = *p == '-';
     p += negative ? 1 : 0;
@@ -94,7 +97,8 @@ inline const char* plainDecimal(const char* p, const char* readable, double& val
 }
 
 // 1 to 9 digits, so that no overflow is possible. nullptr for anything else.
-inline const char* plainIndex(const char* p, const char* readable, std::uint32_t& index) {
+inline const char* plainIndex(const char* p, const char* readable, std::uint32_t& index)
+{
     std::uint64_t value = 0;
     std::ptrdiff_t count = 0;
     p = digitRun(p, readable, value, count);
@@ -106,7 +110,8 @@ inline const char* plainIndex(const char* p, const char* readable, std::uint32_t
 }
 
 // A normal's index, which is not read: 1 to 9 digits, not all of them 0.
-inline const char* plainNonZeroIndex(const char* p, const char* readable) {
+inline const char* plainNonZeroIndex(const char* p, const char* readable)
+{
 #if OBJREADER_DIGITS_SWAR
     if (readable - p >= 8) {
         const std::uint64_t reduced = load8(p) ^ 0x3030303030303030ull;
@@ -124,7 +129,8 @@ inline const char* plainNonZeroIndex(const char* p, const char* readable) {
     return index == 0 ? nullptr : p;
 }
 
-inline const char* skipSpaces(const char* p) {
+inline const char* skipSpaces(const char* p)
+{
     while (*p == ' ') {
         ++p;
     }
@@ -132,7 +138,8 @@ inline const char* skipSpaces(const char* p) {
 }
 
 // At the end of a plain line: past its LF or CRLF, or nullptr.
-inline const char* afterLineEnd(const char* p) {
+inline const char* afterLineEnd(const char* p)
+{
     if (*p == '\n') {
         return p + 1;
     }
@@ -141,7 +148,8 @@ inline const char* afterLineEnd(const char* p) {
 
 }  // namespace
 
-const char* ObjLineParser::skipPlainLine(const char* line, const char* p, const char* readable) {
+const char* ObjLineParser::skipPlainLine(const char* line, const char* p, const char* readable)
+{
     bool inComment = false;
     for (;;) {
         p = findMark(p, readable);
@@ -162,7 +170,8 @@ const char* ObjLineParser::skipPlainLine(const char* line, const char* p, const 
     }
 }
 
-const char* ObjLineParser::takeCommonStatement(const char* line, const char* readable) {
+const char* ObjLineParser::takeCommonStatement(const char* line, const char* readable)
+{
     const char* p = line;
     const char c = *p;
     if (c == 'v') {
@@ -192,7 +201,8 @@ const char* ObjLineParser::takeCommonStatement(const char* line, const char* rea
     return c == '#' || (letter && c != 'o') ? skipPlainLine(line, line, readable) : nullptr;
 }
 
-inline const char* ObjLineParser::takePlainPoint(const char* line, const char* p, const char* readable) {
+inline const char* ObjLineParser::takePlainPoint(const char* line, const char* p, const char* readable)
+{
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
@@ -216,7 +226,8 @@ inline const char* ObjLineParser::takePlainPoint(const char* line, const char* p
     return next;
 }
 
-inline const char* ObjLineParser::takePlainTextureCoordinate(const char* line, const char* p, const char* readable) {
+inline const char* ObjLineParser::takePlainTextureCoordinate(const char* line, const char* p, const char* readable)
+{
     double u = 0.0;
     double v = 0.0;
     const char* q = plainDecimal(skipSpaces(p), readable, u);
@@ -235,7 +246,8 @@ inline const char* ObjLineParser::takePlainTextureCoordinate(const char* line, c
     return next;
 }
 
-inline const char* ObjLineParser::takePlainFace(const char* line, const char* p, const char* readable) {
+inline const char* ObjLineParser::takePlainFace(const char* line, const char* p, const char* readable)
+{
     static_cast<void>(line);
     const std::size_t firstCorner = connects_.size();
     const std::size_t hadUvIds = uvIds_.size();

@@ -6,11 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-
 namespace objreader::detail {
 
 namespace {
-
 
 // Owned bytes after a joined statement, so that the scanners can load whole
 // words at its end.
@@ -20,13 +18,15 @@ constexpr std::size_t kStatementPadding = 64;
 // piece, relative ids are below 0 until moved).
 constexpr std::int32_t kNoUv = INT32_MIN;
 
-inline bool startsNumber(char c) {
+inline bool startsNumber(char c)
+{
     return isDigit(c) || c == '-' || c == '+' || c == '.';
 }
 
 // Error messages quote the offending text; a pathological token of a
 // hundred thousand characters is shown by its start only.
-std::string quoted(const char* begin, const char* end) {
+std::string quoted(const char* begin, const char* end)
+{
     constexpr std::size_t kShown = 64;
     const std::size_t length = static_cast<std::size_t>(end - begin);
     if (length <= kShown) {
@@ -35,11 +35,15 @@ std::string quoted(const char* begin, const char* end) {
     return std::string(begin, kShown) + "...";
 }
 
-const char* kindName(IndexKind kind) {
+const char* kindName(IndexKind kind)
+{
     switch (kind) {
-        case IndexKind::Vertex: return "vertex";
-        case IndexKind::Uv: return "UV";
-        case IndexKind::Normal: break;
+        case IndexKind::Vertex:
+            return "vertex";
+        case IndexKind::Uv:
+            return "UV";
+        case IndexKind::Normal:
+            break;
     }
     return "normal";
 }
@@ -47,14 +51,9 @@ const char* kindName(IndexKind kind) {
 }  // namespace
 
 ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, PieceIndices* piece)
-    : objects_(objects),
-      piece_(piece),
-      points_(frame.points),
-      uValues_(frame.uValues),
-      vValues_(frame.vValues),
-      counts_(frame.polygonCounts),
-      connects_(frame.polygonConnects),
-      uvIds_(frame.uvIds) {
+    : objects_(objects), piece_(piece), points_(frame.points), uValues_(frame.uValues), vValues_(frame.vValues),
+      counts_(frame.polygonCounts), connects_(frame.polygonConnects), uvIds_(frame.uvIds)
+{
     if (objects_ != nullptr) {
         *objects_ = ObjObjects{};
     }
@@ -64,8 +63,8 @@ ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, 
     }
 }
 
-bool ObjLineParser::parseText(const char* begin, const char* end, const char* readable, bool final,
-                              const char*& rest) {
+bool ObjLineParser::parseText(const char* begin, const char* end, const char* readable, bool final, const char*& rest)
+{
     if (!result_.ok()) {
         return false;
     }
@@ -78,14 +77,16 @@ bool ObjLineParser::parseText(const char* begin, const char* end, const char* re
     return false;
 }
 
-inline void ObjLineParser::countLine() {
+inline void ObjLineParser::countLine()
+{
     if (line_ != SIZE_MAX) {
         ++line_;
     }
 }
 
 bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final,
-                                       const char*& rest) {
+                                       const char*& rest)
+{
     // The common statement forms are read in one pass up to the last '\n',
     // at which each of them stops; whatever they do not take whole goes
     // through the general reading, which knows every rule and every end.
@@ -132,8 +133,8 @@ bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const
     return true;
 }
 
-bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin,
-                            std::size_t line) {
+bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin, std::size_t line)
+{
     if (static_cast<std::size_t>(lineEnd - lineBegin) <= kMaxLineBytes &&
         static_cast<std::size_t>(lineEnd - statementBegin) <= kMaxLineBytes) {
         return false;
@@ -142,7 +143,8 @@ bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const ch
     return true;
 }
 
-const char* ObjLineParser::takeStatement(const char* begin, const char* end, bool final) {
+const char* ObjLineParser::takeStatement(const char* begin, const char* end, bool final)
+{
     const std::size_t linesBefore = line_;
     joined_.clear();
     const char* p = begin;
@@ -204,8 +206,8 @@ const char* ObjLineParser::takeStatement(const char* begin, const char* end, boo
     return takeCleanStatement(text, text + length, text + joined_.size(), hashes) ? next : nullptr;
 }
 
-bool ObjLineParser::takeCleanStatement(const char* begin, const char* end, const char* readable,
-                                       bool hashesInWords) {
+bool ObjLineParser::takeCleanStatement(const char* begin, const char* end, const char* readable, bool hashesInWords)
+{
     while (begin != end && isBlank(*begin)) {
         ++begin;
     }
@@ -248,13 +250,15 @@ bool ObjLineParser::takeCleanStatement(const char* begin, const char* end, const
                 takeObjectName(begin + 1, end);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return result_.ok();
 }
 
 template <bool kMsvcSpellings>
-inline const char* ObjLineParser::scanNumber(const char* p, const char* end, const char* readable, double& value) {
+inline const char* ObjLineParser::scanNumber(const char* p, const char* end, const char* readable, double& value)
+{
     if (kMsvcSpellings) {
         if (const char* after = scanMsvcSpelling(p, end, value)) {
             return after;
@@ -264,7 +268,8 @@ inline const char* ObjLineParser::scanNumber(const char* p, const char* end, con
 }
 
 template <bool kMsvcSpellings>
-void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable) {
+void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable)
+{
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
@@ -282,7 +287,8 @@ void ObjLineParser::parseVertex(const char* p, const char* end, const char* read
 }
 
 template <bool kMsvcSpellings>
-void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const char* readable) {
+void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const char* readable)
+{
     double u = 0.0;
     double v = 0.0;  // what OBJ means by a missing v
     if ((p = scanNumber<kMsvcSpellings>(p, end, readable, u)) == nullptr) {
@@ -294,7 +300,8 @@ void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const
     vValues_.push(static_cast<float>(v));
 }
 
-void ObjLineParser::takeObjectName(const char* p, const char* end) {
+void ObjLineParser::takeObjectName(const char* p, const char* end)
+{
     while (p != end && isBlank(*p)) {
         ++p;
     }
@@ -313,7 +320,8 @@ namespace {
 // digits (so no overflow is possible), positive, and naming lines already
 // read. Returns false, with nothing consumed, for anything else, which the
 // general path then reads or reports.
-inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, std::uint32_t& index) {
+inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, std::uint32_t& index)
+{
     std::uint64_t value = 0;
     int digits = 0;
     const char* q = appendDigits(p, end, value, digits, 9);
@@ -326,7 +334,8 @@ inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, s
 }
 
 inline bool scanPlainCorner(const char*& p, const char* end, std::size_t vertexCount, std::size_t uvCount,
-                            std::int32_t& vertexId, std::int32_t& uvId) {
+                            std::int32_t& vertexId, std::int32_t& uvId)
+{
     const char* q = p;
     std::uint32_t vertex = 0;
     std::uint32_t uv = 0;
@@ -368,7 +377,8 @@ constexpr std::ptrdiff_t kCornerReadable = 40;
 // is found from bit masks, so that the next corner's position is known
 // before this one's values are.
 inline bool scanPlainCornerWide(const char*& p, const char* end, std::size_t vertexCount, std::size_t uvCount,
-                                std::int32_t& vertexId, std::int32_t& uvId) {
+                                std::int32_t& vertexId, std::int32_t& uvId)
+{
     const ByteClasses classes = classifyBytes(p, end, 32);
     const auto slashAt = [&classes](int at) { return ((classes.slashes >> at) & 1u) != 0; };
     int at = runLength(classes.digits, 0);
@@ -417,7 +427,8 @@ inline bool scanPlainCornerWide(const char*& p, const char* end, std::size_t ver
 
 }  // namespace
 
-bool ObjLineParser::parseFace(const char* p, const char* end, const char* readable) {
+bool ObjLineParser::parseFace(const char* p, const char* end, const char* readable)
+{
     while (end != p && isBlank(end[-1])) {
         --end;
     }
@@ -465,7 +476,8 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
     return true;
 }
 
-bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& vertexId, std::int32_t& uvId) {
+bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& vertexId, std::int32_t& uvId)
+{
     const char* corner = p;
     IndexToken vertex;
     IndexToken uv;
@@ -503,7 +515,8 @@ bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& v
            (!hasNormal || resolveIndex(normal, IndexKind::Normal, normalId));
 }
 
-bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token) {
+bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token)
+{
     const char* q = p;
     token.begin = q;
     token.negative = q != end && *q == '-';
@@ -529,7 +542,8 @@ bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token
     return true;
 }
 
-bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::int32_t& id) {
+bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::int32_t& id)
+{
     if (token.tooLarge) {
         return failIndex(token, kind, " is out of range");
     }
@@ -571,7 +585,8 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
     return true;
 }
 
-bool ObjLineParser::finish() {
+bool ObjLineParser::finish()
+{
     if (!result_.ok()) {
         return false;
     }
@@ -603,11 +618,13 @@ bool ObjLineParser::finish() {
     return result_.ok();
 }
 
-void ObjLineParser::fail(ObjError error, const std::string& reason) {
+void ObjLineParser::fail(ObjError error, const std::string& reason)
+{
     failAt(statementLine_, error, reason);
 }
 
-void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& reason) {
+void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& reason)
+{
     if (!result_.ok()) {
         return;  // the first error is the one reported
     }
@@ -616,7 +633,8 @@ void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& 
     result_.reason = reason;
 }
 
-bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
+bool ObjLineParser::failCorner(const char* begin, const char* lineEnd)
+{
     const char* end = begin;
     while (end != lineEnd && !isBlank(*end)) {
         ++end;
@@ -625,7 +643,8 @@ bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
     return false;
 }
 
-bool ObjLineParser::failIndex(const IndexToken& token, IndexKind kind, const std::string& what) {
+bool ObjLineParser::failIndex(const IndexToken& token, IndexKind kind, const std::string& what)
+{
     fail(ObjError::BadIndex, std::string(kindName(kind)) + " index " + quoted(token.begin, token.end) + what);
     return false;
 }

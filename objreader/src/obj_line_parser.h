@@ -14,7 +14,11 @@
 
 namespace objreader::detail {
 
-enum class IndexKind { Vertex, Uv, Normal };
+enum class IndexKind {
+    Vertex,
+    Uv,
+    Normal
+};
 
 // Most v lines, vt lines and corners: ids are 32-bit.
 constexpr std::size_t kMaxCount = 2147483647u;
@@ -88,7 +92,8 @@ private:
     const char* takePlainFace(const char* line, const char* p, const char* readable);
     // UV ids lag behind the vertex ids while corners have none: the -1s
     // are filled in when a corner has one, or at the end.
-    void pushUvId(std::int32_t uvId) {
+    void pushUvId(std::int32_t uvId)
+    {
         uvIds_.fillTo(connects_.size() - 1, -1);
         uvIds_.push(uvId);
     }

@@ -18,7 +18,8 @@ namespace objreader {
 
 namespace detail {
 
-void adviseLargePages(void* data, std::size_t bytes) {
+void adviseLargePages(void* data, std::size_t bytes)
+{
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
     if (bytes < 8 * kLargePage) {
@@ -46,7 +47,8 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // at the end of the last line of a block.
 constexpr std::size_t kPaddingBytes = 64;
 
-void clearFrame(meshcache::CacheFrame& frame) {
+void clearFrame(meshcache::CacheFrame& frame)
+{
     frame.polygonCounts.clear();
     frame.polygonConnects.clear();
     frame.uvIds.clear();
@@ -58,7 +60,8 @@ void clearFrame(meshcache::CacheFrame& frame) {
 // Room for a statement of the longest length read, and a block after it.
 constexpr std::size_t kLargestBuffer = detail::kMaxLineBytes + kBlockBytes + kPaddingBytes;
 
-bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
+bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser)
+{
     try {
         buffer.resize(std::min(buffer.size() * 2, kLargestBuffer));
         return true;
@@ -71,7 +74,8 @@ bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
 
 // How a text starts: a UTF-8 byte-order mark is skipped, a UTF-16 one says
 // the file is no text this reader can read. Returns false on the latter.
-bool skipByteOrderMark(const char*& begin, const char* end, detail::ObjLineParser& parser) {
+bool skipByteOrderMark(const char*& begin, const char* end, detail::ObjLineParser& parser)
+{
     const auto startsWith = [begin, end](const char* bytes, std::ptrdiff_t count) {
         return end - begin >= count && std::memcmp(begin, bytes, static_cast<std::size_t>(count)) == 0;
     };
@@ -84,7 +88,8 @@ bool skipByteOrderMark(const char*& begin, const char* end, detail::ObjLineParse
     return true;
 }
 
-bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
+bool parseStream(std::FILE* stream, detail::ObjLineParser& parser)
+{
     std::vector<char> buffer(kBlockBytes + kPaddingBytes);
     std::size_t held = 0;  // bytes of an unfinished statement at the front
     for (bool first = true;; first = false) {
@@ -115,7 +120,8 @@ bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
     }
 }
 
-ObjResult outOfMemory() {
+ObjResult outOfMemory()
+{
     ObjResult result;
     result.error = ObjError::OutOfMemory;
     result.reason = "out of memory";  // short enough not to allocate
@@ -123,7 +129,8 @@ ObjResult outOfMemory() {
 }
 
 // What is left of a stream that can be read again from here, or -1.
-long long bytesLeft(std::FILE* stream) {
+long long bytesLeft(std::FILE* stream)
+{
     const long start = std::ftell(stream);
     if (start < 0 || std::fseek(stream, 0, SEEK_END) != 0) {
         return -1;
@@ -135,13 +142,15 @@ long long bytesLeft(std::FILE* stream) {
     return static_cast<long long>(end) - start;
 }
 
-unsigned threadsFor(long long bytes, const ObjReadOptions& options) {
+unsigned threadsFor(long long bytes, const ObjReadOptions& options)
+{
     return bytes > detail::kPiecesFrom ? std::min(options.threads, 64u) : 1u;
 }
 
 }  // namespace
 
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjReadOptions& options) {
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjReadOptions& options)
+{
     if (options.threads > 1) {
         const long start = std::ftell(stream);
         const long long bytes = bytesLeft(stream);
@@ -173,7 +182,8 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
     }
 }
 
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options) {
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options)
+{
     const unsigned threads = threadsFor(static_cast<long long>(text.size()), options);
     if (threads > 1 && detail::readInPieces(text, threads, frame, options.objects)) {
         return ObjResult{};

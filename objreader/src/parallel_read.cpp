@@ -50,7 +50,7 @@ struct Piece {
 
 #if OBJREADER_PREAD
     std::pair<long long, long long> share;  // of the file's bytes
-    std::unique_ptr<char[]> bytes;           // what load() read, owned by the piece
+    std::unique_ptr<char[]> bytes;          // what load() read, owned by the piece
     std::size_t capacity = 0;
 
     // Reads the piece of the file that runs from the first statement start
@@ -61,7 +61,8 @@ struct Piece {
     bool load(int file, long long fileStart, long long fileEnd, long long from, long long to);
 #endif
 
-    void read() {
+    void read()
+    {
         ok = false;
         try {
             ObjLineParser parser(frame, &objects, &indices);
@@ -89,7 +90,8 @@ bool skipByteOrderMark(const char*& begin, const char* end);
 
 // A line end after which a statement surely starts: a '\n' whose line does
 // not end in '\\' (a line that does may go on in the next one).
-bool endsStatement(const char* begin, const char* newline) {
+bool endsStatement(const char* begin, const char* newline)
+{
     const char* last = newline;
     if (last != begin && last[-1] == '\r') {
         --last;
@@ -99,7 +101,8 @@ bool endsStatement(const char* begin, const char* newline) {
 
 // After the first such line end at or after `from` and before `end`, or
 // nullptr.
-const char* nextStatementStart(const char* begin, const char* from, const char* end) {
+const char* nextStatementStart(const char* begin, const char* from, const char* end)
+{
     for (const char* p = from; p != end; ++p) {
         const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         if (newline == nullptr) {
@@ -114,7 +117,8 @@ const char* nextStatementStart(const char* begin, const char* from, const char* 
 }
 
 // After the last such line end before `end`, or nullptr.
-const char* lastStatementStart(const char* begin, const char* end) {
+const char* lastStatementStart(const char* begin, const char* end)
+{
     for (const char* p = end; p != begin; --p) {
         if (p[-1] == '\n' && endsStatement(begin, p - 1)) {
             return p;
@@ -125,7 +129,8 @@ const char* lastStatementStart(const char* begin, const char* end) {
 
 #if OBJREADER_PREAD
 // Up to `count` bytes at `offset` into `into`; false on a read error.
-bool readAt(int file, char* into, std::size_t count, long long offset, std::size_t& got) {
+bool readAt(int file, char* into, std::size_t count, long long offset, std::size_t& got)
+{
     got = 0;
     while (got < count) {
         const ssize_t n = pread(file, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
@@ -147,7 +152,8 @@ bool readAt(int file, char* into, std::size_t count, long long offset, std::size
 constexpr std::size_t kLongestOverrun = std::size_t{16} << 20;
 constexpr std::size_t kOverrunStep = std::size_t{64} << 10;
 
-bool Piece::load(int file, long long fileStart, long long fileEnd, long long from, long long to) {
+bool Piece::load(int file, long long fileStart, long long fileEnd, long long from, long long to)
+{
     // Three bytes before `from` tell whether a statement starts there.
     const long long first = std::max(fileStart, from - 3);
     to = std::min(to, fileEnd);
@@ -208,7 +214,8 @@ bool Piece::load(int file, long long fileStart, long long fileEnd, long long fro
 #endif
 
 template <class T>
-void appendTo(std::vector<T>& to, const std::vector<T>& from) {
+void appendTo(std::vector<T>& to, const std::vector<T>& from)
+{
     if (to.capacity() - to.size() < from.size()) {
         // Leaps, as the frame columns grow: only what is written is touched.
         const std::size_t growth = sizeof(void*) >= 8 ? 8 : 2;
@@ -225,7 +232,8 @@ class PieceReader {
 public:
     // `bytes`: of the text, which no array can hold more than a share of.
     PieceReader(unsigned threads, long long bytes, meshcache::CacheFrame& frame, ObjObjects* objects)
-        : frame_(frame), objects_(objects) {
+        : frame_(frame), objects_(objects)
+    {
         sets_[0].resize(threads);
         sets_[1].resize(threads);
         frame_.polygonCounts.clear();
@@ -244,7 +252,8 @@ public:
     // read while `alongside` runs here. Memory up to `readable` may be
     // loaded. False when the text must be read on one thread.
     template <class Alongside>
-    bool read(const char* begin, const char* end, const char* readable, Alongside alongside) {
+    bool read(const char* begin, const char* end, const char* readable, Alongside alongside)
+    {
         std::vector<Piece>& pieces = sets_[current_];
         const std::size_t bytes = static_cast<std::size_t>(end - begin);
         const std::size_t share = bytes / pieces.size() + 1;
@@ -259,13 +268,15 @@ public:
             piece.readable = readable;
             at = piece.end;
         }
-        return run(count, [](Piece& piece) { piece.read(); }, alongside);
+        return run(
+            count, [](Piece& piece) { piece.read(); }, alongside);
     }
 
 #if OBJREADER_PREAD
     // The statements of the file's bytes [from, to), each piece reading its
     // share with pread on its thread.
-    bool readShares(int file, long long fileStart, long long fileEnd, long long from, long long to) {
+    bool readShares(int file, long long fileStart, long long fileEnd, long long from, long long to)
+    {
         std::vector<Piece>& pieces = sets_[current_];
         std::vector<Piece>& others = sets_[1 - current_];
         const long long share = (to - from) / static_cast<long long>(pieces.size()) + 1;
@@ -305,15 +316,15 @@ public:
     // After the last window: puts its pieces in, and says whether every
     // positive index names a line of the whole file and the counts fit
     // 32-bit ids.
-    bool finish() {
+    bool finish()
+    {
         if (pending_ != 0 && !takeSet(sets_[1 - current_], pending_)) {
             return false;
         }
         pending_ = 0;
         return largestVertexId_ < static_cast<std::int64_t>(frame_.points.size()) &&
-               largestUvId_ < static_cast<std::int64_t>(frame_.uValues.size()) &&
-               frame_.points.size() <= kMaxCount && frame_.uValues.size() <= kMaxCount &&
-               frame_.polygonConnects.size() <= kMaxCount;
+               largestUvId_ < static_cast<std::int64_t>(frame_.uValues.size()) && frame_.points.size() <= kMaxCount &&
+               frame_.uValues.size() <= kMaxCount && frame_.polygonConnects.size() <= kMaxCount;
     }
 
 private:
@@ -321,7 +332,8 @@ private:
     // address space is plenty, room for as much as the text could hold is
     // reserved at once (memory is taken only as it is written). The
     // shortest statements: "v1-2-3", "vt 1", "f 1 1 1" (3 corners).
-    void reserveForText(long long bytes) {
+    void reserveForText(long long bytes)
+    {
         if (sizeof(void*) < 8 || bytes <= 0) {
             return;
         }
@@ -340,7 +352,8 @@ private:
     }
 
     template <class T>
-    static void reserve(std::vector<T>& values, std::size_t count) {
+    static void reserve(std::vector<T>& values, std::size_t count)
+    {
         values.reserve(count);
         adviseLargePages(values.data(), values.capacity() * sizeof(T));
     }
@@ -349,7 +362,8 @@ private:
     // thread each, while the other set's pieces are put into the frame and
     // `alongside` runs here.
     template <class Work, class Alongside>
-    bool run(std::size_t count, Work work, Alongside alongside) {
+    bool run(std::size_t count, Work work, Alongside alongside)
+    {
         std::vector<Piece>& pieces = sets_[current_];
         std::vector<std::thread> threads;
         bool merged = true;
@@ -383,7 +397,8 @@ private:
         return merged;
     }
 
-    bool takeSet(const std::vector<Piece>& pieces, std::size_t count) {
+    bool takeSet(const std::vector<Piece>& pieces, std::size_t count)
+    {
         try {
             for (std::size_t i = 0; i < count; ++i) {
                 if (!take(pieces[i])) {
@@ -397,7 +412,8 @@ private:
         return false;
     }
 
-    bool take(const Piece& piece) {
+    bool take(const Piece& piece)
+    {
         if (!piece.ok) {
             return false;
         }
@@ -449,8 +465,10 @@ private:
 
 // A UTF-8 byte-order mark is skipped; a UTF-16 one is left for the one
 // thread to refuse.
-bool skipByteOrderMark(const char*& begin, const char* end) {
-    if (end - begin >= 2 && ((begin[0] == '\xFF' && begin[1] == '\xFE') || (begin[0] == '\xFE' && begin[1] == '\xFF'))) {
+bool skipByteOrderMark(const char*& begin, const char* end)
+{
+    if (end - begin >= 2 &&
+        ((begin[0] == '\xFF' && begin[1] == '\xFE') || (begin[0] == '\xFE' && begin[1] == '\xFF'))) {
         return false;
     }
     if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
@@ -461,8 +479,8 @@ bool skipByteOrderMark(const char*& begin, const char* end) {
 
 }  // namespace
 
-
-bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects) {
+bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects)
+{
     try {
         PieceReader reader(threads, static_cast<long long>(text.size()), frame, objects);
         const char* begin = text.data();
@@ -487,7 +505,8 @@ bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame
 }
 
 bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcache::CacheFrame& frame,
-                  ObjObjects* objects) {
+                  ObjObjects* objects)
+{
 #if OBJREADER_PREAD
     // Where the file can be read at any place, the pieces' threads copy
     // from it at once, instead of one thread for all.

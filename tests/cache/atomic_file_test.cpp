@@ -32,20 +32,23 @@ protected:
 using meshcache::FileWriteError;
 using meshcache::writeFileAtomically;
 
-meshcache::FileContentWriter writing(const std::string& text) {
+meshcache::FileContentWriter writing(const std::string& text)
+{
     return [text](std::FILE* stream, std::string&) {
         return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     };
 }
 
-TEST_F(AtomicWrite, WritesTheWholeFileAndLeavesNothingElse) {
+TEST_F(AtomicWrite, WritesTheWholeFileAndLeavesNothingElse)
+{
     const std::string binary("a\0b\r\nc\n", 7);  // untranslated bytes
     ASSERT_TRUE(writeFileAtomically(path("out.mcf"), writing(binary)));
     EXPECT_EQ(contents(path("out.mcf")), binary);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"out.mcf"});
 }
 
-TEST_F(AtomicWrite, ReplacesAnEarlierFile) {
+TEST_F(AtomicWrite, ReplacesAnEarlierFile)
+{
     writePlain(path("out.mcf"), "an older and longer content");
     ASSERT_TRUE(writeFileAtomically(path("out.mcf"), writing("new")));
     EXPECT_EQ(contents(path("out.mcf")), "new");
@@ -53,8 +56,13 @@ TEST_F(AtomicWrite, ReplacesAnEarlierFile) {
 }
 
 // Every failure leaves what was there before, and nothing else.
-TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere) {
-    enum class Before { Nothing, File, Folder };
+TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere)
+{
+    enum class Before {
+        Nothing,
+        File,
+        Folder
+    };
     struct Case {
         const char* name;
         Before before;
@@ -73,8 +81,8 @@ TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere) {
     const Case cases[] = {
         {"content writer gives up, over a file", Before::File, "out.mcf", halfThenFail, FileWriteError::BodyFailed,
          "the mesh ran out"},
-        {"content writer gives up, nothing there", Before::Nothing, "out.mcf", failSilently,
-         FileWriteError::BodyFailed, "write failed"},
+        {"content writer gives up, nothing there", Before::Nothing, "out.mcf", failSilently, FileWriteError::BodyFailed,
+         "write failed"},
         {"the folder is missing", Before::Nothing, "missing/out.mcf", writing("bytes"), FileWriteError::CannotOpen,
          "cannot open the file for writing: " + missing},
         {"a folder is in the way", Before::Folder, "out.mcf", writing("bytes"), FileWriteError::CannotOpen,
@@ -86,8 +94,10 @@ TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere) {
         SCOPED_TRACE(c.name);
         testsupport::TempFolder folder("atomic_write_");
         const std::string out = folder.path("out.mcf");
-        if (c.before == Before::File) writePlain(out, "earlier");
-        if (c.before == Before::Folder) fs::create_directory(out);
+        if (c.before == Before::File)
+            writePlain(out, "earlier");
+        if (c.before == Before::Folder)
+            fs::create_directory(out);
         const std::vector<std::string> entriesBefore = folder.entries();
 
         const std::string target = *c.target != '\0' ? folder.path(c.target) : std::string();
@@ -107,7 +117,8 @@ TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere) {
 // Seen from inside the write: one hidden file beside the target, named by
 // the pattern the tools look for leftovers by, short enough to be made
 // beside a base name of any legal length.
-TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed) {
+TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed)
+{
     std::vector<std::string> bases = {"out.mcf", "ripple.0001.mcf"};
 #ifndef _WIN32
     bases.push_back(std::string(240, 'n') + ".mcf");  // 244 bytes, 11 short of the limit
@@ -142,7 +153,8 @@ TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed) {
 #ifdef _WIN32
 // The names Windows keeps for its devices, in any folder and with any
 // extension, are the devices: written in place, nothing made beside them.
-TEST_F(AtomicWrite, TheWindowsNullDeviceIsWrittenInPlace) {
+TEST_F(AtomicWrite, TheWindowsNullDeviceIsWrittenInPlace)
+{
     for (const std::string& name : {std::string("NUL"), std::string("nul"), path("NUL"), path("nul.mcf")}) {
         SCOPED_TRACE(name);
         const meshcache::FileWriteStatus status = writeFileAtomically(name, writing("bytes"));
@@ -153,7 +165,8 @@ TEST_F(AtomicWrite, TheWindowsNullDeviceIsWrittenInPlace) {
 
 // A read-only file is refused as opening it would be, though its folder
 // would take a new file.
-TEST_F(AtomicWrite, AReadOnlyFileIsRefused) {
+TEST_F(AtomicWrite, AReadOnlyFileIsRefused)
+{
     writePlain(path("out.mcf"), "earlier");
     fs::permissions(path("out.mcf"), fs::perms::owner_read);
     const meshcache::FileWriteStatus status = writeFileAtomically(path("out.mcf"), writing("bytes"));

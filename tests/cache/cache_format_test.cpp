@@ -36,31 +36,36 @@ const Bytes kEmptyMesh = {
 
 // P 1, V 3, F 3, U 3; vertex ids and UV ids differ so a swap shows.
 const Bytes kTriangleWithUvs = {
-    0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,  // header
-    0x03, 0x00, 0x00, 0x00,                                                                          // polygon sizes
-    0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,                                                  // (0, 2)
-    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                                                  // (1, 0)
-    0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                                                  // (2, 1)
-    F64_HALF, F64_1, F64_2,                                                                          // point 0
-    F64_MINUS_1, F64_0, F64_HALF,                                                                    // point 1
-    F64_2, F64_MINUS_1, F64_1,                                                                       // point 2
-    F64_0, F64_0,                                                                                    // uv 0
-    F64_1, F64_0,                                                                                    // uv 1
-    F64_HALF, F64_1,                                                                                 // uv 2
+    0x01,        0x00,        0x00,     0x00, 0x03, 0x00, 0x00, 0x00,
+    0x03,        0x00,        0x00,     0x00, 0x03, 0x00, 0x00, 0x00,  // header
+    0x03,        0x00,        0x00,     0x00,                          // polygon sizes
+    0x00,        0x00,        0x00,     0x00, 0x02, 0x00, 0x00, 0x00,  // (0, 2)
+    0x01,        0x00,        0x00,     0x00, 0x00, 0x00, 0x00, 0x00,  // (1, 0)
+    0x02,        0x00,        0x00,     0x00, 0x01, 0x00, 0x00, 0x00,  // (2, 1)
+    F64_HALF,    F64_1,       F64_2,                                   // point 0
+    F64_MINUS_1, F64_0,       F64_HALF,                                // point 1
+    F64_2,       F64_MINUS_1, F64_1,                                   // point 2
+    F64_0,       F64_0,                                                // uv 0
+    F64_1,       F64_0,                                                // uv 1
+    F64_HALF,    F64_1,                                                // uv 2
 };
 
 // Two triangles sharing an edge, no UVs: P 2, V 4, F 6, U 0. The header's V
 // comes before F, the sections' F before V.
 const Bytes kTwoTrianglesWithoutUvs = {
-    0x02, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // header
-    0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,                                                  // polygon sizes
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // (0,0) (1,0)
-    0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // (2,0) (2,0)
-    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // (1,0) (3,0)
-    F64_0, F64_0, F64_0,                                                                             // point 0
-    F64_1, F64_0, F64_0,                                                                             // point 1
-    F64_0, F64_1, F64_0,                                                                             // point 2
-    F64_1, F64_1, F64_MINUS_1,                                                                       // point 3
+    0x02,  0x00,  0x00,        0x00, 0x04, 0x00, 0x00, 0x00,
+    0x06,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,  // header
+    0x03,  0x00,  0x00,        0x00, 0x03, 0x00, 0x00, 0x00,  // polygon sizes
+    0x00,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,
+    0x01,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,  // (0,0) (1,0)
+    0x02,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,
+    0x02,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,  // (2,0) (2,0)
+    0x01,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,
+    0x03,  0x00,  0x00,        0x00, 0x00, 0x00, 0x00, 0x00,  // (1,0) (3,0)
+    F64_0, F64_0, F64_0,                                      // point 0
+    F64_1, F64_0, F64_0,                                      // point 1
+    F64_0, F64_1, F64_0,                                      // point 2
+    F64_1, F64_1, F64_MINUS_1,                                // point 3
 };
 
 CacheFrame triangleWithUvs()
@@ -209,8 +214,12 @@ TEST(CacheFormat, UvsWidenExactlyAndNarrowToNearestFloat)
 {
     TempFolder folder;
     CacheFrame frame;
-    frame.uValues = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
-                     std::numeric_limits<float>::infinity(), 3.3333333f};
+    frame.uValues = {0.1f,
+                     -0.0f,
+                     std::numeric_limits<float>::denorm_min(),
+                     std::numeric_limits<float>::max(),
+                     std::numeric_limits<float>::infinity(),
+                     3.3333333f};
     frame.vValues = {1e-30f, 1.0f / 3.0f, -7.5f, std::numeric_limits<float>::lowest(), 0.0f, 65504.0f};
     CacheFrame read;
     ASSERT_TRUE(readFrame(folder, writtenFrame(folder, frame), read).ok());

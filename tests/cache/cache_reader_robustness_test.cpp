@@ -47,11 +47,15 @@ Bytes encode(const CacheHeader& header, const CacheFrame& frame, bool withUvs)
 {
     LeBytes bytes;
     bytes.i32(header.polygonCount).i32(header.vertexCount).i32(header.faceVertexCount).i32(header.uvCount);
-    for (std::int32_t count : frame.polygonCounts) bytes.i32(count);
-    for (std::size_t i = 0; i < frame.polygonConnects.size(); ++i) bytes.i32(frame.polygonConnects[i]).i32(frame.uvIds[i]);
-    for (const CachePoint& p : frame.points) bytes.f64(p.x).f64(p.y).f64(p.z);
+    for (std::int32_t count : frame.polygonCounts)
+        bytes.i32(count);
+    for (std::size_t i = 0; i < frame.polygonConnects.size(); ++i)
+        bytes.i32(frame.polygonConnects[i]).i32(frame.uvIds[i]);
+    for (const CachePoint& p : frame.points)
+        bytes.f64(p.x).f64(p.y).f64(p.z);
     if (withUvs) {
-        for (std::size_t i = 0; i < frame.uValues.size(); ++i) bytes.f64(frame.uValues[i]).f64(frame.vValues[i]);
+        for (std::size_t i = 0; i < frame.uValues.size(); ++i)
+            bytes.f64(frame.uValues[i]).f64(frame.vValues[i]);
     }
     return bytes.bytes();
 }
@@ -70,7 +74,8 @@ std::vector<Sample> samples()
     nurbs.polygonCounts = {0};
     nurbs.polygonConnects = {0};
     nurbs.uvIds = {0};
-    for (int i = 0; i < 4; ++i) nurbs.points.push_back(point(i, i + 0.5, -i));
+    for (int i = 0; i < 4; ++i)
+        nurbs.points.push_back(point(i, i + 0.5, -i));
 
     CacheFrame noUvs = triangle;
     noUvs.uValues.clear();
@@ -83,8 +88,8 @@ std::vector<Sample> samples()
     };
 }
 
-const CacheSection kSectionsInOrder[5] = {CacheSection::Header, CacheSection::PolygonCounts,
-                                          CacheSection::FaceVertices, CacheSection::Points, CacheSection::Uvs};
+const CacheSection kSectionsInOrder[5] = {CacheSection::Header, CacheSection::PolygonCounts, CacheSection::FaceVertices,
+                                          CacheSection::Points, CacheSection::Uvs};
 
 // What reading the first `length` bytes of `sample` must give. A file that
 // stops exactly where its UV section begins is whole, without UVs.
@@ -106,8 +111,7 @@ CacheStatus expectedForPrefix(const Sample& sample, std::size_t length, bool poi
 using FrameRead = std::function<CacheStatus(CacheFrame&)>;
 using PointsRead = std::function<CacheStatus(std::vector<CachePoint>&)>;
 
-void checkPrefixRead(const Sample& sample, std::size_t length, const FrameRead& readFrame,
-                     const PointsRead& readPoints)
+void checkPrefixRead(const Sample& sample, std::size_t length, const FrameRead& readFrame, const PointsRead& readPoints)
 {
     SCOPED_TRACE("prefix of " + std::to_string(length) + " bytes");
     CacheFrame frame;
@@ -149,7 +153,9 @@ TEST(CacheReaderRobustness, EveryPrefixOfAFileInItsOwnFile)
             FileStream pointsStream(folder, name + ".points", prefix);
             checkPrefixRead(
                 sample, length, [&](CacheFrame& frame) { return meshcache::readCacheFrame(frameStream.get(), frame); },
-                [&](std::vector<CachePoint>& points) { return meshcache::readCachePoints(pointsStream.get(), points); });
+                [&](std::vector<CachePoint>& points) {
+                    return meshcache::readCachePoints(pointsStream.get(), points);
+                });
         }
     }
 }
@@ -209,25 +215,56 @@ TEST(CacheReaderRobustness, LyingHeadersAreRefusedBeforeAnythingIsSized)
         CacheSection pointsSection;
     };
     const Case cases[] = {
-        {"negative P", {-1, 1, 1, 1}, CacheError::NegativeCount, CacheSection::PolygonCounts,
-         CacheError::NegativeCount, CacheSection::PolygonCounts},
-        {"negative F", {1, 1, INT32_MIN, 1}, CacheError::NegativeCount, CacheSection::FaceVertices,
-         CacheError::NegativeCount, CacheSection::FaceVertices},
-        {"negative V", {0, -5, 0, 0}, CacheError::NegativeCount, CacheSection::Points, CacheError::NegativeCount,
-         CacheSection::Points},
-        {"negative U", {0, 0, 0, -1}, CacheError::NegativeCount, CacheSection::Uvs, CacheError::NegativeCount,
-         CacheSection::Uvs},
-        {"P of 2^31-1", {INT32_MAX, 0, 0, 0}, tooBig, CacheSection::PolygonCounts, tooBig,
+        {"negative P",
+         {-1, 1, 1, 1},
+         CacheError::NegativeCount,
+         CacheSection::PolygonCounts,
+         CacheError::NegativeCount,
          CacheSection::PolygonCounts},
-        {"V of 2^31-1", {0, INT32_MAX, 0, 0}, tooBig, CacheSection::Points, tooBig, CacheSection::Points},
-        {"F whose bytes pass 2^32", {0, 0, 0x20000001, 0}, tooBig, CacheSection::FaceVertices, tooBig,
+        {"negative F",
+         {1, 1, INT32_MIN, 1},
+         CacheError::NegativeCount,
+         CacheSection::FaceVertices,
+         CacheError::NegativeCount,
          CacheSection::FaceVertices},
-        {"V whose points pass 2^32 in memory", {0, 0x08000000, 0, 0}, tooBig, CacheSection::Points, tooBig,
+        {"negative V",
+         {0, -5, 0, 0},
+         CacheError::NegativeCount,
+         CacheSection::Points,
+         CacheError::NegativeCount,
+         CacheSection::Points},
+        {"negative U",
+         {0, 0, 0, -1},
+         CacheError::NegativeCount,
+         CacheSection::Uvs,
+         CacheError::NegativeCount,
+         CacheSection::Uvs},
+        {"P of 2^31-1", {INT32_MAX, 0, 0, 0}, tooBig, CacheSection::PolygonCounts, tooBig, CacheSection::PolygonCounts},
+        {"V of 2^31-1", {0, INT32_MAX, 0, 0}, tooBig, CacheSection::Points, tooBig, CacheSection::Points},
+        {"F whose bytes pass 2^32",
+         {0, 0, 0x20000001, 0},
+         tooBig,
+         CacheSection::FaceVertices,
+         tooBig,
+         CacheSection::FaceVertices},
+        {"V whose points pass 2^32 in memory",
+         {0, 0x08000000, 0, 0},
+         tooBig,
+         CacheSection::Points,
+         tooBig,
          CacheSection::Points},
         {"U of 2^31-1", {0, 0, 0, INT32_MAX}, tooBig, CacheSection::Uvs, CacheError::None, CacheSection::None},
-        {"sections that together pass 2^32", {0x3FFFFFFF, 0, 0x10000000, 0}, tooBig, togetherTooBig, tooBig,
+        {"sections that together pass 2^32",
+         {0x3FFFFFFF, 0, 0x10000000, 0},
+         tooBig,
+         togetherTooBig,
+         tooBig,
          togetherTooBig},
-        {"a few bytes short", {1, 1, 1, 1}, CacheError::Truncated, CacheSection::Points, CacheError::Truncated,
+        {"a few bytes short",
+         {1, 1, 1, 1},
+         CacheError::Truncated,
+         CacheSection::Points,
+         CacheError::Truncated,
          CacheSection::Points},
     };
     TempFolder folder;
@@ -301,20 +338,44 @@ TEST(CacheReaderRobustness, StatusesDescribeSectionAndReason)
 }
 
 #if defined(_WIN32)
-bool openPipe(int ends[2]) { return _pipe(ends, 1 << 16, _O_BINARY) == 0; }
+bool openPipe(int ends[2])
+{
+    return _pipe(ends, 1 << 16, _O_BINARY) == 0;
+}
 long long writeSome(int fd, const void* bytes, std::size_t size)
 {
     return _write(fd, bytes, static_cast<unsigned>(size));
 }
-void closeEnd(int fd) { _close(fd); }
-std::FILE* streamOf(int fd) { return _fdopen(fd, "rb"); }
+void closeEnd(int fd)
+{
+    _close(fd);
+}
+std::FILE* streamOf(int fd)
+{
+    return _fdopen(fd, "rb");
+}
 void ignoreBrokenPipes() {}
 #else
-bool openPipe(int ends[2]) { return pipe(ends) == 0; }
-long long writeSome(int fd, const void* bytes, std::size_t size) { return write(fd, bytes, size); }
-void closeEnd(int fd) { close(fd); }
-std::FILE* streamOf(int fd) { return fdopen(fd, "rb"); }
-void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+bool openPipe(int ends[2])
+{
+    return pipe(ends) == 0;
+}
+long long writeSome(int fd, const void* bytes, std::size_t size)
+{
+    return write(fd, bytes, size);
+}
+void closeEnd(int fd)
+{
+    close(fd);
+}
+std::FILE* streamOf(int fd)
+{
+    return fdopen(fd, "rb");
+}
+void ignoreBrokenPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
 #endif
 
 // Feeds `bytes` through a pipe from another thread and reads from its end.
@@ -329,7 +390,8 @@ CacheStatus readThroughPipe(const Bytes& bytes, CacheFrame& frame, std::vector<C
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const long long n = writeSome(fd, bytes.data() + sent, bytes.size() - sent);
-            if (n <= 0) break;  // the reader stopped early and closed its end
+            if (n <= 0)
+                break;  // the reader stopped early and closed its end
             sent += static_cast<std::size_t>(n);
         }
         closeEnd(fd);
@@ -353,10 +415,9 @@ TEST(CacheReaderRobustness, PipedStreamsReadInBoundedSteps)
 {
     ignoreBrokenPipes();
     const CacheFrame large = patternFrame(100000);
-    CacheHeader header{static_cast<std::int32_t>(large.polygonCounts.size()),
-                       static_cast<std::int32_t>(large.points.size()),
-                       static_cast<std::int32_t>(large.polygonConnects.size()),
-                       static_cast<std::int32_t>(large.uValues.size())};
+    CacheHeader header{
+        static_cast<std::int32_t>(large.polygonCounts.size()), static_cast<std::int32_t>(large.points.size()),
+        static_cast<std::int32_t>(large.polygonConnects.size()), static_cast<std::int32_t>(large.uValues.size())};
     const Bytes whole = encode(header, large, true);
     ASSERT_GT(whole.size(), std::size_t{8} << 20);
 

@@ -22,7 +22,10 @@ using testsupport::Bytes;
 using testsupport::LeBytes;
 using testsupport::readFile;
 // Bytes only, so that a braced list of bytes names one overload.
-inline void writeFile(const std::string& path, const Bytes& bytes) { testsupport::writeFile(path, bytes); }
+inline void writeFile(const std::string& path, const Bytes& bytes)
+{
+    testsupport::writeFile(path, bytes);
+}
 
 // A folder of its own under the test framework's temporary directory,
 // removed with everything in it when the test ends.

@@ -46,7 +46,8 @@ TEST(FrameScan, OnlyTheExactDecimalSpellingNamesAFrame)
         std::string base = "untouched";
         std::int32_t frame = 99;
         EXPECT_EQ(meshcache::parseFrameFileName(c.name, base, frame), c.frame) << c.name;
-        if (!c.frame) continue;
+        if (!c.frame)
+            continue;
         EXPECT_EQ(base, c.base) << c.name;
         EXPECT_EQ(frame, c.number) << c.name;
     }
@@ -100,7 +101,10 @@ protected:
     }
 
     // What the writer names the leftover of frame 12 of a long base name.
-    static std::string longCutName(const std::string& base) { return "." + (base + ".12.mcf").substr(0, 200) + ".tmpQQQQQQ"; }
+    static std::string longCutName(const std::string& base)
+    {
+        return "." + (base + ".12.mcf").substr(0, 200) + ".tmpQQQQQQ";
+    }
 
     TempFolder folder;
     const std::string longBase = std::string(196, 'L');

@@ -76,7 +76,14 @@ TEST(Playback, EachSampleHasItsOwnOutcome)
     const std::string prefix = folder.path("c");
     const std::string six = prefix + ".6.mcf";
     const std::string eleven = prefix + ".11.mcf";
-    enum Second { Whole, Missing, Truncated, Negative, FewerPoints, Folder };
+    enum Second {
+        Whole,
+        Missing,
+        Truncated,
+        Negative,
+        FewerPoints,
+        Folder
+    };
     struct Row {
         const char* name;
         bool firstPresent;
@@ -92,8 +99,8 @@ TEST(Playback, EachSampleHasItsOwnOutcome)
         {"second missing", true, Missing, SampleState::Read, SampleState::NotOpened, CacheError::None, false, 6.0},
         {"second truncated", true, Truncated, SampleState::Read, SampleState::NotRead, CacheError::Truncated, false,
          6.0},
-        {"second negative", true, Negative, SampleState::Read, SampleState::NotRead, CacheError::NegativeCount,
-         false, 6.0},
+        {"second negative", true, Negative, SampleState::Read, SampleState::NotRead, CacheError::NegativeCount, false,
+         6.0},
         {"second smaller", true, FewerPoints, SampleState::Read, SampleState::Read, CacheError::None, true, 7.0},
         {"second a folder", true, Folder, SampleState::Read, SampleState::NotOpened, CacheError::None, false, 6.0},
         {"first missing", false, Whole, SampleState::NotOpened, SampleState::NotTried, CacheError::None, false, 0},
@@ -102,14 +109,26 @@ TEST(Playback, EachSampleHasItsOwnOutcome)
         SCOPED_TRACE(row.name);
         std::filesystem::remove_all(six);
         std::filesystem::remove_all(eleven);
-        if (row.firstPresent) testsupport::writeFrame(six, frameAt(6));
+        if (row.firstPresent)
+            testsupport::writeFrame(six, frameAt(6));
         switch (row.second) {
-        case Whole: testsupport::writeFrame(eleven, frameAt(11)); break;
-        case Missing: break;
-        case Truncated: meshcache_test::writeFile(eleven, LeBytes().i32(0).i32(2).i32(0).i32(0).f64(1).bytes()); break;
-        case Negative: meshcache_test::writeFile(eleven, LeBytes().i32(0).i32(-2).i32(0).i32(0).bytes()); break;
-        case FewerPoints: testsupport::writeFrame(eleven, frameAt(11, 2)); break;
-        case Folder: std::filesystem::create_directory(eleven); break;
+            case Whole:
+                testsupport::writeFrame(eleven, frameAt(11));
+                break;
+            case Missing:
+                break;
+            case Truncated:
+                meshcache_test::writeFile(eleven, LeBytes().i32(0).i32(2).i32(0).i32(0).f64(1).bytes());
+                break;
+            case Negative:
+                meshcache_test::writeFile(eleven, LeBytes().i32(0).i32(-2).i32(0).i32(0).bytes());
+                break;
+            case FewerPoints:
+                testsupport::writeFrame(eleven, frameAt(11, 2));
+                break;
+            case Folder:
+                std::filesystem::create_directory(eleven);
+                break;
         }
         const Played played = play(prefix, 7, 5);
         EXPECT_FALSE(played.streamLeftOpen);
@@ -174,7 +193,8 @@ TEST(FrameFile, OnlyRegularFilesOpen)
         EXPECT_EQ(result.error, row.error);
         EXPECT_EQ(stream != nullptr, row.error == meshcache::FileOpenError::None);
         EXPECT_EQ(result.bytes, row.bytes);
-        if (stream != nullptr) std::fclose(stream);
+        if (stream != nullptr)
+            std::fclose(stream);
     }
 }
 

@@ -52,8 +52,8 @@ TEST(ChooseFrames, TheFormatsTable)
         {7, 10, 5, 4, 6, true, 5, -0.75},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << "frame " << r.frame << " in [" << r.minFrame << ", " << r.maxFrame
-                                          << "] step " << r.frameStep);
+        SCOPED_TRACE(::testing::Message()
+                     << "frame " << r.frame << " in [" << r.minFrame << ", " << r.maxFrame << "] step " << r.frameStep);
         const FrameSample s = chooseFrames(r.frame, r.minFrame, r.maxFrame, r.frameStep);
         EXPECT_EQ(s.sampleFrame, r.sampleFrame);
         EXPECT_EQ(s.useNext, r.useNext);
@@ -102,7 +102,8 @@ TEST(ChooseFrames, ExtremeInputsNeitherOverflowNorLeaveTheGrid)
                     if (want.useNext) {
                         ASSERT_EQ(got.nextFrame, want.nextFrame)
                             << frame << " " << minFrame << " " << maxFrame << " " << step;
-                        ASSERT_EQ(got.weight, want.weight) << frame << " " << minFrame << " " << maxFrame << " " << step;
+                        ASSERT_EQ(got.weight, want.weight)
+                            << frame << " " << minFrame << " " << maxFrame << " " << step;
                         ASSERT_GT(got.weight, -1.0);
                         ASSERT_LT(got.weight, 1.0);
                     }

@@ -30,7 +30,7 @@ Point placed(const Point& p)
 // The unit cube's corners in the host's vertex order: the +Z face bottom
 // then top, the top of the -Z face, then its bottom.
 const Point kCubeCorners[8] = {
-    {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5}, {0.5, 0.5, 0.5},
+    {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5},   {0.5, 0.5, 0.5},
     {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5},
 };
 
@@ -172,8 +172,8 @@ TEST_F(MorlakFrame, NurbsSurfaceWritesItsCvsOnly)
     for (const Case& c : cases) {
         const std::string name = c.name;
         SCOPED_TRACE(name);
-        ASSERT_TRUE(mel("nurbsPlane -u " + std::to_string(c.patchesU) + " -v " + std::to_string(c.patchesV) +
-                        " -d " + std::to_string(c.degree) + " -n " + name + ";"));
+        ASSERT_TRUE(mel("nurbsPlane -u " + std::to_string(c.patchesU) + " -v " + std::to_string(c.patchesV) + " -d " +
+                        std::to_string(c.degree) + " -n " + name + ";"));
         ASSERT_TRUE(morlak());
         const std::vector<unsigned char> bytes = readFile(defaultFile(name + "Shape", 1));
         ASSERT_EQ(bytes.size(), static_cast<std::size_t>(28 + 24 * c.cvs));

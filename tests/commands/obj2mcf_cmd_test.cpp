@@ -29,14 +29,16 @@ namespace fs = std::filesystem;
 // Little-endian bytes of a mesh cache file, spelled out field by field.
 class Bytes {
 public:
-    Bytes& i32(std::int32_t value) {
+    Bytes& i32(std::int32_t value)
+    {
         std::uint32_t bits = static_cast<std::uint32_t>(value);
         for (int i = 0; i < 4; ++i, bits >>= 8) {
             bytes_ += static_cast<char>(bits & 0xFFu);
         }
         return *this;
     }
-    Bytes& f64(double value) {
+    Bytes& f64(double value)
+    {
         std::uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         for (int i = 0; i < 8; ++i, bits >>= 8) {
@@ -52,7 +54,8 @@ private:
 
 class Obj2Mcf : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         static const MStatus registered = [] {
             static const auto plugin = std::make_shared<host::PluginObject>();
             plugin->name = "obj2mcf_test";
@@ -61,13 +64,15 @@ protected:
         ASSERT_EQ(registered.statusCode(), MStatus::kSuccess);
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         folder_ = testsupport::makeTempFolder("obj2mcf_" + std::to_string(MAYA_API_VERSION) + "_");
         ASSERT_FALSE(HasFailure());
         host::messageLog().clear();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code error;
         std::filesystem::remove_all(folder_, error);
     }
@@ -82,7 +87,8 @@ protected:
     static bool mel(const std::string& text) { return host::interpreter().run(text); }
 
     // The one message the command showed.
-    static void expectOnlyMessage(host::MessageKind kind, const std::string& text) {
+    static void expectOnlyMessage(host::MessageKind kind, const std::string& text)
+    {
         const std::vector<host::Message>& entries = host::messageLog().entries();
         ASSERT_EQ(entries.size(), 1u) << (entries.empty() ? std::string("no message") : entries.back().text);
         EXPECT_EQ(entries[0].kind, kind);
@@ -90,7 +96,8 @@ protected:
     }
 
     // The fixed error line, then a warning naming `file` and why.
-    static void expectErrorWithReason(const std::string& error, const std::string& file) {
+    static void expectErrorWithReason(const std::string& error, const std::string& file)
+    {
         const std::vector<host::Message>& entries = host::messageLog().entries();
         ASSERT_EQ(entries.size(), 2u) << (entries.empty() ? std::string("no message") : entries.back().text);
         EXPECT_EQ(entries[0].kind, host::MessageKind::Error);
@@ -100,17 +107,18 @@ protected:
         EXPECT_GT(entries[1].text.size(), file.size() + 2) << "no reason given";
     }
 
-    std::string convert(const std::string& input, const std::string& output) const {
+    std::string convert(const std::string& input, const std::string& output) const
+    {
         return "obj2mcf -i \"" + input + "\" -o \"" + output + "\";";
     }
 
     std::string folder_;
 };
 
-TEST_F(Obj2Mcf, WritesTheFrameOfAnObjFile) {
-    writeFile(path("tri.obj"),
-              "# one triangle\nv 0 0 0\nv 1 0 0\nv 0 1 0.5\nvt 0 0\nvt 1 0\nvt 0.1 1\nvn 0 0 1\n"
-              "f 1/1/1 2/2/1 3/3/1\n");
+TEST_F(Obj2Mcf, WritesTheFrameOfAnObjFile)
+{
+    writeFile(path("tri.obj"), "# one triangle\nv 0 0 0\nv 1 0 0\nv 0 1 0.5\nvt 0 0\nvt 1 0\nvt 0.1 1\nvn 0 0 1\n"
+                               "f 1/1/1 2/2/1 3/3/1\n");
     ASSERT_TRUE(mel(convert(path("tri.obj"), path("tri.mcf"))));
     expectOnlyMessage(host::MessageKind::Info, "obj2mcf writes " + path("tri.mcf"));
     Bytes expected;
@@ -123,13 +131,15 @@ TEST_F(Obj2Mcf, WritesTheFrameOfAnObjFile) {
     EXPECT_EQ(readFile(path("tri.mcf")).size(), 164u);
 }
 
-TEST_F(Obj2Mcf, AnEmptyObjGivesAHeaderOfZeros) {
+TEST_F(Obj2Mcf, AnEmptyObjGivesAHeaderOfZeros)
+{
     writeFile(path("empty.obj"), "# nothing\n");
     ASSERT_TRUE(mel(convert(path("empty.obj"), path("empty.mcf"))));
     EXPECT_EQ(readFile(path("empty.mcf")), std::string(16, '\0'));
 }
 
-TEST_F(Obj2Mcf, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile) {
+TEST_F(Obj2Mcf, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile)
+{
     writeFile(path("in.obj"), "v 1 2 3\n");
     writeFile(path("out.mcf"), std::string(500, 'x'));
     ASSERT_TRUE(mel(convert(path("in.obj"), path("out.mcf"))));
@@ -137,7 +147,8 @@ TEST_F(Obj2Mcf, ReplacesAnEarlierOutputAndLeavesNoTemporaryFile) {
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"in.obj", "out.mcf"}));
 }
 
-TEST_F(Obj2Mcf, AMissingFlagIsShownAndStillSucceeds) {
+TEST_F(Obj2Mcf, AMissingFlagIsShownAndStillSucceeds)
+{
     writeFile(path("in.obj"), "v 1 2 3\n");
     for (const std::string& command : {std::string("obj2mcf;"), "obj2mcf -i \"" + path("in.obj") + "\";",
                                        "obj2mcf -output \"" + path("out.mcf") + "\";"}) {
@@ -150,19 +161,22 @@ TEST_F(Obj2Mcf, AMissingFlagIsShownAndStillSucceeds) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"in.obj"});
 }
 
-TEST_F(Obj2Mcf, LongFlagNamesWork) {
+TEST_F(Obj2Mcf, LongFlagNamesWork)
+{
     writeFile(path("in.obj"), "v 1 2 3\n");
     ASSERT_TRUE(mel("obj2mcf -input \"" + path("in.obj") + "\" -output \"" + path("out.mcf") + "\";"));
     EXPECT_EQ(readFile(path("out.mcf")).size(), 16u + 24u);
 }
 
-TEST_F(Obj2Mcf, AMissingInputFails) {
+TEST_F(Obj2Mcf, AMissingInputFails)
+{
     EXPECT_FALSE(mel(convert(path("none.obj"), path("out.mcf"))));
     expectErrorWithReason("Failed to open file " + path("none.obj"), path("none.obj"));
     EXPECT_TRUE(folderEntries().empty());
 }
 
-TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing) {
+TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing)
+{
     writeFile(path("bad.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n");
     writeFile(path("out.mcf"), "earlier");
     EXPECT_FALSE(mel(convert(path("bad.obj"), path("out.mcf"))));
@@ -170,7 +184,8 @@ TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing) {
     EXPECT_EQ(readFile(path("out.mcf")), "earlier");
 }
 
-TEST_F(Obj2Mcf, APictureGivenByMistakeIsRefused) {
+TEST_F(Obj2Mcf, APictureGivenByMistakeIsRefused)
+{
     // A PNG signature holds a CRLF and a ^Z, which a text-mode read on
     // Windows would turn and stop at, leaving an empty OBJ behind.
     writeFile(path("picture.obj"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
@@ -181,7 +196,8 @@ TEST_F(Obj2Mcf, APictureGivenByMistakeIsRefused) {
 
 // The null device takes the cache and stays the device, whatever the
 // system calls it.
-TEST_F(Obj2Mcf, WritesIntoTheNullDevice) {
+TEST_F(Obj2Mcf, WritesIntoTheNullDevice)
+{
     writeFile(path("in.obj"), "v 1 2 3\n");
 #ifdef _WIN32
     const std::string nullDevice = "NUL";
@@ -196,7 +212,8 @@ TEST_F(Obj2Mcf, WritesIntoTheNullDevice) {
 // An output that cannot be opened for writing fails with the open message,
 // after the input was read, and leaves everything as it was. An output that
 // is the input, by whatever name, would replace the OBJ with its own cache.
-TEST_F(Obj2Mcf, AnOutputThatCannotBeOpenedFailsAndTouchesNothing) {
+TEST_F(Obj2Mcf, AnOutputThatCannotBeOpenedFailsAndTouchesNothing)
+{
     struct Case {
         const char* name;
         const char* output;

@@ -12,7 +12,8 @@ namespace {
 
 using hosttest::ProgramRun;
 
-std::string mayahostPath() {
+std::string mayahostPath()
+{
 #if defined(_WIN32)
     return host::executableFolder() + "/mayahost.exe";
 #else
@@ -20,7 +21,8 @@ std::string mayahostPath() {
 #endif
 }
 
-bool contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part)
+{
     return text.find(part) != std::string::npos;
 }
 
@@ -30,7 +32,8 @@ protected:
 
     // Runs mayahost with `options`; a non-empty `script` is written to a file
     // in the test's folder and given as the script to run.
-    ProgramRun run(const std::string& options, const std::string& script = "") {
+    ProgramRun run(const std::string& options, const std::string& script = "")
+    {
         std::string line = "\"" + mayahostPath() + "\" " + options;
         if (!script.empty()) {
             const std::string path = folder_ + "/script.mel";
@@ -43,7 +46,8 @@ protected:
     std::string folder_;
 };
 
-TEST_F(MayaHost, ExitCodesAndMessageStreams) {
+TEST_F(MayaHost, ExitCodesAndMessageStreams)
+{
     struct Case {
         const char* script;
         int exitCode;
@@ -69,9 +73,15 @@ TEST_F(MayaHost, ExitCodesAndMessageStreams) {
     }
 }
 
-TEST_F(MayaHost, UsageErrorsExitWithTwo) {
-    const char* const commandLines[] = {"", "-bogus -c 1", "-time abc -c 1", "-c", "-workspace /no/such/dir -c 1",
-                                        "/no/such/script.mel", "-fail-registration oops -c 1"};
+TEST_F(MayaHost, UsageErrorsExitWithTwo)
+{
+    const char* const commandLines[] = {"",
+                                        "-bogus -c 1",
+                                        "-time abc -c 1",
+                                        "-c",
+                                        "-workspace /no/such/dir -c 1",
+                                        "/no/such/script.mel",
+                                        "-fail-registration oops -c 1"};
     for (const char* options : commandLines) {
         const ProgramRun result = run(options);
         EXPECT_EQ(result.exitCode, 2) << options;
@@ -84,7 +94,8 @@ TEST_F(MayaHost, UsageErrorsExitWithTwo) {
     EXPECT_TRUE(contains(help.out, "-fail-registration KIND:NAME"));
 }
 
-TEST_F(MayaHost, BatchStopsAtTheFirstFailingTextAnInteractiveSessionGoesOn) {
+TEST_F(MayaHost, BatchStopsAtTheFirstFailingTextAnInteractiveSessionGoesOn)
+{
     const std::string texts = "-c \"print 1\" -c \"error 2\" -c \"print 3\"";
     const ProgramRun batch = run(texts);
     EXPECT_EQ(batch.exitCode, 1);
@@ -94,7 +105,8 @@ TEST_F(MayaHost, BatchStopsAtTheFirstFailingTextAnInteractiveSessionGoesOn) {
     EXPECT_EQ(session.out, "13");
 }
 
-TEST_F(MayaHost, OptionsSetTheSession) {
+TEST_F(MayaHost, OptionsSetTheSession)
+{
     const std::string workspace = hosttest::makeTempFolder();
     const std::string scripts = hosttest::makeTempFolder();
     hosttest::writeFile(scripts + "/helper.mel", "global proc helperSays() { print \"helped\\n\"; }\n");
@@ -113,7 +125,8 @@ TEST_F(MayaHost, OptionsSetTheSession) {
     EXPECT_TRUE(contains(result.out, leaf + "\nMayaWindow\nYes\nhelped\n")) << result.out;
 }
 
-TEST_F(MayaHost, TheScriptGivenIsThatFileFromTheCurrentFolder) {
+TEST_F(MayaHost, TheScriptGivenIsThatFileFromTheCurrentFolder)
+{
     // A script of the same name on the script path must not run instead.
     const std::string elsewhere = hosttest::makeTempFolder();
     hosttest::writeFile(elsewhere + "/node1.mel", "print \"elsewhere\\n\";\n");
@@ -136,28 +149,31 @@ TEST_F(MayaHost, TheScriptGivenIsThatFileFromTheCurrentFolder) {
 // An environment file sets the paths before anything runs: the plug-in and
 // the scripts are found by bare name through the variables it sets, and a
 // second value of a variable adds a folder to the first.
-TEST_F(MayaHost, AnEnvironmentFileSetsTheSearchPaths) {
+TEST_F(MayaHost, AnEnvironmentFileSetsTheSearchPaths)
+{
     const std::string root = hosttest::makeTempFolder();
     std::filesystem::create_directories(root + "/first");
     std::filesystem::create_directories(root + "/second");
     hosttest::writeFile(root + "/first/envFirst.mel", "global proc envFirst() { print \"first\\n\"; }\n");
     hosttest::writeFile(root + "/second/envSecond.mel", "global proc envSecond() { print \"second\\n\"; }\n");
-    hosttest::writeFile(folder_ + "/Maya.env",
-                        "\n"
-                        "HOSTTEST_ROOT = " + root + "\n"
-                        "   \t\n"
-                        "MAYA_SCRIPT_PATH=$HOSTTEST_ROOT/first\n"
-                        "MAYA_SCRIPT_PATH = ${HOSTTEST_ROOT}/second\r\n"
-                        "MAYA_PLUG_IN_PATH = " HOSTTEST_PLUGIN_DIR "\n");
-    const ProgramRun result = run("-env \"" + folder_ + "/Maya.env\"",
-                                  "loadPlugin hosttest_plugin;\n"
-                                  "print(`pluginInfo -q -loaded hosttest_plugin` + \"\\n\");\n"
-                                  "source envFirst;\nsource envSecond;\nenvFirst;\nenvSecond;\n");
+    hosttest::writeFile(folder_ + "/Maya.env", "\n"
+                                               "HOSTTEST_ROOT = " +
+                                                   root +
+                                                   "\n"
+                                                   "   \t\n"
+                                                   "MAYA_SCRIPT_PATH=$HOSTTEST_ROOT/first\n"
+                                                   "MAYA_SCRIPT_PATH = ${HOSTTEST_ROOT}/second\r\n"
+                                                   "MAYA_PLUG_IN_PATH = " HOSTTEST_PLUGIN_DIR "\n");
+    const ProgramRun result =
+        run("-env \"" + folder_ + "/Maya.env\"", "loadPlugin hosttest_plugin;\n"
+                                                 "print(`pluginInfo -q -loaded hosttest_plugin` + \"\\n\");\n"
+                                                 "source envFirst;\nsource envSecond;\nenvFirst;\nenvSecond;\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1\nfirst\nsecond\n");
 }
 
-TEST_F(MayaHost, ABadEnvironmentFileStopsTheRunBeforeItStarts) {
+TEST_F(MayaHost, ABadEnvironmentFileStopsTheRunBeforeItStarts)
+{
     hosttest::writeFile(folder_ + "/bad.env", "GOOD = 1\nno equals sign here\n");
     hosttest::writeFile(folder_ + "/badname.env", "1BAD = 1\n");
     const char* const files[] = {"bad.env", "badname.env", "missing.env"};
@@ -173,10 +189,12 @@ TEST_F(MayaHost, ABadEnvironmentFileStopsTheRunBeforeItStarts) {
 #if !defined(_WIN32)
 // With a small stack the parser's guard still stops deep nesting with an
 // error before the stack ends, and long chains, which are not nesting, run.
-TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError) {
+TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError)
+{
     const auto repeated = [](const std::string& piece, int times) {
         std::string text;
-        for (int i = 0; i < times; ++i) text += piece;
+        for (int i = 0; i < times; ++i)
+            text += piece;
         return text;
     };
     struct Case {
@@ -191,9 +209,10 @@ TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError) {
         {"calls", "print " + repeated("abs(", 100000) + "1" + repeated(")", 100000) + ";\n", 1, ""},
         {"blocks", repeated("{", 100000) + repeated("}", 100000) + "\n", 1, ""},
         {"operator chain", "print (0" + repeated(" + 1", 100000) + ");\n", 0, "100000"},
-        {"else if chain", "int $x = 999;\nif ($x < 0) print \"none\";\n" +
-                              repeated("else if ($x == 0) print \"zero\";\n", 999) +
-                              "else print \"last\";\n", 0, "last"},
+        {"else if chain",
+         "int $x = 999;\nif ($x < 0) print \"none\";\n" + repeated("else if ($x == 0) print \"zero\";\n", 999) +
+             "else print \"last\";\n",
+         0, "last"},
     };
     for (const Case& c : cases) {
         hosttest::writeFile(folder_ + "/deep.mel", c.script);
@@ -208,7 +227,8 @@ TEST_F(MayaHost, ASmallStackEndsDeepNestingWithAnError) {
 }
 // Standard output that cannot take what is printed fails the run with a
 // message, also past a file-size limit (no death by SIGXFSZ).
-TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun) {
+TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun)
+{
     const std::string host = "\"" + mayahostPath() + "\"";
     const std::string big = "'string $s = \"0123456789\"; for ($i = 0; $i < 12; $i++) $s = $s + $s; print $s;'";
     struct Case {
@@ -227,14 +247,17 @@ TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun) {
         const ProgramRun result = hosttest::runProgram("{ " + c.commandLine + "; }", folder_);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.commandLine << "\n" << result.err;
         EXPECT_EQ(contains(result.err, "mayahost: cannot write to standard output"), c.reported)
-            << c.commandLine << "\n" << result.err;
+            << c.commandLine << "\n"
+            << result.err;
     }
 }
 #endif
 
-TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin) {
-    const ProgramRun result = run("-plugin-path \"" HOSTTEST_PLUGIN_DIR "\" -fail-registration registerCommand:hostTestEcho",
-                                  "loadPlugin hosttest_plugin;\nprint \"not reached\\n\";\n");
+TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin)
+{
+    const ProgramRun result =
+        run("-plugin-path \"" HOSTTEST_PLUGIN_DIR "\" -fail-registration registerCommand:hostTestEcho",
+            "loadPlugin hosttest_plugin;\nprint \"not reached\\n\";\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(contains(result.err, "registerCommand: (kFailure): Unexpected Internal Failure\n")) << result.err;

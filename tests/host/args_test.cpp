@@ -13,7 +13,8 @@
 
 namespace {
 
-MSyntax echoSyntax() {
+MSyntax echoSyntax()
+{
     MSyntax syntax;
     syntax.addFlag("-m", "-message", MSyntax::kString);
     syntax.addFlag("-c", "-count", MSyntax::kLong);
@@ -25,22 +26,24 @@ MSyntax echoSyntax() {
     return syntax;
 }
 
-MArgList argList(const std::vector<std::string>& words) {
+MArgList argList(const std::vector<std::string>& words)
+{
     MArgList args;
-    for (const std::string& word : words) args.addArg(MString(word.c_str()));
+    for (const std::string& word : words)
+        args.addArg(MString(word.c_str()));
     return args;
 }
 
-TEST(SyntaxFlags, NamesFollowTheShortAndLongRules) {
+TEST(SyntaxFlags, NamesFollowTheShortAndLongRules)
+{
     struct Case {
         const char* shortName;
         const char* longName;
         bool accepted;
     };
     const Case cases[] = {
-        {"-m", "-message", true},    {"-abc", "-abcd", true},  {"-m", "-msg", false},
-        {"-abcd", "-longer", false}, {"m", "-message", false}, {"-", "-message", false},
-        {"-m", "message", false},    {nullptr, "-message", false},
+        {"-m", "-message", true}, {"-abc", "-abcd", true},  {"-m", "-msg", false},    {"-abcd", "-longer", false},
+        {"m", "-message", false}, {"-", "-message", false}, {"-m", "message", false}, {nullptr, "-message", false},
     };
     for (const Case& c : cases) {
         MSyntax syntax;
@@ -49,7 +52,8 @@ TEST(SyntaxFlags, NamesFollowTheShortAndLongRules) {
     }
 }
 
-TEST(SyntaxFlags, ANameCanBeTakenOnlyOnce) {
+TEST(SyntaxFlags, ANameCanBeTakenOnlyOnce)
+{
     MSyntax syntax;
     ASSERT_TRUE(syntax.addFlag("-m", "-message", MSyntax::kString));
     EXPECT_EQ(syntax.addFlag("-m", "-mode"), MS::kFailure);
@@ -58,7 +62,8 @@ TEST(SyntaxFlags, ANameCanBeTakenOnlyOnce) {
     EXPECT_TRUE(syntax.addFlag("-mo", "-mode"));
 }
 
-TEST(ArgumentCheck, EachMisfitIsRefusedWithItsReason) {
+TEST(ArgumentCheck, EachMisfitIsRefusedWithItsReason)
+{
     struct Case {
         std::vector<std::string> words;
         const char* error;
@@ -92,7 +97,8 @@ TEST(ArgumentCheck, EachMisfitIsRefusedWithItsReason) {
     }
 }
 
-TEST(ArgumentCheck, DeclaredPlainArgumentsAreRequiredAndTyped) {
+TEST(ArgumentCheck, DeclaredPlainArgumentsAreRequiredAndTyped)
+{
     MSyntax syntax;
     syntax.addArg(MSyntax::kLong);
     host::ParsedArgs parsed;
@@ -108,12 +114,13 @@ TEST(ArgumentCheck, DeclaredPlainArgumentsAreRequiredAndTyped) {
     EXPECT_EQ(db.getCommandArgument(1, value), MS::kFailure);
 }
 
-TEST(ArgDatabase, GivesEachFlagsArgumentsByEitherName) {
+TEST(ArgDatabase, GivesEachFlagsArgumentsByEitherName)
+{
     MStatus status;
-    MArgDatabase db(echoSyntax(),
-                    argList({"-message", "hi there", "-c", "-3", "-on", "yes", "-s", "2.5", "-u", "7", "-p", "x", "4",
-                             "-f"}),
-                    &status);
+    MArgDatabase db(
+        echoSyntax(),
+        argList({"-message", "hi there", "-c", "-3", "-on", "yes", "-s", "2.5", "-u", "7", "-p", "x", "4", "-f"}),
+        &status);
     ASSERT_TRUE(status);
     EXPECT_TRUE(db.isFlagSet("-m"));
     EXPECT_TRUE(db.isFlagSet("message"));
@@ -139,7 +146,8 @@ TEST(ArgDatabase, GivesEachFlagsArgumentsByEitherName) {
     EXPECT_EQ(count, 4);
 }
 
-TEST(ArgDatabase, AbsentFlagsAndMissingIndicesFailAndLeaveTheValue) {
+TEST(ArgDatabase, AbsentFlagsAndMissingIndicesFailAndLeaveTheValue)
+{
     MArgDatabase db(echoSyntax(), argList({"-m", "hi", "-f"}));
     MString text("kept");
     int count = 11;
@@ -154,15 +162,16 @@ TEST(ArgDatabase, AbsentFlagsAndMissingIndicesFailAndLeaveTheValue) {
     EXPECT_TRUE(enabled);
 }
 
-TEST(ArgDatabase, BooleanWords) {
+TEST(ArgDatabase, BooleanWords)
+{
     struct Case {
         const char* word;
         bool valid;
         bool value;
     };
     const Case cases[] = {
-        {"1", true, true},     {"0", true, false},    {"true", true, true}, {"false", true, false},
-        {"on", true, true},    {"off", true, false},  {"yes", true, true},  {"no", true, false},
+        {"1", true, true},      {"0", true, false},   {"true", true, true}, {"false", true, false},
+        {"on", true, true},     {"off", true, false}, {"yes", true, true},  {"no", true, false},
         {"TRUE", false, false}, {"2", false, false},  {"", false, false},
     };
     for (const Case& c : cases) {
@@ -180,7 +189,8 @@ TEST(ArgDatabase, BooleanWords) {
     }
 }
 
-TEST(ArgDatabase, QueryFlagsTakeNoArguments) {
+TEST(ArgDatabase, QueryFlagsTakeNoArguments)
+{
     MSyntax syntax = echoSyntax();
     syntax.enableQuery(true);
     MStatus status;
@@ -191,7 +201,8 @@ TEST(ArgDatabase, QueryFlagsTakeNoArguments) {
     EXPECT_TRUE(db.isFlagSet("-message"));
 }
 
-TEST(ArgList, ReadsWordsAsTypedValues) {
+TEST(ArgList, ReadsWordsAsTypedValues)
+{
     MArgList args;
     args.addArg(MString("12"));
     args.addArg(2.5);

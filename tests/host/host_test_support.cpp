@@ -16,27 +16,35 @@
 
 namespace hosttest {
 
-std::vector<std::string> messages(host::MessageKind kind) {
+std::vector<std::string> messages(host::MessageKind kind)
+{
     std::vector<std::string> texts;
     for (const host::Message& message : host::messageLog().entries()) {
-        if (message.kind == kind) texts.push_back(message.text);
+        if (message.kind == kind)
+            texts.push_back(message.text);
     }
     return texts;
 }
 
-std::string makeTempFolder() { return testsupport::makeTempFolder("hosttest_"); }
+std::string makeTempFolder()
+{
+    return testsupport::makeTempFolder("hosttest_");
+}
 
 namespace {
 
-std::string withoutCarriageReturns(std::string text) {
+std::string withoutCarriageReturns(std::string text)
+{
     std::string::size_type at = 0;
-    while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1);
+    while ((at = text.find("\r\n", at)) != std::string::npos)
+        text.erase(at, 1);
     return text;
 }
 
 }  // namespace
 
-ProgramRun runProgram(const std::string& commandLine, const std::string& folder, const std::string& workingFolder) {
+ProgramRun runProgram(const std::string& commandLine, const std::string& folder, const std::string& workingFolder)
+{
     const std::string outPath = folder + "/stdout.txt";
     const std::string errPath = folder + "/stderr.txt";
     std::string full = commandLine + " > \"" + outPath + "\" 2> \"" + errPath + "\"";
@@ -66,13 +74,16 @@ ProgramRun runProgram(const std::string& commandLine, const std::string& folder,
     return run;
 }
 
-bool mel(const std::string& text) {
+bool mel(const std::string& text)
+{
     return MGlobal::executeCommand(MString(text.c_str()));
 }
 
-std::string melResult(const std::string& text) {
+std::string melResult(const std::string& text)
+{
     MString result;
-    if (!MGlobal::executeCommand(MString(text.c_str()), result)) return "<failed>";
+    if (!MGlobal::executeCommand(MString(text.c_str()), result))
+        return "<failed>";
     return result.asChar();
 }
 

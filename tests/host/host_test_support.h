@@ -24,8 +24,7 @@ struct ProgramRun {
 };
 // Runs `commandLine` through the shell, standard output and error captured
 // in files of `folder`; in `workingFolder` when one is given.
-ProgramRun runProgram(const std::string& commandLine, const std::string& folder,
-                      const std::string& workingFolder = "");
+ProgramRun runProgram(const std::string& commandLine, const std::string& folder, const std::string& workingFolder = "");
 
 // Runs MEL through MGlobal::executeCommand; true when it succeeded.
 bool mel(const std::string& text);

@@ -19,7 +19,8 @@ protected:
     void SetUp() override { host::messageLog().clear(); }
 };
 
-TEST_F(ExecuteCommand, ResultIsTheLastStatementsValueAsText) {
+TEST_F(ExecuteCommand, ResultIsTheLastStatementsValueAsText)
+{
     struct Case {
         const char* mel;
         const char* result;
@@ -30,10 +31,12 @@ TEST_F(ExecuteCommand, ResultIsTheLastStatementsValueAsText) {
         {"size(\"abcd\")", "4"},
         {"0.5 * 3", "1.5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(melResult(c.mel), c.result) << c.mel;
+    for (const Case& c : cases)
+        EXPECT_EQ(melResult(c.mel), c.result) << c.mel;
 }
 
-TEST_F(ExecuteCommand, NumericOverloads) {
+TEST_F(ExecuteCommand, NumericOverloads)
+{
     int i = 0;
     double d = 0;
     EXPECT_TRUE(MGlobal::executeCommand("6 * 7", i));
@@ -42,7 +45,8 @@ TEST_F(ExecuteCommand, NumericOverloads) {
     EXPECT_EQ(d, 0.25);
 }
 
-TEST_F(ExecuteCommand, AFailingStatementStopsTheTextAndFails) {
+TEST_F(ExecuteCommand, AFailingStatementStopsTheTextAndFails)
+{
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     MString result("untouched");
@@ -57,7 +61,8 @@ TEST_F(ExecuteCommand, AFailingStatementStopsTheTextAndFails) {
     EXPECT_NE(err.find("// Error: "), std::string::npos);
 }
 
-TEST_F(ExecuteCommand, TextThatDoesNotCompileRunsNothing) {
+TEST_F(ExecuteCommand, TextThatDoesNotCompileRunsNothing)
+{
     ::testing::internal::CaptureStderr();
     const MStatus status = MGlobal::executeCommand("print \"ran\\n\"; int $x = ;");
     ::testing::internal::GetCapturedStderr();
@@ -66,13 +71,15 @@ TEST_F(ExecuteCommand, TextThatDoesNotCompileRunsNothing) {
     EXPECT_EQ(hosttest::messages(MessageKind::Error).size(), 1u);
 }
 
-TEST_F(ExecuteCommand, DisplayEnabledEchoesTheCommand) {
+TEST_F(ExecuteCommand, DisplayEnabledEchoesTheCommand)
+{
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(MGlobal::executeCommand("1 + 1", true));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "1 + 1\n");
 }
 
-TEST(AnimControl, CurrentTimeIsTheInterpretersTime) {
+TEST(AnimControl, CurrentTimeIsTheInterpretersTime)
+{
     ASSERT_TRUE(MAnimControl::setCurrentTime(MTime(12.0)));
     EXPECT_EQ(melResult("currentTime -q"), "12");
     ASSERT_TRUE(hosttest::mel("currentTime 7.5"));

@@ -17,7 +17,8 @@ protected:
     void SetUp() override { host::messageLog().clear(); }
 };
 
-TEST_F(Messages, DisplayCallsAreShownDecoratedAndLoggedRaw) {
+TEST_F(Messages, DisplayCallsAreShownDecoratedAndLoggedRaw)
+{
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     MGlobal::displayError("no mesh selected");
@@ -38,20 +39,21 @@ TEST_F(Messages, DisplayCallsAreShownDecoratedAndLoggedRaw) {
     EXPECT_EQ(log[2].text, "morlak writes a.1.mcf");
 }
 
-TEST_F(Messages, PerrorWritesTextAndStatusToStandardErrorAndTheLog) {
+TEST_F(Messages, PerrorWritesTextAndStatusToStandardErrorAndTheLog)
+{
     ::testing::internal::CaptureStderr();
     MStatus(MS::kFailure).perror("registerCommand");
     MStatus(MS::kInvalidParameter).perror(MString("deregisterNode"));
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "registerCommand: (kFailure): Unexpected Internal Failure\n"
-              "deregisterNode: (kInvalidParameter): Object does not exist\n");
+    EXPECT_EQ(err, "registerCommand: (kFailure): Unexpected Internal Failure\n"
+                   "deregisterNode: (kInvalidParameter): Object does not exist\n");
     EXPECT_EQ(hosttest::messages(MessageKind::Perror),
               (std::vector<std::string>{"registerCommand: (kFailure): Unexpected Internal Failure",
                                         "deregisterNode: (kInvalidParameter): Object does not exist"}));
 }
 
-TEST(Status, CodesTextsAndTruth) {
+TEST(Status, CodesTextsAndTruth)
+{
     struct Case {
         MS::MStatusCode code;
         int value;

@@ -20,24 +20,29 @@ using hosttest::mel;
 using hosttest::melResult;
 using hosttest::messages;
 
-std::string pluginPath(const std::string& name) {
+std::string pluginPath(const std::string& name)
+{
     return std::string(HOSTTEST_PLUGIN_DIR) + "/" + name + host::pluginSuffix();
 }
 
-bool has(const std::vector<std::string>& texts, const std::string& part) {
+bool has(const std::vector<std::string>& texts, const std::string& part)
+{
     for (const std::string& text : texts) {
-        if (text.find(part) != std::string::npos) return true;
+        if (text.find(part) != std::string::npos)
+            return true;
     }
     return false;
 }
 
 class Plugins : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         host::messageLog().clear();
         host::clearInjectedFailures();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const char* name : {"hosttest_plugin", "hosttest_twin"}) {
             if (melResult(std::string("pluginInfo -q -loaded ") + name) == "1") {
                 mel(std::string("unloadPlugin ") + name);
@@ -49,7 +54,8 @@ protected:
     std::string loaded(const std::string& name) { return melResult("pluginInfo -q -loaded " + name); }
 };
 
-TEST_F(Plugins, LoadRegistersUnloadRemoves) {
+TEST_F(Plugins, LoadRegistersUnloadRemoves)
+{
     EXPECT_EQ(melResult("loadPlugin \"" + pluginPath("hosttest_plugin") + "\""), "hosttest_plugin");
     EXPECT_EQ(loaded("hosttest_plugin"), "1");
     EXPECT_EQ(melResult("pluginInfo -q -vendor hosttest_plugin"), "Host Tests");
@@ -68,7 +74,8 @@ TEST_F(Plugins, LoadRegistersUnloadRemoves) {
     EXPECT_TRUE(messages(MessageKind::Warning).empty());
 }
 
-TEST_F(Plugins, CommandArgumentsAreCheckedBeforeDoIt) {
+TEST_F(Plugins, CommandArgumentsAreCheckedBeforeDoIt)
+{
     ASSERT_TRUE(load("hosttest_plugin"));
     host::messageLog().clear();
     const char* const invocations[] = {"hostTestEcho -x", "hostTestEcho -c 2.5", "hostTestEcho -m"};
@@ -81,7 +88,8 @@ TEST_F(Plugins, CommandArgumentsAreCheckedBeforeDoIt) {
     EXPECT_TRUE(messages(MessageKind::Info).empty()) << "doIt ran";
 }
 
-TEST_F(Plugins, MelRunFromADoItNestsIntoTheCallersScript) {
+TEST_F(Plugins, MelRunFromADoItNestsIntoTheCallersScript)
+{
     ASSERT_TRUE(load("hosttest_plugin"));
     // The inner command's result does not replace the outer one's.
     EXPECT_EQ(melResult("hostTestEcho -c 1 -evaluate \"hostTestEcho -m inner -c 2\""), "inner 2 off 0 1 off 0");
@@ -91,7 +99,8 @@ TEST_F(Plugins, MelRunFromADoItNestsIntoTheCallersScript) {
     EXPECT_TRUE(has(messages(MessageKind::Info), "echo: failed 0 off 0"));
 }
 
-TEST_F(Plugins, AFailingDoItStopsTheScript) {
+TEST_F(Plugins, AFailingDoItStopsTheScript)
+{
     ASSERT_TRUE(load("hosttest_plugin"));
     host::messageLog().clear();
     EXPECT_FALSE(mel("hostTestEcho -fail; print \"after\\n\";"));
@@ -99,7 +108,8 @@ TEST_F(Plugins, AFailingDoItStopsTheScript) {
     EXPECT_EQ(melResult("catch(`hostTestEcho -fail`)"), "1");
 }
 
-TEST_F(Plugins, BareNamesAreSearchedOnThePluginPath) {
+TEST_F(Plugins, BareNamesAreSearchedOnThePluginPath)
+{
     // MAYA_PLUG_IN_PATH names the test plug-in folder (set by the test's
     // environment).
     EXPECT_EQ(melResult("loadPlugin hosttest_plugin"), "hosttest_plugin");
@@ -110,7 +120,8 @@ TEST_F(Plugins, BareNamesAreSearchedOnThePluginPath) {
     EXPECT_EQ(loaded("hosttest_plugin"), "0");
 }
 
-TEST_F(Plugins, RefusedLoadsSayWhyAndLeaveNothing) {
+TEST_F(Plugins, RefusedLoadsSayWhyAndLeaveNothing)
+{
     struct Case {
         std::string target;
         std::string error;
@@ -135,7 +146,8 @@ TEST_F(Plugins, RefusedLoadsSayWhyAndLeaveNothing) {
                     "Plug-in \"hosttest_initfail\" left command \"hostTestEcho\" registered; removed"));
 }
 
-TEST_F(Plugins, ACommandNameCanBeRegisteredOnce) {
+TEST_F(Plugins, ACommandNameCanBeRegisteredOnce)
+{
     ASSERT_TRUE(load("hosttest_plugin"));
     host::messageLog().clear();
     EXPECT_FALSE(load("hosttest_twin"));
@@ -148,7 +160,8 @@ TEST_F(Plugins, ACommandNameCanBeRegisteredOnce) {
     EXPECT_EQ(melResult("hostTestEcho -m still"), "still 0 off 0");
 }
 
-TEST_F(Plugins, InjectedRegistrationFailuresFailTheLoad) {
+TEST_F(Plugins, InjectedRegistrationFailuresFailTheLoad)
+{
     struct Case {
         const char* kind;
         const char* name;
@@ -176,7 +189,8 @@ TEST_F(Plugins, InjectedRegistrationFailuresFailTheLoad) {
     EXPECT_FALSE(host::failNextRegistration("registerNode", ""));
 }
 
-TEST_F(Plugins, AFailedUninitializeLeavesThePluginLoaded) {
+TEST_F(Plugins, AFailedUninitializeLeavesThePluginLoaded)
+{
     ASSERT_TRUE(load("hosttest_plugin"));
     host::messageLog().clear();
     ASSERT_TRUE(host::failNextRegistration("deregisterCommand", "hostTestEcho"));
@@ -191,7 +205,8 @@ TEST_F(Plugins, AFailedUninitializeLeavesThePluginLoaded) {
 
 // Unloading under a node of the plug-in's type would deregister its command
 // and then fail at the type, stranding it; the host refuses before that.
-TEST_F(Plugins, APluginInUseIsNotUnloadedUntilItsNodesGo) {
+TEST_F(Plugins, APluginInUseIsNotUnloadedUntilItsNodesGo)
+{
     const char* const clearings[] = {"delete hostTestNode1 keep; unloadPlugin hosttest_plugin;",
                                      "unloadPlugin -force hosttest_plugin;", "unloadPlugin -f hosttest_plugin;"};
     for (const char* clearing : clearings) {
@@ -220,7 +235,8 @@ TEST_F(Plugins, APluginInUseIsNotUnloadedUntilItsNodesGo) {
 
 // Leaves hosttest_partial stuck with the node type "hostTestNode", so the
 // tests that load hosttest_plugin come before it.
-TEST_F(Plugins, APartlyDeregisteredPluginCannotDeregisterTwice) {
+TEST_F(Plugins, APartlyDeregisteredPluginCannotDeregisterTwice)
+{
     ASSERT_TRUE(load("hosttest_partial"));
     host::messageLog().clear();
     ASSERT_TRUE(host::failNextRegistration("deregisterNode", "hostTestNode"));
@@ -238,7 +254,8 @@ TEST_F(Plugins, APartlyDeregisteredPluginCannotDeregisterTwice) {
     EXPECT_EQ(loaded("hosttest_partial"), "1");
 }
 
-TEST_F(Plugins, UnloadAndInfoOfAPluginNotLoaded) {
+TEST_F(Plugins, UnloadAndInfoOfAPluginNotLoaded)
+{
     EXPECT_FALSE(mel("unloadPlugin hosttest_nosuch"));
     EXPECT_TRUE(has(messages(MessageKind::Error), "Plug-in \"hosttest_nosuch\" is not loaded."));
     EXPECT_EQ(loaded("hosttest_nosuch"), "0");

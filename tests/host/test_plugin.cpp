@@ -33,7 +33,8 @@ namespace {
 class EchoCommand : public MPxCommand {
 public:
     static void* creator() { return new EchoCommand; }
-    static MSyntax newSyntax() {
+    static MSyntax newSyntax()
+    {
         MSyntax syntax;
         syntax.addFlag("-m", "-message", MSyntax::kString);
         syntax.addFlag("-c", "-count", MSyntax::kLong);
@@ -46,11 +47,14 @@ public:
         return syntax;
     }
 
-    MStatus doIt(const MArgList& args) override {
+    MStatus doIt(const MArgList& args) override
+    {
         MStatus status;
         MArgDatabase db(syntax(), args, &status);
-        if (!status) return status;
-        if (db.isFlagSet("-fail")) return MS::kFailure;
+        if (!status)
+            return status;
+        if (db.isFlagSet("-fail"))
+            return MS::kFailure;
         MString message("none");
         int count = 0;
         bool enabled = false;
@@ -62,7 +66,8 @@ public:
         // MEL run from inside doIt: its value stands in for the message.
         MString mel;
         if (db.getFlagArgument("-evaluate", 0, mel)) {
-            if (!MGlobal::executeCommand(mel, message)) message = "failed";
+            if (!MGlobal::executeCommand(mel, message))
+                message = "failed";
         }
         MString text = message;
         text += " ";
@@ -85,7 +90,8 @@ const MTypeId kTestNodeId(0x7f0a1);
 
 }  // namespace
 
-TEST_PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
+TEST_PLUGIN_EXPORT MStatus initializePlugin(MObject obj)
+{
     MFnPlugin plugin(obj, "Host Tests", "2.0", "Any");
     MStatus status = plugin.registerCommand("hostTestEcho", EchoCommand::creator, EchoCommand::newSyntax);
     if (!status) {
@@ -104,7 +110,8 @@ TEST_PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
 #endif
 }
 
-TEST_PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
+TEST_PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj)
+{
     MFnPlugin plugin(obj);
     MStatus status = plugin.deregisterCommand("hostTestEcho");
     if (!status) {

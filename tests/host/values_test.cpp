@@ -11,14 +11,16 @@
 
 namespace {
 
-TEST(StringValue, SubstringEndIsInclusiveAndClamped) {
+TEST(StringValue, SubstringEndIsInclusiveAndClamped)
+{
     const MString text("pCubeShape1");
     struct Case {
         int start;
         int end;
         const char* expected;
     };
-    const Case cases[] = {{0, 4, "pCube"}, {5, 10, "Shape1"}, {5, 99, "Shape1"}, {3, 2, ""}, {-2, 0, "p"}, {20, 30, ""}};
+    const Case cases[] = {{0, 4, "pCube"}, {5, 10, "Shape1"}, {5, 99, "Shape1"},
+                          {3, 2, ""},      {-2, 0, "p"},      {20, 30, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(text.substring(c.start, c.end), c.expected) << c.start << ".." << c.end;
     }
@@ -31,7 +33,8 @@ TEST(StringValue, SubstringEndIsInclusiveAndClamped) {
     EXPECT_STREQ(("a" + MString("b")).asChar(), "ab");
 }
 
-TEST(PointValue, HomogeneousDefaultsAndArithmetic) {
+TEST(PointValue, HomogeneousDefaultsAndArithmetic)
+{
     EXPECT_EQ(MPoint(), MPoint(0, 0, 0, 1));
     EXPECT_EQ(MPoint(1, 2, 3).w, 1.0);
     const MVector d = MPoint(4, 6, 8) - MPoint(1, 2, 3);
@@ -44,11 +47,13 @@ TEST(PointValue, HomogeneousDefaultsAndArithmetic) {
     EXPECT_EQ(p[3], 4.0);
 }
 
-TEST(Arrays, StorageIsContiguousAndBulkCopiesRoundTrip) {
+TEST(Arrays, StorageIsContiguousAndBulkCopiesRoundTrip)
+{
     MPointArray points;
     points.setLength(3);
     MPoint* raw = &points[0];
-    for (unsigned int i = 0; i < 3; ++i) raw[i] = MPoint(i, i * 2.0, i * 3.0);
+    for (unsigned int i = 0; i < 3; ++i)
+        raw[i] = MPoint(i, i * 2.0, i * 3.0);
     EXPECT_EQ(points[2], MPoint(2, 4, 6));
     double rows[3][4];
     points.get(rows);
@@ -75,7 +80,8 @@ TEST(Arrays, StorageIsContiguousAndBulkCopiesRoundTrip) {
     EXPECT_EQ(floats.length(), 0u);
 }
 
-TEST(TimeValue, KeepsItsUnitAndConverts) {
+TEST(TimeValue, KeepsItsUnitAndConverts)
+{
     const MTime t(48.0);
     EXPECT_EQ(t.unit(), MTime::kFilm);
     EXPECT_EQ(t.value(), 48.0);

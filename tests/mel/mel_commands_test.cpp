@@ -13,7 +13,8 @@ using mel::Value;
 // A command that keeps what it was called with.
 struct Probe {
     std::vector<mel::CommandCall> calls;
-    mel::CommandFn fn() {
+    mel::CommandFn fn()
+    {
         return [this](mel::Interpreter&, const mel::CommandCall& call, Value& result) {
             calls.push_back(call);
             result = Value::ofString("probed " + std::to_string(call.args.size()));
@@ -22,17 +23,24 @@ struct Probe {
     }
 };
 
-std::string describe(const Value& v) {
+std::string describe(const Value& v)
+{
     switch (v.kind) {
-        case Kind::Int: return "int " + v.asString();
-        case Kind::Float: return "float " + v.asString();
-        case Kind::String: return "string " + v.s;
-        case Kind::StringArray: return "string[] " + v.asString();
-        default: return "other " + v.asString();
+        case Kind::Int:
+            return "int " + v.asString();
+        case Kind::Float:
+            return "float " + v.asString();
+        case Kind::String:
+            return "string " + v.s;
+        case Kind::StringArray:
+            return "string[] " + v.asString();
+        default:
+            return "other " + v.asString();
     }
 }
 
-std::vector<std::string> describeAll(const mel::CommandCall& call) {
+std::vector<std::string> describeAll(const mel::CommandCall& call)
+{
     std::vector<std::string> result;
     for (const Value& arg : call.args) {
         result.push_back(describe(arg));
@@ -40,7 +48,8 @@ std::vector<std::string> describeAll(const mel::CommandCall& call) {
     return result;
 }
 
-TEST(MelCommands, CommandSyntaxWords) {
+TEST(MelCommands, CommandSyntaxWords)
+{
     meltest::Session session;
     Probe probe;
     session.interp.defineCommand("probe", probe.fn());
@@ -50,14 +59,15 @@ TEST(MelCommands, CommandSyntaxWords) {
     ASSERT_EQ(probe.calls.size(), 1u);
     EXPECT_EQ(probe.calls[0].name, "probe");
     EXPECT_EQ(probe.calls[0].line, 3);
-    EXPECT_EQ(describeAll(probe.calls[0]),
-              (std::vector<std::string>{"string -q", "string -flag", "int 3", "int -2", "float -0.5", "float 1000",
-                                        "string quoted \"word\"", "string |group1|pCube1", "string pCube1.vtx[0:3]",
-                                        "int 5", "int 4", "string pCubeShape1", "string[] a b", "string 3x",
-                                        "string -"}));
+    EXPECT_EQ(
+        describeAll(probe.calls[0]),
+        (std::vector<std::string>{"string -q", "string -flag", "int 3", "int -2", "float -0.5", "float 1000",
+                                  "string quoted \"word\"", "string |group1|pCube1", "string pCube1.vtx[0:3]", "int 5",
+                                  "int 4", "string pCubeShape1", "string[] a b", "string 3x", "string -"}));
 }
 
-TEST(MelCommands, FunctionSyntaxGivesTheSameArguments) {
+TEST(MelCommands, FunctionSyntaxGivesTheSameArguments)
+{
     meltest::Session session;
     Probe probe;
     session.interp.defineCommand("probe", probe.fn());
@@ -68,7 +78,8 @@ TEST(MelCommands, FunctionSyntaxGivesTheSameArguments) {
     EXPECT_EQ(probe.calls[1].line, 3);
 }
 
-TEST(MelCommands, ResultsFlowIntoExpressions) {
+TEST(MelCommands, ResultsFlowIntoExpressions)
+{
     meltest::Session session;
     Probe probe;
     session.interp.defineCommand("probe", probe.fn());
@@ -82,7 +93,8 @@ TEST(MelCommands, ResultsFlowIntoExpressions) {
     EXPECT_EQ(result, "probed 0");
 }
 
-TEST(MelCommands, AFailingCommandStopsTheScript) {
+TEST(MelCommands, AFailingCommandStopsTheScript)
+{
     meltest::Session session;
     session.interp.defineCommand("refuse", [](mel::Interpreter& interp, const mel::CommandCall&, Value&) {
         interp.error("refused");
@@ -96,7 +108,8 @@ TEST(MelCommands, AFailingCommandStopsTheScript) {
     EXPECT_EQ(session.out.printed, "1");
 }
 
-TEST(MelCommands, DefineReplaceRemove) {
+TEST(MelCommands, DefineReplaceRemove)
+{
     meltest::Session session;
     auto answer = [](const char* text) {
         return [text](mel::Interpreter&, const mel::CommandCall&, Value& result) {
@@ -117,7 +130,8 @@ TEST(MelCommands, DefineReplaceRemove) {
     EXPECT_EQ(session.out.errors.back(), "line 1: Cannot find procedure \"which\".");
 }
 
-TEST(MelCommands, ACommandMayRemoveItselfWhileRunning) {
+TEST(MelCommands, ACommandMayRemoveItselfWhileRunning)
+{
     meltest::Session session;
     int runs = 0;
     session.interp.defineCommand("once", [&runs](mel::Interpreter& interp, const mel::CommandCall&, Value&) {
@@ -130,7 +144,8 @@ TEST(MelCommands, ACommandMayRemoveItselfWhileRunning) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST(MelCommands, FlagsReadTheSameInBothSyntaxes) {
+TEST(MelCommands, FlagsReadTheSameInBothSyntaxes)
+{
     meltest::Session session;
     struct Seen {
         std::string name;
@@ -143,9 +158,9 @@ TEST(MelCommands, FlagsReadTheSameInBothSyntaxes) {
         std::vector<std::string> positional;
     } seen;
     static const std::vector<mel::FlagDef> flags = {
-        {"n", "name", mel::FlagType::String},      {"c", "count", mel::FlagType::Int},
-        {"s", "scale", mel::FlagType::Float},      {"o", "on", mel::FlagType::Bool},
-        {"w", "world", mel::FlagType::None},       {"t", "translate", mel::FlagType::Float, 3}};
+        {"n", "name", mel::FlagType::String}, {"c", "count", mel::FlagType::Int},
+        {"s", "scale", mel::FlagType::Float}, {"o", "on", mel::FlagType::Bool},
+        {"w", "world", mel::FlagType::None},  {"t", "translate", mel::FlagType::Float, 3}};
     session.interp.defineCommand("reader", [&seen](mel::Interpreter& interp, const mel::CommandCall& call, Value&) {
         mel::ParsedFlags args;
         if (!mel::parseFlags(interp, call, flags, args, mel::kQueryMode)) {
@@ -209,12 +224,13 @@ TEST(MelCommands, FlagsReadTheSameInBothSyntaxes) {
 }
 
 // One rule for boolean words wherever the host reads one.
-TEST(MelCommands, BooleanWords) {
+TEST(MelCommands, BooleanWords)
+{
     const struct {
         const char* word;
         int truth;  // -1: not a boolean word
-    } words[] = {{"1", 1}, {"true", 1}, {"on", 1}, {"yes", 1}, {"0", 0}, {"false", 0},
-                 {"off", 0}, {"no", 0}, {"True", -1}, {"YES", -1}, {"", -1}, {"2", -1}};
+    } words[] = {{"1", 1},   {"true", 1}, {"on", 1},    {"yes", 1},  {"0", 0}, {"false", 0},
+                 {"off", 0}, {"no", 0},   {"True", -1}, {"YES", -1}, {"", -1}, {"2", -1}};
     for (const auto& w : words) {
         bool value = false;
         const bool known = mel::booleanWord(w.word, value);
@@ -223,11 +239,13 @@ TEST(MelCommands, BooleanWords) {
     meltest::Session session;
     std::string result;
     ASSERT_TRUE(session.run("int $t[] = {true, on, yes, false, off, no}; string $s = `stringArrayToString $t \",\"`;"
-                            " $s;", &result));
+                            " $s;",
+                            &result));
     EXPECT_EQ(result, "1,1,1,0,0,0");
 }
 
-TEST(MelCommands, WorkspaceTimeAndPlayback) {
+TEST(MelCommands, WorkspaceTimeAndPlayback)
+{
     meltest::Session session;
     session.interp.workspaceRoot = "/projects/shot1";
     std::vector<double> notified;
@@ -264,8 +282,8 @@ TEST(MelCommands, WorkspaceTimeAndPlayback) {
     EXPECT_TRUE(session.run("about -b", &result));
     EXPECT_EQ(result, "0");
 
-    for (const char* bad : {"currentTime;", "currentTime abc;", "workspace;", "about -version;",
-                            "playbackOptions -q;"}) {
+    for (const char* bad :
+         {"currentTime;", "currentTime abc;", "workspace;", "about -version;", "playbackOptions -q;"}) {
         SCOPED_TRACE(bad);
         session.out.clear();
         EXPECT_FALSE(session.run(bad));
@@ -273,7 +291,8 @@ TEST(MelCommands, WorkspaceTimeAndPlayback) {
     }
 }
 
-TEST(MelCommands, GlobalsFromTheHost) {
+TEST(MelCommands, GlobalsFromTheHost)
+{
     meltest::Session session;
     session.interp.setGlobal("$gFolder", Value::ofString("/cache"));
     ASSERT_TRUE(session.run("global string $gFolder; print $gFolder; global int $gCount = 3;"));

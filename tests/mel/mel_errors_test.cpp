@@ -13,7 +13,8 @@ struct Failure {
     const char* error;    // the one error shown
 };
 
-void expectFailures(const std::vector<Failure>& failures) {
+void expectFailures(const std::vector<Failure>& failures)
+{
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.what);
         meltest::Session session;
@@ -24,7 +25,8 @@ void expectFailures(const std::vector<Failure>& failures) {
     }
 }
 
-TEST(MelErrors, CompileErrorsStopTheWholeScript) {
+TEST(MelErrors, CompileErrorsStopTheWholeScript)
+{
     expectFailures({
         {"syntax error on line 3", "print \"one\";\nprint \"two\";\nprint (;\n", "", "Line 3.8: Syntax error"},
         {"missing semicolon between statements", "print \"a\";\nint $x = 1\nint $y = 2;", "", "Line 3.1: Syntax error"},
@@ -39,7 +41,8 @@ TEST(MelErrors, CompileErrorsStopTheWholeScript) {
     });
 }
 
-TEST(MelErrors, RunTimeErrorsStopAtTheFailingStatement) {
+TEST(MelErrors, RunTimeErrorsStopAtTheFailingStatement)
+{
     expectFailures({
         {"unknown procedure", "print \"a\";\n\nfoo;\nprint \"b\";", "a", "line 3: Cannot find procedure \"foo\"."},
         {"unknown procedure inside a proc", "proc p() {\n  bar(1);\n}\nprint \"a\";\np();", "a",
@@ -59,8 +62,7 @@ TEST(MelErrors, RunTimeErrorsStopAtTheFailingStatement) {
         {"value returned from a proc without return type", "proc p() { return 1; }\np();", "",
          "line 2: Procedure p has no return type but returned a value."},
         {"unknown flag of a built-in", "workspace -bogus;", "", "line 1: Invalid flag '-bogus'"},
-        {"flag without its value", "playbackOptions -min;", "",
-         "line 1: Flag '-min' needs an argument of type float"},
+        {"flag without its value", "playbackOptions -min;", "", "line 1: Flag '-min' needs an argument of type float"},
         {"built-in with too many arguments", "size(\"a\", \"b\");", "",
          "line 1: Wrong number of arguments on call to size."},
         {"a regular expression outside the subset", "match(\"(ab)*\", \"abab\");", "",
@@ -70,7 +72,8 @@ TEST(MelErrors, RunTimeErrorsStopAtTheFailingStatement) {
     });
 }
 
-TEST(MelErrors, CatchReportsTheErrorAndGoesOn) {
+TEST(MelErrors, CatchReportsTheErrorAndGoesOn)
+{
     meltest::Session session;
     ASSERT_TRUE(session.run("int $c = catch(error(\"boom\"));\nprint (\"after \" + $c);\n"
                             "$c = catch(`noSuchProc 1 2`);\nprint (\" then \" + $c);"));
@@ -80,7 +83,8 @@ TEST(MelErrors, CatchReportsTheErrorAndGoesOn) {
     EXPECT_EQ(session.out.errors[1], "line 3: Cannot find procedure \"noSuchProc\".");
 }
 
-TEST(MelErrors, WarningsGoOn) {
+TEST(MelErrors, WarningsGoOn)
+{
     meltest::Session session;
     ASSERT_TRUE(session.run("warning \"careful\";\nprint \"z\";"));
     EXPECT_EQ(session.out.printed, "z");
@@ -88,7 +92,8 @@ TEST(MelErrors, WarningsGoOn) {
     EXPECT_EQ(session.out.warnings[0], "line 1: careful");
 }
 
-TEST(MelErrors, StateIsSaneAfterAFailure) {
+TEST(MelErrors, StateIsSaneAfterAFailure)
+{
     meltest::Session session;
     ASSERT_TRUE(session.run("int $kept = 4;"));
     EXPECT_FALSE(session.run("proc deep(int $n) { if ($n == 0) error \"bottom\"; deep($n - 1); }\ndeep(5);"));
@@ -98,7 +103,8 @@ TEST(MelErrors, StateIsSaneAfterAFailure) {
     EXPECT_TRUE(session.out.errors.empty());
 }
 
-TEST(MelErrors, ParseOnlyRunsNothing) {
+TEST(MelErrors, ParseOnlyRunsNothing)
+{
     meltest::Session session;
     std::string error;
     EXPECT_TRUE(mel::parseOnly("print \"never\"; source nowhere; proc p() { q(); }", &error));

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 class MelFiles : public ::testing::Test {
 protected:
     // "string $d = FOLDER;" then the text; the last statement's value.
-    std::string run(const std::string& text) {
+    std::string run(const std::string& text)
+    {
         std::string result;
         EXPECT_TRUE(session_.run("string $d = \"" + folder_.path() + "\";\n" + text, &result)) << text;
         return result;
@@ -23,18 +24,17 @@ protected:
     meltest::Session session_;
 };
 
-TEST_F(MelFiles, MakeDirAnswersWhetherTheFolderIsThere) {
+TEST_F(MelFiles, MakeDirAnswersWhetherTheFolderIsThere)
+{
     meltest::writeFile(folder_.path("file"), "x");
     struct Case {
         const char* path;  // appended to the test's folder
         const char* answer;
     };
     const Case cases[] = {
-        {"/new/with/parents", "1"},
-        {"/new/with/parents", "1"},  // already there
-        {"/slash/", "1"},
-        {"/file", "0"},       // a file in the way
-        {"/file/below", "0"},  // a file as a parent
+        {"/new/with/parents", "1"}, {"/new/with/parents", "1"},  // already there
+        {"/slash/", "1"},           {"/file", "0"},              // a file in the way
+        {"/file/below", "0"},                                    // a file as a parent
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run("sysFile -makeDir ($d + \"" + std::string(c.path) + "\");"), c.answer) << c.path;
@@ -52,7 +52,8 @@ TEST_F(MelFiles, MakeDirAnswersWhetherTheFolderIsThere) {
     }
 }
 
-TEST_F(MelFiles, GetFileListGivesTheMatchingNames) {
+TEST_F(MelFiles, GetFileListGivesTheMatchingNames)
+{
     for (const char* name : {"ripple.1.mcf", "ripple.2.mcf", "ripple.obj", "wave.1.mcf"}) {
         meltest::writeFile(folder_.path(name), "x");
     }

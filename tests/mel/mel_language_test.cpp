@@ -12,7 +12,8 @@ struct Program {
     const char* printed;
 };
 
-void expectPrograms(const std::vector<Program>& programs) {
+void expectPrograms(const std::vector<Program>& programs)
+{
     for (const Program& program : programs) {
         SCOPED_TRACE(program.what);
         meltest::Session session;
@@ -22,14 +23,16 @@ void expectPrograms(const std::vector<Program>& programs) {
     }
 }
 
-TEST(MelLanguage, ControlFlow) {
+TEST(MelLanguage, ControlFlow)
+{
     expectPrograms({
         {"if/else", "int $x = 3; if ($x > 2) print \"big\"; else print \"small\";", "big"},
-        {"else-if chain", "int $x = 2; if ($x == 1) print \"a\"; else if ($x == 2) print \"b\"; else print \"c\";", "b"},
+        {"else-if chain", "int $x = 2; if ($x == 1) print \"a\"; else if ($x == 2) print \"b\"; else print \"c\";",
+         "b"},
         {"for", "for ($i = 0; $i < 3; $i++) print $i;", "012"},
         {"for with declaration", "for (int $i = 3; $i > 0; --$i) print $i;", "321"},
-        {"break and continue",
-         "for ($i = 0; $i < 10; ++$i) { if ($i == 2) continue; if ($i == 5) break; print $i; }", "0134"},
+        {"break and continue", "for ($i = 0; $i < 10; ++$i) { if ($i == 2) continue; if ($i == 5) break; print $i; }",
+         "0134"},
         {"while", "int $n = 3; while ($n > 0) { print $n; $n--; }", "321"},
         {"do-while runs once", "int $k = 5; do { print $k; $k++; } while ($k < 3);", "5"},
         {"for-in", "string $names[] = {\"a\", \"b\", \"c\"}; for ($n in $names) print ($n + \",\");", "a,b,c,"},
@@ -49,34 +52,41 @@ TEST(MelLanguage, ControlFlow) {
     });
 }
 
-TEST(MelLanguage, ValuesAndOperators) {
+TEST(MelLanguage, ValuesAndOperators)
+{
     expectPrograms({
-        {"int and float division", "print (7 / 2); print \" \"; print (7.0 / 2); print \" \"; print (7 % 3); "
-                                   "print \" \"; print (-7 / 2);",
+        {"int and float division",
+         "print (7 / 2); print \" \"; print (7.0 / 2); print \" \"; print (7 % 3); "
+         "print \" \"; print (-7 / 2);",
          "3 3.5 1 -3"},
         {"concatenation left to right", "print (\"a\" + 1 + 2); print \" \"; print (1 + 2 + \"a\");", "a12 3a"},
         {"float text", "print (1.0 / 3); print \" \"; print 2.0; print \" \"; print 0.1; print \" \"; print 1e20;",
          "0.3333333333 2 0.1 1e+20"},
         {"assignment converts to the declared type", "int $i = 3.9; print $i; $i = \"12abc\"; print (\" \" + $i);",
          "3 12"},
-        {"compound assignment", "int $x = 10; $x += 5; $x -= 3; $x *= 2; $x /= 4; print $x; string $s = \"a\"; "
-                                "$s += \"b\"; print $s;",
+        {"compound assignment",
+         "int $x = 10; $x += 5; $x -= 3; $x *= 2; $x /= 4; print $x; string $s = \"a\"; "
+         "$s += \"b\"; print $s;",
          "6ab"},
         {"string comparison", "print (\"abc\" < \"abd\"); print (\"b\" == \"b\"); print (\"a\" != \"a\");", "110"},
         {"int arithmetic wraps", "int $big = 2147483647; $big++; print $big;", "-2147483648"},
         {"negative numbers", "print (-2 - -3); print \" \"; print (- (1 + 1));", "1 -2"},
-        {"vectors", "vector $v = <<1, 2, 3>>; vector $w = $v * 2; print ($w.y + \" \" + ($v + $w) + \" \" + ($v * $v));",
+        {"vectors",
+         "vector $v = <<1, 2, 3>>; vector $w = $v * 2; print ($w.y + \" \" + ($v + $w) + \" \" + ($v * $v));",
          "4 3 6 9 14"},
-        {"casts", "print ((int)\"42\" + 1); print \" \"; print (string(3) + \"x\"); print \" \"; "
-                  "print (float(\"2.5\") * 2);",
+        {"casts",
+         "print ((int)\"42\" + 1); print \" \"; print (string(3) + \"x\"); print \" \"; "
+         "print (float(\"2.5\") * 2);",
          "43 3x 5"},
-        {"implicit declaration takes the value's type", "$x = 3; $y = $x * 1.5; print $y; $s = \"t\"; print $s;", "4.5t"},
+        {"implicit declaration takes the value's type", "$x = 3; $y = $x * 1.5; print $y; $s = \"t\"; print $s;",
+         "4.5t"},
         {"boolean words", "print (true + false + on + yes);", "3"},
         {"not", "print (!0); print (!5);", "10"},
     });
 }
 
-TEST(MelLanguage, Arrays) {
+TEST(MelLanguage, Arrays)
+{
     expectPrograms({
         {"assignment past the end grows",
          "string $a[]; $a[3] = \"x\"; print size($a); print (\"[\" + $a[0] + \"]\" + $a[3]);", "4[]x"},
@@ -87,15 +97,17 @@ TEST(MelLanguage, Arrays) {
          "proc add(string $list[], string $item) { $list[size($list)] = $item; } "
          "string $l[]; add($l, \"a\"); add($l, \"b\"); print (size($l) + $l[1]);",
          "2b"},
-        {"array returned by a proc", "proc string[] pair() { return {\"x\", \"y\"}; } string $p[] = pair(); "
-                                     "print ($p[0] + $p[1]);",
+        {"array returned by a proc",
+         "proc string[] pair() { return {\"x\", \"y\"}; } string $p[] = pair(); "
+         "print ($p[0] + $p[1]);",
          "xy"},
         {"sized declaration", "int $z[3]; print size($z);", "3"},
         {"array conversion", "int $i[] = {1, 2}; string $s[] = $i; print ($s[0] + $s[1]);", "12"},
     });
 }
 
-TEST(MelLanguage, ProcsAndGlobals) {
+TEST(MelLanguage, ProcsAndGlobals)
+{
     expectPrograms({
         {"recursion", "proc int fact(int $n) { if ($n <= 1) return 1; return $n * fact($n - 1); } print fact(10);",
          "3628800"},
@@ -116,7 +128,8 @@ TEST(MelLanguage, ProcsAndGlobals) {
     });
 }
 
-TEST(MelLanguage, BackticksEvalCatch) {
+TEST(MelLanguage, BackticksEvalCatch)
+{
     expectPrograms({
         {"backtick gives a proc's value",
          "proc string name() { return \"pCube1\"; } string $n = `name`; print ($n + \".tx\");", "pCube1.tx"},
@@ -130,33 +143,39 @@ TEST(MelLanguage, BackticksEvalCatch) {
     });
 }
 
-TEST(MelLanguage, StringBuiltins) {
+TEST(MelLanguage, StringBuiltins)
+{
     expectPrograms({
         {"substring, size, case",
-         "string $s = \"Hello\"; print (substring($s, 2, 4) + size($s) + toupper($s) + tolower($s));", "ell5HELLOhello"},
+         "string $s = \"Hello\"; print (substring($s, 2, 4) + size($s) + toupper($s) + tolower($s));",
+         "ell5HELLOhello"},
         {"substring beyond the end is cut", "print (substring(\"abc\", 2, 99) + \"|\" + substring(\"abc\", 3, 1));",
          "bc|"},
-        {"tokenize", "string $parts[]; int $n = tokenize(\"a|b||c\", \"|\", $parts); print ($n + \":\" + $parts[2]); "
-                     "tokenize \"x y  z\" $parts; print size($parts);",
+        {"tokenize",
+         "string $parts[]; int $n = tokenize(\"a|b||c\", \"|\", $parts); print ($n + \":\" + $parts[2]); "
+         "tokenize \"x y  z\" $parts; print size($parts);",
          "3:c3"},
         {"match, substitute, gmatch",
          "print (match(\"[0-9]+\", \"abc123def\") + substitute(\"o\", \"foo\", \"0\") + gmatch(\"pCube1\", \"pC*1\") + "
          "\"|\" + match(\"^a\", \"ba\") + \"|\" + match(\"\\\\.[a-z]+$\", \"x.y.mcf\"));",
          "123f0o1||.mcf"},
-        {"gmatch sets and single characters", "print (gmatch(\"frame12\", \"frame[0-9]?\") + \"\" + gmatch(\"ab\", \"a?c\"));",
-         "10"},
+        {"gmatch sets and single characters",
+         "print (gmatch(\"frame12\", \"frame[0-9]?\") + \"\" + gmatch(\"ab\", \"a?c\"));", "10"},
         {"strip, startsWith, endsWith",
-         "print (\"[\" + strip(\"  x y \\n\") + \"]\" + startsWith(\"meshCache\", \"mesh\") + endsWith(\"a.mcf\", \".mcf\") "
+         "print (\"[\" + strip(\"  x y \\n\") + \"]\" + startsWith(\"meshCache\", \"mesh\") + endsWith(\"a.mcf\", "
+         "\".mcf\") "
          "+ endsWith(\"a\", \"abc\"));",
          "[x y]110"},
         {"encodeString makes text safe to embed",
          "string $raw = \"it's \\\"odd\\\"; x\\\\y\\n\"; eval(\"print \\\"\" + encodeString($raw) + \"\\\";\");",
          "it's \"odd\"; x\\y\n"},
-        {"exists", "proc mine() {} print (exists(\"mine\") + \"\" + exists(\"print\") + exists(\"nothingHere\"));", "110"},
+        {"exists", "proc mine() {} print (exists(\"mine\") + \"\" + exists(\"print\") + exists(\"nothingHere\"));",
+         "110"},
         {"stringArrayRemoveDuplicates",
          "string $u[] = stringArrayRemoveDuplicates({\"a\", \"b\", \"a\"}); print (size($u) + $u[1]);", "2b"},
-        {"paths", "print (dirname(\"/a/b/c.mcf\") + \" \" + basename(\"/a/b/c.mcf\", \".mcf\") + \" \" + "
-                  "fromNativePath(\"C:\\\\x\\\\y\"));",
+        {"paths",
+         "print (dirname(\"/a/b/c.mcf\") + \" \" + basename(\"/a/b/c.mcf\", \".mcf\") + \" \" + "
+         "fromNativePath(\"C:\\\\x\\\\y\"));",
          "/a/b c C:/x/y"},
         {"math", "print (floor(2.7) + \" \" + abs(-3) + \" \" + max(2, 7) + \" \" + min(1.5, 2));", "2 3 7 1.5"},
     });

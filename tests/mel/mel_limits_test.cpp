@@ -6,7 +6,8 @@
 
 namespace {
 
-std::string repeated(const std::string& piece, size_t times) {
+std::string repeated(const std::string& piece, size_t times)
+{
     std::string text;
     text.reserve(piece.size() * times);
     for (size_t i = 0; i < times; ++i) {
@@ -17,7 +18,8 @@ std::string repeated(const std::string& piece, size_t times) {
 
 // Runs `text`, which must fail with an error containing `expected`; then the
 // same session must still run a plain statement.
-void expectStopped(const std::string& text, const std::string& expected) {
+void expectStopped(const std::string& text, const std::string& expected)
+{
     meltest::Session session;
     EXPECT_FALSE(session.run(text));
     ASSERT_FALSE(session.out.errors.empty());
@@ -28,7 +30,8 @@ void expectStopped(const std::string& text, const std::string& expected) {
     EXPECT_EQ(session.out.printed, "still here");
 }
 
-TEST(MelLimits, DeepNestingIsASyntaxError) {
+TEST(MelLimits, DeepNestingIsASyntaxError)
+{
     const size_t deep = 100000;
     struct Case {
         const char* what;
@@ -51,7 +54,8 @@ TEST(MelLimits, DeepNestingIsASyntaxError) {
     }
 }
 
-TEST(MelLimits, NestingWithinTheLimitsRuns) {
+TEST(MelLimits, NestingWithinTheLimitsRuns)
+{
     meltest::Session session;
     ASSERT_TRUE(session.run("print " + repeated("(", 100) + "7" + repeated(")", 100) + ";"));
     ASSERT_TRUE(session.run("print (0" + repeated(" + 1", 500) + ");"));
@@ -63,7 +67,8 @@ TEST(MelLimits, NestingWithinTheLimitsRuns) {
 
 // A chain is not nesting: however long, a flat operator chain or an
 // `else if` chain is one level for the parser and the evaluator.
-TEST(MelLimits, LongChainsAreNotNesting) {
+TEST(MelLimits, LongChainsAreNotNesting)
+{
     std::string arms;
     for (int i = 0; i < 3000; ++i) {
         arms += "else if ($x == " + std::to_string(i) + ") print \"arm " + std::to_string(i) + "\";\n";
@@ -80,11 +85,13 @@ TEST(MelLimits, LongChainsAreNotNesting) {
         {"logical", "print (0" + repeated(" || 0", 20000) + " || 1" + repeated(" && 1", 20000) + ");", "1"},
         {"chain of nested terms", "print (0" + repeated(" + (1 + (1 + 1))", 20000) + ");", "60000"},
         {"else if, last arm", "int $x = 2999;\nif ($x < 0) print \"none\";\n" + arms, "arm 2999"},
-        {"else if, final else", "int $x = 9999;\nif ($x < 0) print \"none\";\n" + arms +
-                                    "else print \"else\";", "else"},
-        {"else if in a proc", "proc string pick(int $x) { if ($x < 0) return \"none\";\n" +
-                                  std::string("else if ($x == 0) return \"zero\";\n") + repeated("else if ($x == 1) return \"one\";\n", 2000) +
-                                  "return \"many\"; }\nprint (pick(1) + pick(7));", "onemany"},
+        {"else if, final else", "int $x = 9999;\nif ($x < 0) print \"none\";\n" + arms + "else print \"else\";",
+         "else"},
+        {"else if in a proc",
+         "proc string pick(int $x) { if ($x < 0) return \"none\";\n" +
+             std::string("else if ($x == 0) return \"zero\";\n") +
+             repeated("else if ($x == 1) return \"one\";\n", 2000) + "return \"many\"; }\nprint (pick(1) + pick(7));",
+         "onemany"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,20 +106,23 @@ TEST(MelLimits, LongChainsAreNotNesting) {
     expectStopped("if (0) print 0; else if (1) " + repeated("{", 100000) + repeated("}", 100000), "Nesting too deep");
 }
 
-TEST(MelLimits, RunawayRecursionStops) {
+TEST(MelLimits, RunawayRecursionStops)
+{
     expectStopped("proc f() { f(); } f(); print \"after\";", "Stack overflow");
     expectStopped("proc int g(int $n) { return g($n + 1) + 1; } print g(0);", "Stack overflow");
     // Each level parses and runs a new text: a different path down the stack.
     expectStopped("proc h(int $n) { eval(\"h(\" + ($n + 1) + \")\"); } h(0);", "Stack overflow");
 }
 
-TEST(MelLimits, RunawayMemoryStops) {
+TEST(MelLimits, RunawayMemoryStops)
+{
     expectStopped("int $a[]; $a[2000000000] = 1;", "beyond the limit");
     expectStopped("string $s = \"x\"; while (1) $s = $s + $s;", "String longer than");
     expectStopped("int $n[-1];", "Invalid array size");
 }
 
-TEST(MelLimits, NoShellAndNoFilesButSource) {
+TEST(MelLimits, NoShellAndNoFilesButSource)
+{
     // The language has no way to start a program or open a file; it sees the
     // file system only through source, getFileList and sysFile -makeDir.
     for (const char* name : {"system", "exec", "popen", "fopen", "fwrite", "fprint", "python", "getenv", "putenv",

@@ -11,17 +11,20 @@ namespace {
 
 class MelSource : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir_ = testsupport::makeTempFolder("mel-");
         other_ = dir_ + "/other";
         std::filesystem::create_directories(other_);
         session_.interp.scriptPaths = {dir_, other_};
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
-    void script(const std::string& folder, const std::string& name, const std::string& text) {
+    void script(const std::string& folder, const std::string& name, const std::string& text)
+    {
         meltest::writeFile(folder + "/" + name, text);
     }
 
@@ -30,7 +33,8 @@ protected:
     meltest::Session session_;
 };
 
-TEST_F(MelSource, FindsScriptsOnTheSearchPath) {
+TEST_F(MelSource, FindsScriptsOnTheSearchPath)
+{
     script(other_, "menus.mel", "global proc hello() { print \"hello \"; }\nprint \"loaded \";");
     ASSERT_TRUE(session_.run("source menus; hello;"));
     ASSERT_TRUE(session_.run("source \"menus.mel\"; hello();"));
@@ -40,7 +44,8 @@ TEST_F(MelSource, FindsScriptsOnTheSearchPath) {
     EXPECT_TRUE(session_.out.errors.empty());
 }
 
-TEST_F(MelSource, AMissingFileMeansNothingRuns) {
+TEST_F(MelSource, AMissingFileMeansNothingRuns)
+{
     EXPECT_FALSE(session_.run("print \"before\";\nsource nothere.mel;\nprint \"after\";"));
     EXPECT_EQ(session_.out.printed, "");
     EXPECT_EQ(session_.out.errors,
@@ -50,7 +55,8 @@ TEST_F(MelSource, AMissingFileMeansNothingRuns) {
     EXPECT_EQ(session_.out.errors, std::vector<std::string>{"Cannot find file \"nothere\" for source statement."});
 }
 
-TEST_F(MelSource, ThePluginsMenuHooks) {
+TEST_F(MelSource, ThePluginsMenuHooks)
+{
     const std::string load = "source morlakMenus.mel;meshCacheMakeMenus;";
     EXPECT_FALSE(session_.run(load));
     EXPECT_EQ(session_.out.errors,
@@ -67,7 +73,8 @@ TEST_F(MelSource, ThePluginsMenuHooks) {
     EXPECT_TRUE(session_.out.errors.empty());
 }
 
-TEST_F(MelSource, ErrorsNameTheFileAndLine) {
+TEST_F(MelSource, ErrorsNameTheFileAndLine)
+{
     script(dir_, "broken.mel", "print \"a\";\nnoSuchThing;\n");
     script(dir_, "bad_syntax.mel", "print 1;\nprint (;\n");
     script(dir_, "fails_later.mel", "global proc failing() {\n  print \"in\";\n  error \"inside\";\n}\n");
@@ -87,7 +94,8 @@ TEST_F(MelSource, ErrorsNameTheFileAndLine) {
                                    }));
 }
 
-TEST_F(MelSource, LocalProcsStayInTheirFile) {
+TEST_F(MelSource, LocalProcsStayInTheirFile)
+{
     script(dir_, "lib.mel", "proc helper() { print \"h\"; }\nglobal proc api() { helper(); }\n");
     ASSERT_TRUE(session_.run("source lib; api();"));
     EXPECT_FALSE(session_.run("helper();"));
@@ -97,7 +105,8 @@ TEST_F(MelSource, LocalProcsStayInTheirFile) {
     EXPECT_FALSE(session_.interp.hasProc("helper"));
 }
 
-TEST_F(MelSource, AnUnknownProcIsLookedForInAScriptOfItsName) {
+TEST_F(MelSource, AnUnknownProcIsLookedForInAScriptOfItsName)
+{
     script(other_, "autoProc.mel", "global proc autoProc(int $n) { print ($n * 2); }\n");
     ASSERT_TRUE(session_.run("autoProc 21;"));
     EXPECT_EQ(session_.out.printed, "42");
@@ -107,14 +116,16 @@ TEST_F(MelSource, AnUnknownProcIsLookedForInAScriptOfItsName) {
     EXPECT_EQ(session_.out.errors, std::vector<std::string>{"line 1: Cannot find procedure \"notDefining\"."});
 }
 
-TEST_F(MelSource, AScriptSourcingItselfStops) {
+TEST_F(MelSource, AScriptSourcingItselfStops)
+{
     script(dir_, "loop.mel", "source loop;\n");
     EXPECT_FALSE(session_.run("source loop;"));
     ASSERT_FALSE(session_.out.errors.empty());
     EXPECT_NE(session_.out.errors.front().find("more than 64 deep"), std::string::npos) << session_.out.errors.front();
 }
 
-TEST_F(MelSource, WindowsLineEndsAndByteOrderMark) {
+TEST_F(MelSource, WindowsLineEndsAndByteOrderMark)
+{
     script(dir_, "windows.mel", "\xEF\xBB\xBFprint \"a\";\r\n// note\r\nprint\r\n  \"b\";\r\nnothing;\r\n");
     EXPECT_FALSE(session_.run("source windows;"));
     EXPECT_EQ(session_.out.printed, "ab");
@@ -122,7 +133,8 @@ TEST_F(MelSource, WindowsLineEndsAndByteOrderMark) {
               std::vector<std::string>{"file: " + dir_ + "/windows.mel line 5: Cannot find procedure \"nothing\"."});
 }
 
-TEST_F(MelSource, ANameKnownOnlyAtRunTime) {
+TEST_F(MelSource, ANameKnownOnlyAtRunTime)
+{
     script(dir_, "late.mel", "print \"late\";\n");
     ASSERT_TRUE(session_.run("print \"first \"; string $name = \"late\"; source $name;"));
     EXPECT_EQ(session_.out.printed, "first late");

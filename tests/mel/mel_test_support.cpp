@@ -2,14 +2,16 @@
 
 namespace meltest {
 
-void RecordingOutput::clear() {
+void RecordingOutput::clear()
+{
     printed.clear();
     infos.clear();
     warnings.clear();
     errors.clear();
 }
 
-bool Session::run(const std::string& text, std::string* result) {
+bool Session::run(const std::string& text, std::string* result)
+{
     mel::Value value;
     bool ok = interp.run(text, &value);
     if (result != nullptr) {

@@ -6,7 +6,8 @@
 
 namespace {
 
-std::vector<std::string> summary(const mel::Interpreter& interp) {
+std::vector<std::string> summary(const mel::Interpreter& interp)
+{
     std::vector<std::string> lines;
     for (const mel::UiEntry& entry : interp.ui()) {
         std::string line = entry.kind + " " + entry.name + " in '" + entry.parent + "' '" + entry.label + "'";
@@ -18,7 +19,8 @@ std::vector<std::string> summary(const mel::Interpreter& interp) {
     return lines;
 }
 
-TEST(MelUi, BatchModeHasNoWindowForMenus) {
+TEST(MelUi, BatchModeHasNoWindowForMenus)
+{
     meltest::Session session;
     EXPECT_FALSE(session.run("global string $gMainWindow;\nmenu -parent $gMainWindow -label \"Cache\" cacheMenu;"));
     EXPECT_EQ(session.out.errors,
@@ -30,20 +32,22 @@ TEST(MelUi, BatchModeHasNoWindowForMenus) {
     EXPECT_EQ(result, "0");
 }
 
-TEST(MelUi, MenusItemsAndSubmenus) {
+TEST(MelUi, MenusItemsAndSubmenus)
+{
     meltest::Session session;
     session.interp.batch = false;
     std::string result;
-    ASSERT_TRUE(session.run("global string $gMainWindow;\n"
-                            "string $m = `menu -parent $gMainWindow -tearOff true -label \"Mesh Cache\" meshCacheMenu`;\n"
-                            "menuItem -label \"Cache Frame\" -command \"morlak\" -annotation \"now\";\n"
-                            "menuItem -divider true;\n"
-                            "menuItem -label \"More\" -subMenu true moreItems;\n"
-                            "  menuItem -label \"Inner\" -command \"print 1\" inner;\n"
-                            "setParent -menu ..;\n"
-                            "menuItem -label \"Last\" -command \"print \\\"x\\\"\" last;\n"
-                            "$m",
-                            &result));
+    ASSERT_TRUE(
+        session.run("global string $gMainWindow;\n"
+                    "string $m = `menu -parent $gMainWindow -tearOff true -label \"Mesh Cache\" meshCacheMenu`;\n"
+                    "menuItem -label \"Cache Frame\" -command \"morlak\" -annotation \"now\";\n"
+                    "menuItem -divider true;\n"
+                    "menuItem -label \"More\" -subMenu true moreItems;\n"
+                    "  menuItem -label \"Inner\" -command \"print 1\" inner;\n"
+                    "setParent -menu ..;\n"
+                    "menuItem -label \"Last\" -command \"print \\\"x\\\"\" last;\n"
+                    "$m",
+                    &result));
     EXPECT_EQ(result, "MayaWindow|meshCacheMenu");
     EXPECT_EQ(summary(session.interp), (std::vector<std::string>{
                                            "window MayaWindow in '' 'Maya'",
@@ -87,7 +91,8 @@ TEST(MelUi, MenusItemsAndSubmenus) {
     EXPECT_FALSE(session.interp.uiExists("inner"));
 }
 
-TEST(MelUi, NamesStayUnique) {
+TEST(MelUi, NamesStayUnique)
+{
     meltest::Session session;
     session.interp.batch = false;
     std::string first;
@@ -102,12 +107,14 @@ TEST(MelUi, NamesStayUnique) {
     EXPECT_EQ(session.interp.ui().size(), 1u);
 }
 
-TEST(MelUi, MistakesAreErrors) {
+TEST(MelUi, MistakesAreErrors)
+{
     struct Case {
         const char* text;
         const char* error;
     } cases[] = {
-        {"menuItem -label x;", "line 1: menuItem: no menu to put the item in; create a menu or use setParent -menu first."},
+        {"menuItem -label x;",
+         "line 1: menuItem: no menu to put the item in; create a menu or use setParent -menu first."},
         {"menuItem -parent nowhere -label x;", "line 1: menuItem: Object's parent \"nowhere\" was not found."},
         {"deleteUI -menu nothing;", "line 1: deleteUI: Object 'nothing' not found."},
         {"deleteUI MayaWindow;", "line 1: deleteUI: the main window cannot be deleted."},
@@ -126,36 +133,50 @@ TEST(MelUi, MistakesAreErrors) {
     }
 }
 
-TEST(MelUi, DialogsAnswerFromTheQueue) {
+TEST(MelUi, DialogsAnswerFromTheQueue)
+{
     struct Case {
         const char* what;
         std::vector<std::string> answers;
         const char* script;
         const char* printed;
     } cases[] = {
-        {"prompt with a typed text", {"24"},
+        {"prompt with a typed text",
+         {"24"},
          "string $b = `promptDialog -title \"End\" -text \"10\" -button OK -button Cancel -defaultButton OK "
          "-cancelButton Cancel`; print ($b + \":\" + `promptDialog -q -text`);",
          "OK:24"},
-        {"prompt cancelled", {"!cancel"},
-         "print (`promptDialog -m \"?\" -b OK -b Cancel -db OK -cb Cancel` + \":\" + `promptDialog -q -tx`);", "Cancel:"},
-        {"prompt with an empty queue is cancelled", {},
-         "print `promptDialog -m \"?\" -dismissString gone`;", "gone"},
-        {"prompt accepting its default text", {"!ok"},
-         "promptDialog -text \"1\" -b Go; print `promptDialog -q -text`;", "1"},
-        {"prompt answers are taken in order", {"a", "b"},
-         "promptDialog; string $x = `promptDialog -q -text`; promptDialog; print ($x + `promptDialog -q -text`);", "ab"},
-        {"confirm presses the answered button", {"No"},
-         "print `confirmDialog -title \"Sure?\" -button Yes -button No -defaultButton Yes`;", "No"},
-        {"confirm default and cancel", {"!ok", "!cancel"},
-         "print `confirmDialog -b Yes -b No -db Yes -cb No`; print `confirmDialog -b Yes -b No`;", "Yesdismiss"},
+        {"prompt cancelled",
+         {"!cancel"},
+         "print (`promptDialog -m \"?\" -b OK -b Cancel -db OK -cb Cancel` + \":\" + `promptDialog -q -tx`);",
+         "Cancel:"},
+        {"prompt with an empty queue is cancelled", {}, "print `promptDialog -m \"?\" -dismissString gone`;", "gone"},
+        {"prompt accepting its default text",
+         {"!ok"},
+         "promptDialog -text \"1\" -b Go; print `promptDialog -q -text`;",
+         "1"},
+        {"prompt answers are taken in order",
+         {"a", "b"},
+         "promptDialog; string $x = `promptDialog -q -text`; promptDialog; print ($x + `promptDialog -q -text`);",
+         "ab"},
+        {"confirm presses the answered button",
+         {"No"},
+         "print `confirmDialog -title \"Sure?\" -button Yes -button No -defaultButton Yes`;",
+         "No"},
+        {"confirm default and cancel",
+         {"!ok", "!cancel"},
+         "print `confirmDialog -b Yes -b No -db Yes -cb No`; print `confirmDialog -b Yes -b No`;",
+         "Yesdismiss"},
         {"confirm without buttons", {"Confirm"}, "print `confirmDialog -m hi`;", "Confirm"},
-        {"file dialog returns the path as given", {"/tmp/it's \"odd\"; x/ball.1.mcf"},
+        {"file dialog returns the path as given",
+         {"/tmp/it's \"odd\"; x/ball.1.mcf"},
          "string $f[] = `fileDialog2 -fileMode 1 -fileFilter \"Mesh cache (*.mcf)\" -caption \"Pick\"`; "
          "print (size($f) + \"|\" + $f[0]);",
          "1|/tmp/it's \"odd\"; x/ball.1.mcf"},
         {"file dialog cancelled gives no path", {"!cancel"}, "print size(`fileDialog2 -fm 1`);", "0"},
-        {"file dialog choosing several files", {"a.obj\nb.obj"}, "string $f[] = `fileDialog2 -fm 4`; print $f;",
+        {"file dialog choosing several files",
+         {"a.obj\nb.obj"},
+         "string $f[] = `fileDialog2 -fm 4`; print $f;",
          "a.obj\nb.obj\n"},
     };
     for (const Case& c : cases) {
@@ -169,13 +190,15 @@ TEST(MelUi, DialogsAnswerFromTheQueue) {
     }
 }
 
-TEST(MelUi, DialogAnswersThatCannotBeGiven) {
+TEST(MelUi, DialogAnswersThatCannotBeGiven)
+{
     struct Case {
         const char* answer;
         const char* script;
         const char* error;
     } cases[] = {
-        {"Maybe", "confirmDialog -b Yes -b No;", "line 1: confirmDialog: the answer \"Maybe\" is not one of its buttons (Yes, No)."},
+        {"Maybe", "confirmDialog -b Yes -b No;",
+         "line 1: confirmDialog: the answer \"Maybe\" is not one of its buttons (Yes, No)."},
         {"a\nb", "fileDialog2 -fm 1;", "line 1: fileDialog2: only file mode 4 chooses several files."},
         {"!ok", "fileDialog2 -fm 1;", "line 1: fileDialog2: the answer must name a path."},
     };
@@ -188,7 +211,8 @@ TEST(MelUi, DialogAnswersThatCannotBeGiven) {
     }
 }
 
-TEST(MelUi, DialogsAreRecorded) {
+TEST(MelUi, DialogsAreRecorded)
+{
     meltest::Session session;
     session.interp.dialogAnswers = {"5"};
     ASSERT_TRUE(session.run("promptDialog -title \"Step\" -message \"Every n frames\" -button OK -button Cancel;"));
@@ -202,7 +226,8 @@ TEST(MelUi, DialogsAreRecorded) {
     EXPECT_EQ(shown.flags.at("result"), "OK");
 }
 
-TEST(MelUi, ProgressWindowCancelledFromTheQueue) {
+TEST(MelUi, ProgressWindowCancelledFromTheQueue)
+{
     const char* loop =
         "progressWindow -title \"Caching\" -progress 0 -maxValue 10 -isInterruptable true -status \"start\";\n"
         "int $done = 0;\n"

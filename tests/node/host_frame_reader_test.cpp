@@ -222,12 +222,17 @@ TEST_F(HostFrameReaderTest, EveryWriterWritesTheLibrarysBytes)
 {
     meshcache::CacheFrame frame = stripFrame(4, 3);
     HostMeshArrays mesh;
-    for (std::int32_t count : frame.polygonCounts) mesh.polygonCounts.append(count);
-    for (std::int32_t id : frame.polygonConnects) mesh.polygonConnects.append(id);
-    for (std::int32_t id : frame.uvIds) mesh.uvIds.append(id);
+    for (std::int32_t count : frame.polygonCounts)
+        mesh.polygonCounts.append(count);
+    for (std::int32_t id : frame.polygonConnects)
+        mesh.polygonConnects.append(id);
+    for (std::int32_t id : frame.uvIds)
+        mesh.uvIds.append(id);
     mesh.points = toHostPoints(frame.points);
-    for (float u : frame.uValues) mesh.uValues.append(u);
-    for (float v : frame.vValues) mesh.vValues.append(v);
+    for (float u : frame.uValues)
+        mesh.uValues.append(u);
+    for (float v : frame.vValues)
+        mesh.vValues.append(v);
     mesh.uValues.append(99.0f);  // one U more than there are Vs
     writeFrame(path("expected.mcf"), frame);
     writeNurbsFrame(path("expected-cvs.mcf"), frame.points);

@@ -118,8 +118,8 @@ TEST_F(MeshCacheNodeTest, SteppedFrameReadsTwoStoredFramesAndBlendsByTheFramesPl
     const MeshSnapshot mesh = shapeMesh();
     ASSERT_TRUE(mesh.valid);
     // 20 % of the way from frame 6's points to frame 11's, worked out by hand.
-    expectPointsNear(pointsOf(mesh.points), {MPoint(7, 70, -7), MPoint(8, 70, -7), MPoint(9, 70, -7),
-                                             MPoint(7, 71, -7), MPoint(8, 71, -7), MPoint(9, 71, -7)});
+    expectPointsNear(pointsOf(mesh.points), {MPoint(7, 70, -7), MPoint(8, 70, -7), MPoint(9, 70, -7), MPoint(7, 71, -7),
+                                             MPoint(8, 71, -7), MPoint(9, 71, -7)});
     EXPECT_EQ(mesh.polygons, stripPolygons());
     EXPECT_EQ(mesh.uvCount, 0) << "the output carries no UVs";
     expectPointsEqual(pointsOf(MeshCacheNodeInspector::nextPoints(cacheNode())), stripPointsOf(11));
@@ -170,7 +170,11 @@ TEST_F(MeshCacheNodeTest, WeightComesFromTheUnclampedFrame)
 // already shows stored frame 2; then frame 7 with frameStep 5 (6 and 11).
 TEST_F(MeshCacheNodeTest, FailureTable)
 {
-    enum class Shown { FrameTwo, FrameSix, Blended };
+    enum class Shown {
+        FrameTwo,
+        FrameSix,
+        Blended
+    };
     struct Row {
         const char* situation;
         bool sixPresent;
@@ -182,13 +186,22 @@ TEST_F(MeshCacheNodeTest, FailureTable)
     };
     const std::vector<Row> rows = {
         {"first sample's file missing", false, false, true, MStatus::kFailure, {"open 6"}, Shown::FrameTwo},
-        {"both missing: the second is never looked for", false, false, false, MStatus::kFailure, {"open 6"},
+        {"both missing: the second is never looked for",
+         false,
+         false,
+         false,
+         MStatus::kFailure,
+         {"open 6"},
          Shown::FrameTwo},
         {"second sample's file missing", true, false, false, MStatus::kSuccess, {"open 11"}, Shown::FrameSix},
-        {"mesh refused: names the second file", true, true, true, MStatus::kFailure, {"create 11"},
+        {"mesh refused: names the second file", true, true, true, MStatus::kFailure, {"create 11"}, Shown::FrameTwo},
+        {"mesh refused, second missing: still names it",
+         true,
+         true,
+         false,
+         MStatus::kFailure,
+         {"open 11", "create 11"},
          Shown::FrameTwo},
-        {"mesh refused, second missing: still names it", true, true, false, MStatus::kFailure,
-         {"open 11", "create 11"}, Shown::FrameTwo},
         {"all well", true, false, true, MStatus::kSuccess, {}, Shown::Blended},
     };
     for (const Row& row : rows) {
@@ -225,16 +238,16 @@ TEST_F(MeshCacheNodeTest, FailureTable)
         EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(cacheNode()));
 
         switch (row.shown) {
-        case Shown::FrameTwo:
-            expectPointsEqual(pointsOf(outMeshPoints()), stripPointsOf(2));
-            expectPointsEqual(shownPoints(), stripPointsOf(2));
-            break;
-        case Shown::FrameSix:
-            expectPointsEqual(shownPoints(), stripPointsOf(6));
-            break;
-        case Shown::Blended:
-            expectPointsNear(shownPoints(), stripPointsOf(7));
-            break;
+            case Shown::FrameTwo:
+                expectPointsEqual(pointsOf(outMeshPoints()), stripPointsOf(2));
+                expectPointsEqual(shownPoints(), stripPointsOf(2));
+                break;
+            case Shown::FrameSix:
+                expectPointsEqual(shownPoints(), stripPointsOf(6));
+                break;
+            case Shown::Blended:
+                expectPointsNear(shownPoints(), stripPointsOf(7));
+                break;
         }
     }
 }
@@ -311,7 +324,8 @@ TEST_F(MeshCacheNodeTest, UnreadableSecondFileLeavesTheFirstSampleUnblended)
     } broken[] = {
         {"ends inside the header", {1, 2, 3}},
         {"negative point count", headerBytes(2, -6, 8, 0)},
-        {"ends inside the points", [] {
+        {"ends inside the points",
+         [] {
              std::vector<unsigned char> bytes = headerBytes(0, 6, 0, 0);
              bytes.resize(16 + 24 * 5, 0);
              return bytes;
@@ -427,9 +441,8 @@ TEST_F(MeshCacheNodeTest, FramesAreClampedToTheRange)
         int frame, minFrame, maxFrame;
         int shown;
     } rows[] = {
-        {0, 1, 24, 1},   {-3, 1, 24, 1},  {30, 1, 24, 24},  {12, 1, 24, 12},
-        {3, 5, 10, 5},   {11, 5, 10, 10},
-        {7, 10, 5, 5},  // maxFrame below minFrame: maxFrame wins
+        {0, 1, 24, 1}, {-3, 1, 24, 1},  {30, 1, 24, 24}, {12, 1, 24, 12},
+        {3, 5, 10, 5}, {11, 5, 10, 10}, {7, 10, 5, 5},  // maxFrame below minFrame: maxFrame wins
     };
     createPlayback(prefix(), 1, 24, 1);
     for (const auto& row : rows) {

@@ -79,14 +79,26 @@ TEST_F(PlaybackAgreement, BrokenSequencesGiveTheSameMeshInBoth)
          },
          true, true},
         {"second with a negative count", [&] { writeFile(second, headerBytes(2, -6, 8, 0)); }, true, true},
-        {"second is a folder", [&] { std::filesystem::remove(second); std::filesystem::create_directory(second); },
+        {"second is a folder",
+         [&] {
+             std::filesystem::remove(second);
+             std::filesystem::create_directory(second);
+         },
          true, true},
-        {"second is a FIFO", [&] { std::filesystem::remove(second); ASSERT_EQ(mkfifo(second.c_str(), 0600), 0); },
+        {"second is a FIFO",
+         [&] {
+             std::filesystem::remove(second);
+             ASSERT_EQ(mkfifo(second.c_str(), 0600), 0);
+         },
          true, true},
         {"second holds fewer points", [&] { writeFrame(second, stripFrame(11, 1)); }, true, false},
         {"first truncated", [&] { writeTruncated(first, stripFrame(6), 1); }, false, false},
         {"first missing", [&] { std::filesystem::remove(first); }, false, false},
-        {"first is a FIFO", [&] { std::filesystem::remove(first); ASSERT_EQ(mkfifo(first.c_str(), 0600), 0); },
+        {"first is a FIFO",
+         [&] {
+             std::filesystem::remove(first);
+             ASSERT_EQ(mkfifo(first.c_str(), 0600), 0);
+         },
          false, false},
     };
     createPlayback(prefix(), 1, 24, 5);
@@ -109,8 +121,8 @@ TEST_F(PlaybackAgreement, BrokenSequencesGiveTheSameMeshInBoth)
 
         EXPECT_EQ(nodeStatus == MStatus::kSuccess, c.meshMade);
         EXPECT_EQ(tool.exitCode, c.meshMade ? 0 : 1) << tool.err;
-        const bool toolReportsSecond = tool.err.find(second + ": ") != std::string::npos &&
-                                       tool.err.find("stands unblended") != std::string::npos;
+        const bool toolReportsSecond =
+            tool.err.find(second + ": ") != std::string::npos && tool.err.find("stands unblended") != std::string::npos;
         EXPECT_EQ(toolReportsSecond, c.secondReported) << tool.err;
         if (!c.meshMade) {
             EXPECT_EQ(nodeErrors, std::vector<std::string>{"Failed to open file " + first});

@@ -13,9 +13,8 @@ namespace {
 using Ids = std::vector<std::int32_t>;
 
 // Four points and four texture coordinates: lines 1 to 8 of every case.
-const std::string kPrelude =
-    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
-    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+const std::string kPrelude = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                             "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
 
 struct FaceCase {
     const char* name;
@@ -27,7 +26,8 @@ struct FaceCase {
 
 class FaceLines : public ::testing::TestWithParam<FaceCase> {};
 
-TEST_P(FaceLines, GiveTheirCountsAndIds) {
+TEST_P(FaceLines, GiveTheirCountsAndIds)
+{
     const FaceCase& c = GetParam();
     const objtest::Read read = objtest::readText(kPrelude + c.faces);
     ASSERT_TRUE(read.result.ok()) << "line " << read.result.line << ": " << read.result.reason;
@@ -60,18 +60,19 @@ const FaceCase kFaceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Obj, FaceLines, ::testing::ValuesIn(kFaceCases), objtest::CaseName());
 
-TEST(FaceIndices, RelativeOnesCountTheLinesBeforeTheirFace) {
-    const objtest::Read read = objtest::readText(
-        "v 0 0 0\nv 1 0 0\nvt 0 0\n"
-        "f -1/-1 -2/-1 1/1\n"
-        "v 1 1 0\nvt 1 1\n"
-        "f -1/-1 -3/-2 2/2\n");
+TEST(FaceIndices, RelativeOnesCountTheLinesBeforeTheirFace)
+{
+    const objtest::Read read = objtest::readText("v 0 0 0\nv 1 0 0\nvt 0 0\n"
+                                                 "f -1/-1 -2/-1 1/1\n"
+                                                 "v 1 1 0\nvt 1 1\n"
+                                                 "f -1/-1 -3/-2 2/2\n");
     ASSERT_TRUE(read.result.ok()) << read.result.reason;
     EXPECT_EQ(read.frame.polygonConnects, (Ids{1, 0, 0, 2, 0, 1}));
     EXPECT_EQ(read.frame.uvIds, (Ids{0, 0, 0, 1, 0, 1}));
 }
 
-TEST(FaceIndices, PositiveOnesMayNameLaterLines) {
+TEST(FaceIndices, PositiveOnesMayNameLaterLines)
+{
     const objtest::Read read = objtest::readText("f 1/2 2/1 3/2\nv 0 0 0\nv 1 0 0\nvt 0 0\nv 1 1 0\nvt 1 1\n");
     ASSERT_TRUE(read.result.ok()) << read.result.reason;
     EXPECT_EQ(read.frame.polygonConnects, (Ids{0, 1, 2}));
@@ -88,7 +89,8 @@ struct ErrorCase {
 
 class BadFaces : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(BadFaces, AreRefusedWithLineAndReason) {
+TEST_P(BadFaces, AreRefusedWithLineAndReason)
+{
     const ErrorCase& c = GetParam();
     const objtest::Read read = objtest::readText(kPrelude + c.faces);
     EXPECT_FALSE(read.result.ok());
@@ -108,9 +110,11 @@ const ErrorCase kErrorCases[] = {
     {"NegativeZero", "f 1 -0 2\n", 9, E::BadIndex, "vertex index -0"},
     {"VertexBeyondFile", "f 1 2 12\n", 9, E::BadIndex, "vertex index 12 names no v line (the file has 4)"},
     {"UvBeyondFile", "f 1/1 2/9 3/1\n", 9, E::BadIndex, "UV index 9 names no vt line (the file has 4)"},
-    {"LargestIndexBeyondFile", "f 1 2 2147483647\n", 9, E::BadIndex, "vertex index 2147483647 names no v line (the file has 4)"},
+    {"LargestIndexBeyondFile", "f 1 2 2147483647\n", 9, E::BadIndex,
+     "vertex index 2147483647 names no v line (the file has 4)"},
     {"RelativeBeforeStart", "f -5 1 2\n", 9, E::BadIndex, "vertex index -5 names no v line (only 4 before this face)"},
-    {"RelativeUvBeforeStart", "f 1/-5 1/1 2/1\n", 9, E::BadIndex, "UV index -5 names no vt line (only 4 before this face)"},
+    {"RelativeUvBeforeStart", "f 1/-5 1/1 2/1\n", 9, E::BadIndex,
+     "UV index -5 names no vt line (only 4 before this face)"},
     {"IndexOverflow", "f 1 99999999999 2\n", 9, E::BadIndex, "vertex index 99999999999 is out of range"},
     {"IndexJustAboveInt32", "f 1 2147483648 2\n", 9, E::BadIndex, "vertex index 2147483648 is out of range"},
     {"NegativeOverflow", "f 1/-99999999999 2 3\n", 9, E::BadIndex, "UV index -99999999999 is out of range"},
@@ -129,13 +133,15 @@ const ErrorCase kErrorCases[] = {
     {"LaterLine", "f 1 2 3\n# fine so far\nf 1 2 0\n", 11, E::BadIndex, "vertex index 0"},
     {"FirstForwardReferenceThatStaysUnbacked", "f 5 1 2\nf 9 1 2\nf 6 1 2\nv 0 0 0\n", 10, E::BadIndex,
      "vertex index 9 names no v line (the file has 5)"},
-    {"UvForwardReferenceOnEarlierLine", "f 1/6 2 3\nf 1 2 7\n", 9, E::BadIndex, "UV index 6 names no vt line (the file has 4)"},
+    {"UvForwardReferenceOnEarlierLine", "f 1/6 2 3\nf 1 2 7\n", 9, E::BadIndex,
+     "UV index 6 names no vt line (the file has 4)"},
     {"ErrorStopsReadingBeforeForwardCheck", "f 7 1 2\nf 0 1 2\n", 10, E::BadIndex, "vertex index 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obj, BadFaces, ::testing::ValuesIn(kErrorCases), objtest::CaseName());
 
-TEST(BadFaces, QuoteALongCornerByItsStart) {
+TEST(BadFaces, QuoteALongCornerByItsStart)
+{
     const std::string corner = "1/" + std::string(1000, '2') + "x";
     const objtest::Read read = objtest::readText("v 0 0 0\nf " + corner + " 1 1\n");
     ASSERT_FALSE(read.result.ok());

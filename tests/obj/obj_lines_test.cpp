@@ -23,7 +23,8 @@ struct LineCase {
 
 class PointAndUvLines : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(PointAndUvLines, ReadTheirNumbers) {
+TEST_P(PointAndUvLines, ReadTheirNumbers)
+{
     const LineCase& c = GetParam();
     const objtest::Read read = objtest::readText(c.text);
     ASSERT_TRUE(read.result.ok()) << read.result.reason;
@@ -60,7 +61,8 @@ const LineCase kLineCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Obj, PointAndUvLines, ::testing::ValuesIn(kLineCases), objtest::CaseName());
 
-TEST(ObjFrame, EmptyTextGivesAnEmptyFrame) {
+TEST(ObjFrame, EmptyTextGivesAnEmptyFrame)
+{
     for (const std::string text : {"", "\n", "# nothing here\n\n"}) {
         objtest::Read read;
         read.frame.points.resize(3);  // a reused frame is emptied first
@@ -72,14 +74,16 @@ TEST(ObjFrame, EmptyTextGivesAnEmptyFrame) {
     }
 }
 
-TEST(ObjFrame, TextureCoordinatesCarryFloatPrecision) {
+TEST(ObjFrame, TextureCoordinatesCarryFloatPrecision)
+{
     const objtest::Read read = objtest::readText("vt 0.1 0.7\n");
     ASSERT_EQ(read.frame.uValues.size(), 1u);
     EXPECT_EQ(static_cast<double>(read.frame.uValues[0]), 0.10000000149011612);
     EXPECT_EQ(static_cast<double>(read.frame.vValues[0]), static_cast<double>(0.7f));
 }
 
-TEST(LongLines, AFaceOfManyCornersIsReadWhole) {
+TEST(LongLines, AFaceOfManyCornersIsReadWhole)
+{
     std::string face = "f";
     std::vector<std::int32_t> expected;
     while (face.size() < 100000) {
@@ -95,7 +99,8 @@ TEST(LongLines, AFaceOfManyCornersIsReadWhole) {
     EXPECT_EQ(read.frame.uvIds, expected);
 }
 
-TEST(LongLines, ALongCommentIsSkippedWhole) {
+TEST(LongLines, ALongCommentIsSkippedWhole)
+{
     // Cut into pieces, the rest of this comment would begin with "f ".
     std::string comment = "#";
     while (comment.size() < 200000) {
@@ -107,7 +112,8 @@ TEST(LongLines, ALongCommentIsSkippedWhole) {
     EXPECT_EQ(read.frame.polygonCounts, (std::vector<std::int32_t>{3}));
 }
 
-TEST(LongLines, ALongNumberIsReadWhole) {
+TEST(LongLines, ALongNumberIsReadWhole)
+{
     // 0.000...0001 with 600 zeros, then a point: nothing of it is cut off.
     const std::string tiny = "0." + std::string(600, '0') + "1e601";
     const objtest::Read read = objtest::readText("v " + tiny + " " + std::string(400, '1') + "e-399 -" + tiny + "\n");

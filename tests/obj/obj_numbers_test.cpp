@@ -17,14 +17,16 @@
 namespace {
 
 // A v statement: "v" then a blank, the end, or what may start a number.
-bool isVertexLine(const std::string& line) {
+bool isVertexLine(const std::string& line)
+{
     return line.size() >= 1 && line[0] == 'v' &&
            (line.size() == 1 || std::strchr(" \t\v\f0123456789+-.", line[1]) != nullptr);
 }
 
 // The v rule done the slow, obvious way: three strtod calls (each skips
 // white space first, as the format's blanks and %lg do).
-bool referencePoint(const std::string& line, double (&xyz)[3]) {
+bool referencePoint(const std::string& line, double (&xyz)[3])
+{
     if (!isVertexLine(line)) {
         return false;
     }
@@ -40,7 +42,8 @@ bool referencePoint(const std::string& line, double (&xyz)[3]) {
     return true;
 }
 
-void expectLikeStrtod(const std::string& line) {
+void expectLikeStrtod(const std::string& line)
+{
     double expected[3] = {0, 0, 0};
     const bool isPoint = referencePoint(line, expected);
     const objtest::Read read = objtest::readText(line + "\n");
@@ -89,7 +92,8 @@ const Literal kTrickyLiterals[] = {
     {"0x1.fffffffffffff8p1023", INFINITY},
 };
 
-TEST(ObjNumbers, TrickyLiteralsComeOutAsStrtodGivesThem) {
+TEST(ObjNumbers, TrickyLiteralsComeOutAsStrtodGivesThem)
+{
     for (const Literal& literal : kTrickyLiterals) {
         const std::string text = literal.text;
         SCOPED_TRACE(text);
@@ -109,7 +113,8 @@ TEST(ObjNumbers, TrickyLiteralsComeOutAsStrtodGivesThem) {
     }
 }
 
-TEST(ObjNumbers, ANumberEndsWhereStrtodStops) {
+TEST(ObjNumbers, ANumberEndsWhereStrtodStops)
+{
     // strtod reads "1" of "1e" and "0" of "0x": the rest starts no number,
     // so these lines hold fewer than three numbers and are refused.
     for (const char* line : {"v 1e 2 3", "v 1e+ 2 3", "v 0x 2 3", "v 1 2 .", "v 1 2 -", "v 1 2 +-3", "v 1 2 infinit"}) {
@@ -125,7 +130,8 @@ TEST(ObjNumbers, ANumberEndsWhereStrtodStops) {
 // must agree with strtod on every value and on which lines are points. The
 // lines are read one by one, and the points also as one text, so that most
 // are followed by more text, as in a file.
-TEST(ObjNumbers, RandomNumberishLinesAgreeWithStrtod) {
+TEST(ObjNumbers, RandomNumberishLinesAgreeWithStrtod)
+{
     std::mt19937 random(20240607u);
     const std::string alphabet = "0123456789012345678901234567890123456789..eE+-xXpPaAfFinINtyY()";
     const std::string spaces = " \t\v\f";

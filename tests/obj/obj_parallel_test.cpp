@@ -15,7 +15,8 @@ namespace {
 // crosses what a piece knows: relative indices reaching far back, indices
 // naming lines further on, continued lines, comments ending in '\',
 // CRLF and objects.
-std::string largeObj(int rounds = 24000) {
+std::string largeObj(int rounds = 24000)
+{
     std::string text = "\xEF\xBB\xBF# large\r\nmtllib a.mtl\n";
     int points = 0;
     int uvs = 0;
@@ -51,7 +52,8 @@ struct Reads {
 };
 
 objreader::ObjResult readFile(const std::string& path, meshcache::CacheFrame& frame,
-                              const objreader::ObjReadOptions& options) {
+                              const objreader::ObjReadOptions& options)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         ADD_FAILURE() << "cannot open " << path;
@@ -63,7 +65,8 @@ objreader::ObjResult readFile(const std::string& path, meshcache::CacheFrame& fr
 }
 
 // On one thread and on eight, from memory and from a file: all four agree.
-Reads readBothWays(const std::string& text) {
+Reads readBothWays(const std::string& text)
+{
     Reads reads;
     objreader::ObjReadOptions one;
     one.objects = &reads.oneObjects;
@@ -92,7 +95,8 @@ Reads readBothWays(const std::string& text) {
     return reads;
 }
 
-TEST(ObjParallel, ALargeFileReadsAsOnOneThread) {
+TEST(ObjParallel, ALargeFileReadsAsOnOneThread)
+{
     const std::string text = largeObj();
     ASSERT_GT(text.size(), 9u << 20);
     const Reads reads = readBothWays(text);
@@ -114,7 +118,8 @@ TEST(ObjParallel, ALargeFileReadsAsOnOneThread) {
     EXPECT_TRUE(objtest::sameFrame(frame, reads.one.frame));
 }
 
-TEST(ObjParallel, TheFirstErrorIsTheOneOfOneThread) {
+TEST(ObjParallel, TheFirstErrorIsTheOneOfOneThread)
+{
     const std::string text = largeObj();
     const struct {
         const char* name;

@@ -41,7 +41,8 @@ struct RuleCase {
 };
 
 RuleCase gives(const char* name, std::string text, std::vector<Point> points, std::vector<float> u = {},
-               std::vector<float> v = {}, Ids counts = {}, Ids vertexIds = {}) {
+               std::vector<float> v = {}, Ids counts = {}, Ids vertexIds = {})
+{
     RuleCase c;
     c.name = name;
     c.text = std::move(text);
@@ -53,7 +54,8 @@ RuleCase gives(const char* name, std::string text, std::vector<Point> points, st
     return c;
 }
 
-RuleCase refused(const char* name, std::string text, std::size_t line, E error, std::string reason) {
+RuleCase refused(const char* name, std::string text, std::size_t line, E error, std::string reason)
+{
     RuleCase c;
     c.name = name;
     c.text = std::move(text);
@@ -73,16 +75,15 @@ const RuleCase kRuleCases[] = {
     refused("VAlone", "v\n", 1, E::BadVertex, kNoThree),
     refused("VtAlone", "v 1 2 3\nvt\n", 2, E::BadVertex, "vt line gives no number"),
     refused("VtWord", "vt u v\n", 1, E::BadVertex, "vt line gives no number"),
-    gives("ExtraNumbersDropped", "v 1 2 3 4\nv 1 2 3 0.5 0.25 1\nvt 0.5 0.25 0.75\n", {{1, 2, 3}, {1, 2, 3}},
-          {0.5f}, {0.25f}),
+    gives("ExtraNumbersDropped", "v 1 2 3 4\nv 1 2 3 0.5 0.25 1\nvt 0.5 0.25 0.75\n", {{1, 2, 3}, {1, 2, 3}}, {0.5f},
+          {0.25f}),
     // One texture coordinate number is (u, 0).
     gives("VtOneNumber", "vt 0.5\nvt 0.25 \n", {}, {0.5f, 0.25f}, {0.0f, 0.0f}),
     // The non-finite spellings of a Windows C library keep later indices.
     gives("MsvcNonFinite",
           "v 1.#IND -1.#IND 1.#IND\nv 1.#INF -1.#INF 1.#INF00\nv -1.#QNAN 1.#SNAN -1.#INF00e+000\nv 1 2 3\n"
           "vt 1.#INF 1.#IND00\nf 1 2 4\n",
-          {{kNaN, kNaN, kNaN}, {kInf, -kInf, kInf}, {kNaN, kNaN, -kInf}, {1, 2, 3}}, {INFINITY}, {NAN}, {3},
-          {0, 1, 3}),
+          {{kNaN, kNaN, kNaN}, {kInf, -kInf, kInf}, {kNaN, kNaN, -kInf}, {1, 2, 3}}, {INFINITY}, {NAN}, {3}, {0, 1, 3}),
     gives("MsvcAfterAComment", "v 1.#INF 2 3 # was 1.#INF\n", {{kInf, 2, 3}}),
     refused("MsvcWithoutItsOne", "v 2.#INF 1 1\n", 1, E::BadVertex, kNoThree),
     // Statements may start with blanks; a UTF-8 byte-order mark is skipped.
@@ -128,13 +129,15 @@ const RuleCase kRuleCases[] = {
     refused("Utf16BigEndian", "\xFE\xFF\0v\0 "s, 1, E::NotText, kNotText),
 };
 
-bool sameDouble(double a, double b) {
+bool sameDouble(double a, double b)
+{
     return std::isnan(a) ? std::isnan(b) : objtest::bitsOf(a) == objtest::bitsOf(b);
 }
 
 class ObjRules : public ::testing::TestWithParam<RuleCase> {};
 
-TEST_P(ObjRules, GiveTheirArraysOrTheirRefusal) {
+TEST_P(ObjRules, GiveTheirArraysOrTheirRefusal)
+{
     const RuleCase& c = GetParam();
     const objtest::Read read = objtest::readText(c.text);
     EXPECT_EQ(read.result.error, c.error) << read.result.line << ": " << read.result.reason;
@@ -174,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Obj, ObjRules, ::testing::ValuesIn(kRuleCases), objtest
 // A line may be up to 64 MiB long; one byte more is refused, from memory
 // and from a stream (a file without line ends must not take memory without
 // bound), also when the length is reached by continued lines.
-TEST(ObjRules, LinesUpTo64MiBAreRead) {
+TEST(ObjRules, LinesUpTo64MiBAreRead)
+{
     const std::size_t limit = std::size_t{64} << 20;
     struct LongCase {
         const char* name;
@@ -211,7 +215,8 @@ TEST(ObjRules, LinesUpTo64MiBAreRead) {
 }
 
 // CAD exports write n-gons of any size, continuing the face line.
-TEST(ObjRules, AContinuedFaceOf600000Corners) {
+TEST(ObjRules, AContinuedFaceOf600000Corners)
+{
     std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
     Ids expected;
     for (int i = 0; i < 600000; ++i) {

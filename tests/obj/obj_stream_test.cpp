@@ -9,7 +9,8 @@
 
 namespace {
 
-objtest::Read readFile(const std::string& path) {
+objtest::Read readFile(const std::string& path)
+{
     objtest::Read read;
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
@@ -24,7 +25,8 @@ objtest::Read readFile(const std::string& path) {
 // Several MiB of mixed lines of odd lengths, so that line ends fall at
 // every offset of a block, with one line longer than a block and no newline
 // after the last line.
-std::string bigObj() {
+std::string bigObj()
+{
     std::string text;
     int points = 0;
     for (int i = 0; text.size() < 3u * 1024u * 1024u; ++i) {
@@ -45,7 +47,8 @@ std::string bigObj() {
     return text;
 }
 
-TEST(ObjStream, FileReadsLikeMemory) {
+TEST(ObjStream, FileReadsLikeMemory)
+{
     const std::string text = bigObj();
     const objtest::Read fromMemory = objtest::readText(text);
     ASSERT_TRUE(fromMemory.result.ok()) << fromMemory.result.line << ": " << fromMemory.result.reason;
@@ -56,7 +59,8 @@ TEST(ObjStream, FileReadsLikeMemory) {
     EXPECT_TRUE(objtest::sameFrame(fromFile.frame, fromMemory.frame));
 }
 
-TEST(ObjStream, ShortLastBlockAfterAFullOne) {
+TEST(ObjStream, ShortLastBlockAfterAFullOne)
+{
     // What the previous block left in the buffer past the last, shorter one
     // is full of line ends that must not be taken for lines.
     std::string text;
@@ -72,7 +76,8 @@ TEST(ObjStream, ShortLastBlockAfterAFullOne) {
     EXPECT_TRUE(objtest::sameFrame(fromFile.frame, fromMemory.frame));
 }
 
-TEST(ObjStream, ErrorNamesTheSameLineAsFromMemory) {
+TEST(ObjStream, ErrorNamesTheSameLineAsFromMemory)
+{
     const std::string text = bigObj() + "\nf 1 2 0\n";
     const objtest::Read fromMemory = objtest::readText(text);
     const objtest::Read fromFile = readFile(objtest::writeFile("bad.obj", text));
@@ -82,7 +87,8 @@ TEST(ObjStream, ErrorNamesTheSameLineAsFromMemory) {
     EXPECT_GT(fromFile.result.line, 60000u);
 }
 
-TEST(ObjStream, EmptyFileGivesAnEmptyFrame) {
+TEST(ObjStream, EmptyFileGivesAnEmptyFrame)
+{
     const objtest::Read read = readFile(objtest::writeFile("empty.obj", ""));
     EXPECT_TRUE(read.result.ok());
     EXPECT_TRUE(objtest::sameFrame(read.frame, meshcache::CacheFrame{}));

@@ -15,7 +15,8 @@ namespace {
 
 // From a heap block of exactly the text's size, so that a sanitizer sees any
 // read past its end (a std::string usually has spare capacity there).
-objreader::ObjResult readExactly(const std::string& text, meshcache::CacheFrame& frame) {
+objreader::ObjResult readExactly(const std::string& text, meshcache::CacheFrame& frame)
+{
     const std::unique_ptr<char[]> exact(new char[text.size() + (text.empty() ? 1 : 0)]);
     std::memcpy(exact.get(), text.data(), text.size());
     return objreader::readObj(std::string_view(exact.get(), text.size()), frame);
@@ -23,7 +24,8 @@ objreader::ObjResult readExactly(const std::string& text, meshcache::CacheFrame&
 
 }  // namespace
 
-Read readText(const std::string& text) {
+Read readText(const std::string& text)
+{
     Read read;
     read.result = readExactly(text, read.frame);
     // The reader takes a faster path where more text follows a line than at
@@ -40,24 +42,28 @@ Read readText(const std::string& text) {
     return read;
 }
 
-std::string testFolder() {
+std::string testFolder()
+{
     static const std::string folder = testsupport::makeTempFolder("obj_reader_test_");
     return folder;
 }
 
-std::string writeFile(const std::string& name, const std::string& text) {
+std::string writeFile(const std::string& name, const std::string& text)
+{
     const std::string path = testFolder() + "/" + name;
     testsupport::writeFile(path, text);
     return path;
 }
 
-std::uint64_t bitsOf(double value) {
+std::uint64_t bitsOf(double value)
+{
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b) {
+bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b)
+{
     if (a.points.size() != b.points.size()) {
         return false;
     }

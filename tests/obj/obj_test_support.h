@@ -33,7 +33,8 @@ bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b);
 // Names the instances of a table test after their case's `name`.
 struct CaseName {
     template <class Param>
-    std::string operator()(const Param& param) const {
+    std::string operator()(const Param& param) const
+    {
         return param.param.name;
     }
 };

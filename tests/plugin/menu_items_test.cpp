@@ -14,8 +14,8 @@
 namespace {
 
 using host::MessageKind;
-using plugintest::pathExists;
 using plugintest::messagesWith;
+using plugintest::pathExists;
 
 // `text` as a MEL string literal: MEL expands nothing inside one, so only
 // the quote and the backslash need escaping.
@@ -23,7 +23,8 @@ std::string melQuoted(const std::string& text)
 {
     std::string quoted = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '"' || c == '\\')
+            quoted += '\\';
         quoted += c;
     }
     return quoted + "\"";
@@ -32,10 +33,7 @@ std::string melQuoted(const std::string& text)
 class MenuItems : public plugintest::PluginSession {
 protected:
     // A selected unit cube whose centre sits at x = 10 in the world.
-    void makeSelectedCube()
-    {
-        ASSERT_TRUE(mel("polyCube; move 10 0 0 pCube1; select -replace pCube1;"));
-    }
+    void makeSelectedCube() { ASSERT_TRUE(mel("polyCube; move 10 0 0 pCube1; select -replace pCube1;")); }
     std::string frameFile(const std::string& folder, int frame) const
     {
         return folder + "/pCubeShape1." + std::to_string(frame) + ".mcf";
@@ -45,7 +43,8 @@ protected:
     {
         std::vector<int> frames;
         for (int frame = low; frame <= high; ++frame) {
-            if (pathExists(frameFile(folder, frame))) frames.push_back(frame);
+            if (pathExists(frameFile(folder, frame)))
+                frames.push_back(frame);
         }
         return frames;
     }
@@ -65,7 +64,8 @@ protected:
 double meanX(const meshcache::CacheFrame& frame)
 {
     double sum = 0;
-    for (const meshcache::CachePoint& point : frame.points) sum += point.x;
+    for (const meshcache::CachePoint& point : frame.points)
+        sum += point.x;
     return frame.points.empty() ? 0 : sum / static_cast<double>(frame.points.size());
 }
 
@@ -168,11 +168,20 @@ TEST_F(MenuItems, CacheFrameRangeEndsCleanlyHoweverItStops)
         const char* message;  // "" when nothing is said
     };
     const Case cases[] = {
-        {"cancelled between frames", {"1", "10", "1", "FOLDER", "Object Space", "!cancel"}, {1}, MessageKind::Warning,
+        {"cancelled between frames",
+         {"1", "10", "1", "FOLDER", "Object Space", "!cancel"},
+         {1},
+         MessageKind::Warning,
          "cancelled; 1 of 10 frames written"},
-        {"cancelled with a frame off the step to come", {"1", "4", "2", "FOLDER", "Object Space", "!cancel"}, {1},
-         MessageKind::Warning, "cancelled; 1 of 3 frames written"},
-        {"folder is a file", {"1", "3", "1", "FOLDER/plain", "Object Space"}, {}, MessageKind::Error,
+        {"cancelled with a frame off the step to come",
+         {"1", "4", "2", "FOLDER", "Object Space", "!cancel"},
+         {1},
+         MessageKind::Warning,
+         "cancelled; 1 of 3 frames written"},
+        {"folder is a file",
+         {"1", "3", "1", "FOLDER/plain", "Object Space"},
+         {},
+         MessageKind::Error,
          "stopped at frame 1 writing into \"FOLDER/plain\"; 0 of 3 frames written"},
         {"cancelled at a prompt", {"1", "!cancel"}, {}, MessageKind::Error, ""},
         {"cancelled at the space", {"1", "3", "1", "FOLDER", "Cancel"}, {}, MessageKind::Error, ""},
@@ -192,7 +201,8 @@ TEST_F(MenuItems, CacheFrameRangeEndsCleanlyHoweverItStops)
             return at == std::string::npos ? text : text.replace(at, 6, folder);
         };
         std::vector<std::string> answers;
-        for (const std::string& text : c.answers) answers.push_back(inFolder(text));
+        for (const std::string& text : c.answers)
+            answers.push_back(inFolder(text));
         ASSERT_TRUE(mel("currentTime 7"));
         answer(answers);
         const bool ran = runMenuItem("meshCacheCaptureRangeItem");
@@ -321,8 +331,8 @@ TEST_F(MenuItems, CreatePlaybackNodeOffersTheRangeAndStepFoundOnDisk)
         const std::string folder = hosttest::makeTempFolder();
         captureFrames(folder, "b", c.frames);
         // Names the node never reads as a frame of b.
-        for (const char* other : {"b.007.mcf", "b.-0.mcf", "b.x.mcf", "b.pieces.30.mcf", "bb.60.mcf", "b.70.obj",
-                                  ".b.80.mcf.tmpK3x9Qa"}) {
+        for (const char* other :
+             {"b.007.mcf", "b.-0.mcf", "b.x.mcf", "b.pieces.30.mcf", "bb.60.mcf", "b.70.obj", ".b.80.mcf.tmpK3x9Qa"}) {
             hosttest::writeFile(folder + "/" + other, "");
         }
         const std::size_t before = dialogsShown().size();
@@ -331,13 +341,12 @@ TEST_F(MenuItems, CreatePlaybackNodeOffersTheRangeAndStepFoundOnDisk)
 
         const std::vector<mel::UiEntry> shown = dialogsShown();
         ASSERT_EQ(shown.size(), before + 4);
-        const std::vector<std::string> offered = {shown[before + 1].flags.at("text"),
-                                                  shown[before + 2].flags.at("text"),
-                                                  shown[before + 3].flags.at("text")};
+        const std::vector<std::string> offered = {
+            shown[before + 1].flags.at("text"), shown[before + 2].flags.at("text"), shown[before + 3].flags.at("text")};
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(melString("getAttr meshCacheNode1.maxFrame"), c.offered[1]);
-        EXPECT_EQ(messagesWith(MessageKind::Print, "frames " + c.offered[0] + " to " + c.offered[1] + ", step " +
-                                                       c.offered[2] + ", on ")
+        EXPECT_EQ(messagesWith(MessageKind::Print,
+                               "frames " + c.offered[0] + " to " + c.offered[1] + ", step " + c.offered[2] + ", on ")
                       .size(),
                   1u);
         host::messageLog().clear();
@@ -394,7 +403,8 @@ TEST_F(MenuItems, CreatePlaybackNodeRefusesWhatItCannotPlayAndSaysWhy)
         const char* error;               // "" when it plays
     };
     const Case cases[] = {
-        {"b.5.mcf", {"!ok", "!ok", "!ok"},
+        {"b.5.mcf",
+         {"!ok", "!ok", "!ok"},
          "/b\" starts at frame -10, and a playback node plays frames from 0 on. Capture it again from frame 0 on"},
         {"b.-5.mcf", {"-5", "!ok", "!ok"}, "or play it from frame 0 on"},
         {"b.0.mcf", {"0", "!ok", "!ok"}, ""},

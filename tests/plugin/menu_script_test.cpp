@@ -25,9 +25,9 @@ std::vector<std::string> menuEntries()
     return names;
 }
 
-const std::vector<std::string> kMenu = {"meshCacheMenu",           "meshCacheCaptureFrameItem",
-                                        "meshCacheCaptureRangeItem", "meshCacheMenuDivider",
-                                        "meshCacheCreatePlaybackItem", "meshCacheConvertObjItem"};
+const std::vector<std::string> kMenu = {
+    "meshCacheMenu",        "meshCacheCaptureFrameItem",   "meshCacheCaptureRangeItem",
+    "meshCacheMenuDivider", "meshCacheCreatePlaybackItem", "meshCacheConvertObjItem"};
 
 class MenuScript : public plugintest::PluginSession {
 protected:
@@ -48,7 +48,8 @@ TEST_F(MenuScript, TheLoadBuiltOneMenuInTheMainWindowMakingAgainKeepsIt)
     // Every item's command is a command or procedure that exists.
     for (const std::string& item : kMenu) {
         const std::string command = melString("menuItem -query -command " + item);
-        if (item == "meshCacheMenu" || item == "meshCacheMenuDivider") continue;
+        if (item == "meshCacheMenu" || item == "meshCacheMenuDivider")
+            continue;
         EXPECT_EQ(melString("exists \"" + command + "\""), "1") << item << ": " << command;
     }
 

@@ -42,15 +42,20 @@ public:
     ~OpenedLibrary()
     {
 #if defined(_WIN32)
-        if (handle_ != nullptr) FreeLibrary(handle_);
+        if (handle_ != nullptr)
+            FreeLibrary(handle_);
 #else
-        if (handle_ != nullptr) dlclose(handle_);
+        if (handle_ != nullptr)
+            dlclose(handle_);
 #endif
     }
     OpenedLibrary(const OpenedLibrary&) = delete;
     OpenedLibrary& operator=(const OpenedLibrary&) = delete;
 
-    bool isOpen() const { return handle_ != nullptr; }
+    bool isOpen() const
+    {
+        return handle_ != nullptr;
+    }
 
     const void* symbol(const char* name) const
     {

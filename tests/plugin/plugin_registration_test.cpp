@@ -16,15 +16,24 @@ namespace {
 std::string prelude()
 {
     const std::string plugin = plugintest::pluginName();
-    return "proc tryLoad() { print (\"load \" + !catch(`loadPlugin " + plugin + "`) + \"\\n\"); }\n"
-           "proc tryUnload() { print (\"unload \" + !catch(`unloadPlugin " + plugin + "`) + \"\\n\"); }\n"
+    return "proc tryLoad() { print (\"load \" + !catch(`loadPlugin " + plugin +
+           "`) + \"\\n\"); }\n"
+           "proc tryUnload() { print (\"unload \" + !catch(`unloadPlugin " +
+           plugin +
+           "`) + \"\\n\"); }\n"
            "proc report() {\n"
            "    string $commands = \"-\";\n"
            "    string $nodes = \"-\";\n"
-           "    int $loaded = `pluginInfo -query -loaded " + plugin + "`;\n"
+           "    int $loaded = `pluginInfo -query -loaded " +
+           plugin +
+           "`;\n"
            "    if ($loaded) {\n"
-           "        $commands = stringArrayToString(`pluginInfo -query -command " + plugin + "`, \" \");\n"
-           "        $nodes = stringArrayToString(`pluginInfo -query -dependNode " + plugin + "`, \" \");\n"
+           "        $commands = stringArrayToString(`pluginInfo -query -command " +
+           plugin +
+           "`, \" \");\n"
+           "        $nodes = stringArrayToString(`pluginInfo -query -dependNode " +
+           plugin +
+           "`, \" \");\n"
            "    }\n"
            "    print (\"loaded \" + $loaded + \", commands [\" + $commands + \"], nodes [\" + $nodes\n"
            "           + \"], menu \" + `menu -exists meshCacheMenu` + \"\\n\");\n"
@@ -65,12 +74,16 @@ protected:
 
 TEST_F(PluginRegistration, LoadRegistersAndBuildsTheMenuUnloadRemovesBoth)
 {
-    const hosttest::ProgramRun result = run(withScripts("-ui"),
-        "tryLoad; report;\n"
-        "print (`pluginInfo -query -vendor " + std::string(plugintest::pluginName()) + "` + \"|\"\n"
-        "       + `pluginInfo -query -version " + plugintest::pluginName() + "` + \"\\n\");\n"
-        "print (`menu -query -numberOfItems meshCacheMenu` + \" items\\n\");\n"
-        "tryUnload; report;\n");
+    const hosttest::ProgramRun result =
+        run(withScripts("-ui"), "tryLoad; report;\n"
+                                "print (`pluginInfo -query -vendor " +
+                                    std::string(plugintest::pluginName()) +
+                                    "` + \"|\"\n"
+                                    "       + `pluginInfo -query -version " +
+                                    plugintest::pluginName() +
+                                    "` + \"\\n\");\n"
+                                    "print (`menu -query -numberOfItems meshCacheMenu` + \" items\\n\");\n"
+                                    "tryUnload; report;\n");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, std::string("load 1\n") + kAllRegistered + "Free Demo by Quenmoor|1.2.5\n5 items\n" +
                               "unload 1\n" + kNoneLoaded);
@@ -129,7 +142,8 @@ TEST_F(PluginRegistration, ARefusedRegistrationIsReportedReturnedAndNotUndone)
         // The menu script does not run: in a session it would have built the menu.
         EXPECT_EQ(result.out, std::string("load 0\n") + kNoneLoaded) << c.refused;
         EXPECT_TRUE(contains(result.err, std::string(c.perror) + ": (kFailure): Unexpected Internal Failure\n"))
-            << c.refused << "\n" << result.err;
+            << c.refused << "\n"
+            << result.err;
         EXPECT_TRUE(contains(result.err, failed("initializePlugin"))) << c.refused;
         if (c.leftBehind.empty()) {
             EXPECT_FALSE(contains(result.err, " left ")) << c.refused << "\n" << result.err;
@@ -161,7 +175,8 @@ TEST_F(PluginRegistration, ARefusedDeregistrationKeepsTheRestAndTheMenu)
         EXPECT_EQ(result.exitCode, 0) << c.refused;
         EXPECT_EQ(result.out, std::string("load 1\nunload 0\n") + c.remains) << c.refused;
         EXPECT_TRUE(contains(result.err, std::string(c.perror) + ": (kFailure): Unexpected Internal Failure\n"))
-            << c.refused << "\n" << result.err;
+            << c.refused << "\n"
+            << result.err;
         EXPECT_TRUE(contains(result.err, failed("uninitializePlugin"))) << c.refused;
     }
 

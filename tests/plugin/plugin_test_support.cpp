@@ -13,10 +13,22 @@
 
 namespace plugintest {
 
-const char* pluginName() { return PLUGIN_TEST_NAME; }
-const char* pluginFile() { return PLUGIN_TEST_FILE; }
-const char* scriptsFolder() { return PLUGIN_TEST_SCRIPTS_DIR; }
-const char* apiVersion() { return PLUGIN_TEST_API_VERSION; }
+const char* pluginName()
+{
+    return PLUGIN_TEST_NAME;
+}
+const char* pluginFile()
+{
+    return PLUGIN_TEST_FILE;
+}
+const char* scriptsFolder()
+{
+    return PLUGIN_TEST_SCRIPTS_DIR;
+}
+const char* apiVersion()
+{
+    return PLUGIN_TEST_API_VERSION;
+}
 
 hosttest::ProgramRun runMayahost(const std::string& options, const std::string& script, const std::string& folder)
 {

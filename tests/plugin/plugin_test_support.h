@@ -63,7 +63,7 @@ protected:
     // The dialogs shown since the test began, oldest first.
     std::vector<mel::UiEntry> dialogsShown() const;
 
-    std::string workspace;  // forward slashes
+    std::string workspace;   // forward slashes
     std::string dataFolder;  // workspace + "/data"
 
 private:

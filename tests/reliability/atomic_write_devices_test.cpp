@@ -62,11 +62,13 @@ bool makeSocket(const std::string& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
     const bool bound = socketFd >= 0 && bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (socketFd >= 0) close(socketFd);
+    if (socketFd >= 0)
+        close(socketFd);
     return bound;
 }
 
@@ -159,7 +161,8 @@ TEST(AtomicWriteTargets, ALinkToAFileOrToNothingYetStaysALinkToTheNewFile)
         TempFolder folder;
         ASSERT_EQ(mkdir(folder.path("sub").c_str(), 0700), 0);
         const std::string finalPath = folder.path(c.finalName);
-        if (c.earlierFile) reliability::writeFile(finalPath, "an earlier and longer content");
+        if (c.earlierFile)
+            reliability::writeFile(finalPath, "an earlier and longer content");
         const std::string linkText = *c.linkText != '\0' ? c.linkText : finalPath;
         if (linkText == "hop") {
             ASSERT_EQ(symlink("sub/real.mcf", folder.path("hop").c_str()), 0);
@@ -213,7 +216,11 @@ TEST(AtomicWriteTargets, TheReplacedFileKeepsItsModeAndOwner)
     }
 }
 
-enum class Outcome { Refused, Replaced, WrittenInPlace };
+enum class Outcome {
+    Refused,
+    Replaced,
+    WrittenInPlace
+};
 
 // What a user without root's rights may do to an existing file, as a plain
 // open would allow it. Run as such a user (root drops its rights in a child
@@ -261,7 +268,8 @@ TEST(AtomicWriteTargets, AUserWritesOnlyWhatAPlainOpenWouldLetThemWrite)
         const std::string wrong = reliability::asUnprivilegedUser([&]() -> std::string {
             const FileWriteStatus status = meshcache::writeFileAtomically(out, writeHello);
             const bool refused = status.error == FileWriteError::CannotOpen && status.systemError == EACCES;
-            if (c.expected == Outcome::Refused) return refused ? "" : "not refused: " + meshcache::describe(status);
+            if (c.expected == Outcome::Refused)
+                return refused ? "" : "not refused: " + meshcache::describe(status);
             return status ? "" : "not written: " + meshcache::describe(status);
         });
         chmod(folder.c_str(), 0700);

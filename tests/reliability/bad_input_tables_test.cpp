@@ -39,8 +39,10 @@ const ObjCase kObjCases[] = {
     {"NUL in a comment", kPrelude + "# \0\n"s, false, 5, "not an OBJ text file", 0, 0},
     {"UTF-8 and stray bytes in a comment", kPrelude + "# caf\xc3\xa9 \xff\xfe f 1 2 3\n", true, 0, "", 3, 0},
     {"byte 0xff after a point's numbers", kPrelude + "v 1 2 3\xff\n", true, 0, "", 4, 0},
-    {"no-break space is no blank", kPrelude + "v \xc2\xa0" "1 2 3\n", false, 5, "v line does not give three numbers", 0,
-     0},
+    {"no-break space is no blank",
+     kPrelude + "v \xc2\xa0"
+                "1 2 3\n",
+     false, 5, "v line does not give three numbers", 0, 0},
     {"byte 0xff inside a corner", kPrelude + "f 1\xff 2 3\n", false, 5,
      "corner '1\xff' is not v, v/vt, v//vn or v/vt/vn", 0, 0},
     {"em space after the last corner", kPrelude + "f 1 2 3\xe2\x80\x83\n", false, 5,
@@ -50,8 +52,7 @@ const ObjCase kObjCases[] = {
      0},
     {"relative index -(2^32 - 1)", kPrelude + "f 1 2 -4294967295\n", false, 5,
      "vertex index -4294967295 is out of range", 0, 0},
-    {"UV index 2^32 + 1", kPrelude + "f 1/4294967297 2/1 3/1\n", false, 5, "UV index 4294967297 is out of range", 0,
-     0},
+    {"UV index 2^32 + 1", kPrelude + "f 1/4294967297 2/1 3/1\n", false, 5, "UV index 4294967297 is out of range", 0, 0},
     // 0x20000001 face vertices of 8 bytes each pass 2^32 bytes.
     {"vertex index 0x20000001", kPrelude + "f 1 2 536870913\n", false, 5,
      "vertex index 536870913 names no v line (the file has 3)", 0, 0},
@@ -143,12 +144,20 @@ TEST(CacheBadInput, CountsWhoseBytesPass32Bits)
     };
     const Case cases[] = {
         {"F of 2^31 - 1", {0, 0, INT32_MAX, 0}, tooBig, S::FaceVertices, tooBig, S::FaceVertices},
-        {"every count 2^31 - 1", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, tooBig, S::PolygonCounts, tooBig,
+        {"every count 2^31 - 1",
+         {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+         tooBig,
+         S::PolygonCounts,
+         tooBig,
          S::PolygonCounts},
         // Points alone stay below 2^32 bytes, in the file and in memory; the
         // UVs after them take the end of the file past it.
-        {"only the UVs pass 2^32", {0, 0x05555555, 0, 0x08000001}, tooBig, narrow ? S::Uvs : S::Points,
-         meshcache::CacheError::Truncated, S::Points},
+        {"only the UVs pass 2^32",
+         {0, 0x05555555, 0, 0x08000001},
+         tooBig,
+         narrow ? S::Uvs : S::Points,
+         meshcache::CacheError::Truncated,
+         S::Points},
     };
     reliability::TempFolder folder;
     for (const Case& c : cases) {
@@ -157,7 +166,8 @@ TEST(CacheBadInput, CountsWhoseBytesPass32Bits)
         for (std::int32_t field :
              {c.header.polygonCount, c.header.vertexCount, c.header.faceVertexCount, c.header.uvCount}) {
             const std::uint32_t bits = static_cast<std::uint32_t>(field);
-            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
         }
         bytes.resize(bytes.size() + 64, 0);
         const std::string path = folder.path("header.mcf");

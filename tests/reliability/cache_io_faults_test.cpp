@@ -79,14 +79,16 @@ TEST(CacheWriterFaults, AFileSizeLimitIsAWriteFailureWhereverItStrikes)
     }
     // The same child with room for the whole file: the limit alone is no fault.
     const std::string path = folder.path("fits.mcf");
-    EXPECT_EQ(reliability::inChildWithFileSizeLimit(static_cast<unsigned long>(ends.uvs), [&]() -> std::string {
-                  std::FILE* stream = std::fopen(path.c_str(), "wb");
-                  if (stream == nullptr) {
-                      return "cannot open the file";
-                  }
-                  const CacheStatus status = meshcache::writeCacheFrame(stream, frame);
-                  return std::fclose(stream) == 0 && status.ok() ? "" : meshcache::describe(status);
-              }),
+    EXPECT_EQ(reliability::inChildWithFileSizeLimit(
+                  static_cast<unsigned long>(ends.uvs),
+                  [&]() -> std::string {
+                      std::FILE* stream = std::fopen(path.c_str(), "wb");
+                      if (stream == nullptr) {
+                          return "cannot open the file";
+                      }
+                      const CacheStatus status = meshcache::writeCacheFrame(stream, frame);
+                      return std::fclose(stream) == 0 && status.ok() ? "" : meshcache::describe(status);
+                  }),
               "");
     EXPECT_EQ(std::filesystem::file_size(path), ends.uvs);
 }

@@ -66,11 +66,13 @@ TEST_F(NodeFaults, TheShownFileChangesBetweenComputes)
     // The same header with vertex ids far past the points: read whole, refused
     // by the host's mesh building.
     meshcache::CacheFrame badIds = twoQuads();
-    for (std::int32_t& id : badIds.polygonConnects) id += 1000;
+    for (std::int32_t& id : badIds.polygonConnects)
+        id += 1000;
     const Bytes garbageIds = encoded(badIds, path("bad-ids.mcf"));
     std::mt19937 random(20240501u);
     Bytes noise(whole.size());
-    for (unsigned char& byte : noise) byte = static_cast<unsigned char>(random() & 0xFFu);
+    for (unsigned char& byte : noise)
+        byte = static_cast<unsigned char>(random() & 0xFFu);
     const std::string text = "this is not a mesh cache file\n";
 
     const std::string file = path("data/quads.3.mcf");

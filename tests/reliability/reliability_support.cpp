@@ -46,7 +46,8 @@ std::string inChild(const std::function<std::string()>& prepare, const std::func
         std::size_t sent = 0;
         while (sent < wrong.size()) {
             const ssize_t n = write(report[1], wrong.data() + sent, wrong.size() - sent);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             sent += static_cast<std::size_t>(n);
         }
         close(report[1]);
@@ -91,7 +92,8 @@ std::string asUnprivilegedUser(const std::function<std::string()>& body)
     return inChild(
         []() -> std::string {
             const gid_t group = kUnprivilegedId;
-            const bool dropped = setgroups(1, &group) == 0 && setgid(kUnprivilegedId) == 0 && setuid(kUnprivilegedId) == 0;
+            const bool dropped =
+                setgroups(1, &group) == 0 && setgid(kUnprivilegedId) == 0 && setuid(kUnprivilegedId) == 0;
             return dropped ? "" : "could not become the unprivileged user";
         },
         body);

@@ -239,11 +239,11 @@ TEST_F(DependGraphTest, ConnectionRefusals)
 {
     run("createNode adder -n a; createNode adder -n b; polyCube; connectAttr a.output b.input;");
     const char* refused[] = {
-        "connectAttr a.input b.output",    // not writable
-        "connectAttr a.label b.input",     // text into a number
-        "connectAttr a.outMesh b.offset",  // mesh into a number
-        "connectAttr a.offset b.input",    // already fed, no -force
-        "connectAttr a.output a.output",   // to itself
+        "connectAttr a.input b.output",           // not writable
+        "connectAttr a.label b.input",            // text into a number
+        "connectAttr a.outMesh b.offset",         // mesh into a number
+        "connectAttr a.offset b.input",           // already fed, no -force
+        "connectAttr a.output a.output",          // to itself
         "connectAttr a.output pCube1.translate",  // a compound
         "connectAttr a.nothing b.input",
     };
@@ -379,7 +379,10 @@ public:
     static MStatus initialize() { return MS::kSuccess; }
 #if MAYA_API_VERSION >= 600
     // Only these builds have the further virtual operations.
-    MStatus setDependentsDirty(const MPlug&, MPlugArray&) override { return MS::kSuccess; }
+    MStatus setDependentsDirty(const MPlug&, MPlugArray&) override
+    {
+        return MS::kSuccess;
+    }
 #endif
 };
 

@@ -227,7 +227,7 @@ TEST_F(DagTest, NewSceneKeepsOnlyTheDefaultNodes)
     run("polyCube; nurbsPlane; createNode transform -n loose; select -r pCube1;");
     run("file -new -f;");
     EXPECT_EQ(eval("ls;").sa, (std::vector<std::string>{"time1", "persp", "perspShape", "top", "topShape", "front",
-                                                         "frontShape", "side", "sideShape"}));
+                                                        "frontShape", "side", "sideShape"}));
     EXPECT_TRUE(eval("ls -sl;").sa.empty());
     EXPECT_EQ(eval("ls -type camera;").sa.size(), 4u);
 }

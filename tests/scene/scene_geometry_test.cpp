@@ -85,8 +85,8 @@ Point polygonNormal(const MPointArray& points, const std::vector<int>& polygon)
 }
 
 const std::vector<Point> kUnitCube = {
-    {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5},   {-0.5, 0.5, 0.5},   {0.5, 0.5, 0.5},
-    {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5},   {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5},
+    {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5},   {0.5, 0.5, 0.5},
+    {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5},
 };
 
 class GeometryTest : public scene_test::SceneTest {};
@@ -130,7 +130,8 @@ TEST_F(GeometryTest, CubeHasTheHostsVerticesFacesAndUVLayout)
     ASSERT_TRUE(mesh.getUVs(u, v));
     const float expectedU[14] = {0.375f, 0.625f, 0.375f, 0.625f, 0.375f, 0.625f, 0.375f,
                                  0.625f, 0.375f, 0.625f, 0.875f, 0.875f, 0.125f, 0.125f};
-    const float expectedV[14] = {0.0f, 0.0f, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f, 1.0f, 1.0f, 0.0f, 0.25f, 0.0f, 0.25f};
+    const float expectedV[14] = {0.0f,  0.0f, 0.25f, 0.25f, 0.5f,  0.5f, 0.75f,
+                                 0.75f, 1.0f, 1.0f,  0.0f,  0.25f, 0.0f, 0.25f};
     ASSERT_EQ(u.length(), 14u);
     ASSERT_EQ(v.length(), 14u);
     for (unsigned int i = 0; i < 14; ++i) {
@@ -299,7 +300,10 @@ TEST_F(GeometryTest, PatchCountsGiveCVGrids)
         int cvsU;
         int cvsV;
     } cases[] = {
-        {"", 4, 4}, {"-u 3 -v 2", 6, 5}, {"-u 4 -v 4 -d 1", 5, 5}, {"-u 1 -v 5 -d 2", 3, 7},
+        {"", 4, 4},
+        {"-u 3 -v 2", 6, 5},
+        {"-u 4 -v 4 -d 1", 5, 5},
+        {"-u 1 -v 5 -d 2", 3, 7},
     };
     for (const auto& c : cases) {
         run("file -new -f;");
@@ -328,9 +332,9 @@ TEST_F(GeometryTest, PolygonIteratorResultsAreUnsignedFromVersion700)
 
 TEST_F(GeometryTest, PrimitiveFlagsOutsideTheirRangeAreRefused)
 {
-    for (const char* command : {"polyCube -w 0;", "polyCube -sx 2;", "polyCube -cuv 7;", "polyPlane -sx 0;",
-                                "polyPlane -sx 5000 -sy 5000;", "nurbsPlane -d 9;", "nurbsPlane -u 0;",
-                                "polyCube -bogus 1;", "polyPlane -w;"}) {
+    for (const char* command :
+         {"polyCube -w 0;", "polyCube -sx 2;", "polyCube -cuv 7;", "polyPlane -sx 0;", "polyPlane -sx 5000 -sy 5000;",
+          "nurbsPlane -d 9;", "nurbsPlane -u 0;", "polyCube -bogus 1;", "polyPlane -w;"}) {
         scene_test::clearMessages();
         EXPECT_FALSE(run(command)) << command;
         EXPECT_EQ(scene_test::errors().size(), 1u) << command;

@@ -16,31 +16,39 @@ namespace {
 
 using meshcache::CacheFrame;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // The header and sections of twoQuads(), by hand: 6 points, 2 polygons of 4,
 // 8 face vertices, 6 UVs. Faults are made by editing a copy.
 Bytes twoQuadsBytes(std::int32_t polygons = 2, std::int32_t points = 6, std::int32_t faceVertices = 8,
-                    std::int32_t uvs = 6) {
+                    std::int32_t uvs = 6)
+{
     Bytes bytes;
     bytes.i32(polygons).i32(points).i32(faceVertices).i32(uvs);
     return bytes;
 }
 
-std::vector<unsigned char> fileOf(const CacheFrame& frame) {
+std::vector<unsigned char> fileOf(const CacheFrame& frame)
+{
     std::vector<unsigned char> bytes;
     std::FILE* stream = std::tmpfile();
-    if (stream == nullptr) return bytes;
+    if (stream == nullptr)
+        return bytes;
     meshcache::writeCacheFrame(stream, frame);
     std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) bytes.push_back(static_cast<unsigned char>(c));
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream))
+        bytes.push_back(static_cast<unsigned char>(c));
     std::fclose(stream);
     return bytes;
 }
 
 class McfCli : public McfTest {};
 
-TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
+TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero)
+{
     writeFrame("a.mcf", twoQuads());
     const std::vector<std::vector<std::string>> usageErrors = {
         {},
@@ -66,13 +74,14 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
     };
     for (const auto& words : usageErrors) {
         std::string shown;
-        for (const auto& word : words) shown += word + " ";
+        for (const auto& word : words)
+            shown += word + " ";
         const RunResult result = mcf(words);
         EXPECT_EQ(result.exitCode, 2) << shown << "\n" << result.err;
         EXPECT_FALSE(result.err.empty()) << shown;
     }
-    for (const char* name :
-         {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2", "preview", "ls", "clean", "retime"}) {
+    for (const char* name : {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2",
+                             "preview", "ls", "clean", "retime"}) {
         const RunResult result = mcf({name, "--help"});
         EXPECT_EQ(result.exitCode, 0) << name;
         EXPECT_TRUE(contains(result.out, std::string("Usage: mcf ") + name)) << result.out;
@@ -87,7 +96,8 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero) {
     EXPECT_EQ(listing(), std::vector<std::string>{"a.mcf"});
 }
 
-TEST_F(McfCli, InfoShowsCountsSizesAndBoundsAndFailsOnUnreadableFiles) {
+TEST_F(McfCli, InfoShowsCountsSizesAndBoundsAndFailsOnUnreadableFiles)
+{
     writeFrame("a.mcf", twoQuads(0.5));
     const RunResult text = mcf({"info", path("a.mcf")});
     EXPECT_EQ(text.exitCode, 0) << text.err;
@@ -112,11 +122,13 @@ TEST_F(McfCli, InfoShowsCountsSizesAndBoundsAndFailsOnUnreadableFiles) {
     EXPECT_TRUE(contains(json.err, path("missing.mcf") + ": cannot open")) << json.err;
 }
 
-TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
+TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile)
+{
     const std::vector<unsigned char> good = fileOf(twoQuads());
     auto withInt = [&](std::size_t offset, std::int32_t value) {
         std::vector<unsigned char> bytes = good;
-        for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
         return bytes;
     };
     // Offsets in twoQuads' file: polygon counts at 16, face vertices (vertex
@@ -127,7 +139,8 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     trailing.push_back(0);
     Bytes nurbs;
     nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
-    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) nurbs.f64(v);
+    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0})
+        nurbs.f64(v);
     // Without UVs the ids mean nothing: a producer's 0, 1, 2 must not fail.
     CacheFrame withoutUvs = twoQuads();
     withoutUvs.uValues.clear();
@@ -170,8 +183,7 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     writeFile("good.mcf", good);
     writeFile("bad.mcf", truncated);
     std::filesystem::create_directories(path("folder.mcf"));
-    const RunResult mixed =
-        mcf({"validate", path("good.mcf"), path("bad.mcf"), path("none.mcf"), path("folder.mcf")});
+    const RunResult mixed = mcf({"validate", path("good.mcf"), path("bad.mcf"), path("none.mcf"), path("folder.mcf")});
     EXPECT_EQ(mixed.exitCode, 1);
     EXPECT_TRUE(contains(mixed.err, path("folder.mcf") + ": cannot open")) << mixed.err;
     EXPECT_TRUE(contains(mixed.out, path("good.mcf") + ": ok"));
@@ -179,7 +191,8 @@ TEST_F(McfCli, ValidateNamesEachKindOfBrokenFile) {
     EXPECT_TRUE(contains(mixed.err, path("none.mcf") + ": cannot open"));
 }
 
-TEST_F(McfCli, DumpWritesEveryArrayExactly) {
+TEST_F(McfCli, DumpWritesEveryArrayExactly)
+{
     CacheFrame frame = twoQuads();
     frame.points[5].x = 0.1;
     writeFrame("a.mcf", frame);
@@ -198,7 +211,8 @@ TEST_F(McfCli, DumpWritesEveryArrayExactly) {
     EXPECT_TRUE(contains(broken.err, "negative count: polygonCount is -1"));
 }
 
-TEST_F(McfCli, DiffReportsTopologyAndTheLargestPointDistance) {
+TEST_F(McfCli, DiffReportsTopologyAndTheLargestPointDistance)
+{
     writeFrame("a.mcf", twoQuads(0.0));
     writeFrame("b.mcf", twoQuads(0.25));  // point 2 and 5 move furthest: 0.75
     CacheFrame other = twoQuads();
@@ -231,7 +245,8 @@ TEST_F(McfCli, DiffReportsTopologyAndTheLargestPointDistance) {
 
 // The same points are not the same cache when what textures it differs; UV
 // ids count only where both files hold UVs, as in validate.
-TEST_F(McfCli, DiffTakesUvsIntoAccount) {
+TEST_F(McfCli, DiffTakesUvsIntoAccount)
+{
     CacheFrame movedUv = twoQuads();
     movedUv.uValues[3] = 0.75f;
     CacheFrame otherUvIds = twoQuads();
@@ -267,14 +282,14 @@ TEST_F(McfCli, DiffTakesUvsIntoAccount) {
     }
 }
 
-const char kTriangleObj[] =
-    "# a textured quad and a triangle\n"
-    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0.5\n"
-    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0.1 1\n"
-    "f 1/1 2/2 3/3 4/4\n"
-    "f 1/1 3/3 4/4\n";
+const char kTriangleObj[] = "# a textured quad and a triangle\n"
+                            "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0.5\n"
+                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0.1 1\n"
+                            "f 1/1 2/2 3/3 4/4\n"
+                            "f 1/1 3/3 4/4\n";
 
-TEST_F(McfCli, FromObjWritesTheBytesOfReadObjAndWriteCacheFrame) {
+TEST_F(McfCli, FromObjWritesTheBytesOfReadObjAndWriteCacheFrame)
+{
     writeText("in.obj", kTriangleObj);
     CacheFrame expected;
     ASSERT_TRUE(objreader::readObj(kTriangleObj, expected).ok());
@@ -298,7 +313,8 @@ TEST_F(McfCli, FromObjWritesTheBytesOfReadObjAndWriteCacheFrame) {
     EXPECT_FALSE(exists("x.mcf"));
 }
 
-TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh) {
+TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh)
+{
     const struct {
         const char* name;
         std::string text;
@@ -307,7 +323,8 @@ TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh) {
         {"one object", "o Only\n" + std::string(kTriangleObj), ""},
         {"two objects", "o Body\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no Wheel #2\nv 0 0 1\nf 1 2 4\n",
          ": 2 objects merged into one mesh: Body, Wheel\n"},
-        {"many objects", [] {
+        {"many objects",
+         [] {
              std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
              for (int i = 1; i <= 11; ++i) {
                  text += "o part" + std::to_string(i) + "\nf 1 2 3\n";
@@ -325,7 +342,8 @@ TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh) {
     }
 }
 
-TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
+TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns)
+{
     const struct {
         const char* pattern;
         const char* fileFormat;  // how the frame appears in the OBJ names
@@ -373,7 +391,8 @@ TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns) {
     EXPECT_TRUE(exists("out/r.4.mcf"));
 }
 
-TEST_F(McfCli, ToObjRoundTripsThroughFromObj) {
+TEST_F(McfCli, ToObjRoundTripsThroughFromObj)
+{
     CacheFrame frame = twoQuads(0.3);
     frame.points[1].y = 1.0 / 3.0;
     writeFrame("a.mcf", frame);
@@ -404,8 +423,10 @@ TEST_F(McfCli, ToObjRoundTripsThroughFromObj) {
     EXPECT_FALSE(exists("bad.obj"));
 }
 
-TEST_F(McfCli, ToObjConvertsASequenceAndNurbsFilesAsPoints) {
-    for (int frame = 1; frame <= 3; ++frame) writeFrame("c." + std::to_string(frame) + ".mcf", twoQuads(frame));
+TEST_F(McfCli, ToObjConvertsASequenceAndNurbsFilesAsPoints)
+{
+    for (int frame = 1; frame <= 3; ++frame)
+        writeFrame("c." + std::to_string(frame) + ".mcf", twoQuads(frame));
     const RunResult result = mcf({"to-obj", path("c"), "--frames", "1-3", "-o", path("o.%02d.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (int frame = 1; frame <= 3; ++frame) {
@@ -417,13 +438,15 @@ TEST_F(McfCli, ToObjConvertsASequenceAndNurbsFilesAsPoints) {
 
     Bytes nurbs;
     nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
-    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.5}) nurbs.f64(v);
+    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.5})
+        nurbs.f64(v);
     writeFile("n.mcf", nurbs.data());
     ASSERT_EQ(mcf({"to-obj", path("n.mcf"), path("n.obj")}).exitCode, 0);
     EXPECT_EQ(readText("n.obj"), "v 1 2 3\nv 4 5 6.5\n");
 }
 
-TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
+TEST_F(McfCli, SampleBlendsAsTheNodeDoes)
+{
     writeFrame("d.6.mcf", twoQuads(1.0));
     writeFrame("d.11.mcf", twoQuads(2.0));
     const RunResult result =
@@ -440,8 +463,8 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
 
     // The second sample missing: a warning naming it, the first unblended.
     std::remove(path("d.11.mcf").c_str());
-    const RunResult unblended = mcf(
-        {"sample", path("d"), "--frame", "8", "--min", "1", "--max", "24", "--step", "5", "-o", path("first.mcf")});
+    const RunResult unblended =
+        mcf({"sample", path("d"), "--frame", "8", "--min", "1", "--max", "24", "--step", "5", "-o", path("first.mcf")});
     EXPECT_EQ(unblended.exitCode, 0) << unblended.err;
     EXPECT_TRUE(contains(unblended.out, "weight 0.4"));
     EXPECT_TRUE(contains(unblended.err, "warning: " + path("d.11.mcf")));
@@ -462,10 +485,12 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes) {
 
 // Where the node reads a first sample whole but builds no mesh from it
 // ("Failed to create mesh"), sample still blends, and says so.
-TEST_F(McfCli, SampleWarnsWhereTheNodeBuildsNoMesh) {
+TEST_F(McfCli, SampleWarnsWhereTheNodeBuildsNoMesh)
+{
     Bytes nurbs;
     nurbs.i32(1).i32(2).i32(1).i32(1).i32(0).i32(0).i32(0);
-    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) nurbs.f64(v);
+    for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0})
+        nurbs.f64(v);
     CacheFrame twoCorners = twoQuads();
     twoCorners.polygonCounts = {2, 6};
     CacheFrame farVertex = twoQuads();
@@ -496,7 +521,8 @@ TEST_F(McfCli, SampleWarnsWhereTheNodeBuildsNoMesh) {
     }
 }
 
-TEST_F(McfCli, NoOutputIsLeftBehindInAMissingFolder) {
+TEST_F(McfCli, NoOutputIsLeftBehindInAMissingFolder)
+{
     writeText("in.obj", kTriangleObj);
     writeFrame("c.1.mcf", twoQuads());
     writeFrame("c.2.mcf", twoQuads(1));

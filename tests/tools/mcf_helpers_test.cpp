@@ -13,7 +13,8 @@ namespace {
 
 using mcf::FrameRange;
 
-TEST(FrameRangeParse, AcceptsSignedEndsAndRefusesTheRest) {
+TEST(FrameRangeParse, AcceptsSignedEndsAndRefusesTheRest)
+{
     const struct {
         const char* text;
         bool ok;
@@ -27,7 +28,7 @@ TEST(FrameRangeParse, AcceptsSignedEndsAndRefusesTheRest) {
         {"-7", true, -7, -7},
         {"0-0", true, 0, 0},
         {"-2147483648-2147483647", true, INT32_MIN, INT32_MAX},
-        {"5-3", false, 0, 0},          // reversed
+        {"5-3", false, 0, 0},  // reversed
         {"1-", false, 0, 0},
         {"-", false, 0, 0},
         {"", false, 0, 0},
@@ -51,11 +52,13 @@ TEST(FrameRangeParse, AcceptsSignedEndsAndRefusesTheRest) {
     EXPECT_EQ(whole.count(), std::int64_t{1} << 32);  // counted in 64 bits
 }
 
-TEST(ArgumentParse, ValuesMayStartWithADashAndMistakesAreNamed) {
+TEST(ArgumentParse, ValuesMayStartWithADashAndMistakesAreNamed)
+{
     const std::vector<mcf::OptionSpec> options = {{"frames", 0, true}, {"output", 'o', true}, {"json", 0, false}};
     mcf::Arguments args;
     std::string error;
-    ASSERT_TRUE(mcf::parseArguments({"in", "--frames", "-3-5", "-o", "out", "--json", "--", "-x"}, options, args, error))
+    ASSERT_TRUE(
+        mcf::parseArguments({"in", "--frames", "-3-5", "-o", "out", "--json", "--", "-x"}, options, args, error))
         << error;
     EXPECT_EQ(*args.value("frames"), "-3-5");
     EXPECT_EQ(*args.value("output"), "out");
@@ -70,10 +73,8 @@ TEST(ArgumentParse, ValuesMayStartWithADashAndMistakesAreNamed) {
         std::vector<std::string> words;
         const char* reason;
     } refused[] = {
-        {{"--nope"}, "unknown option --nope"},
-        {{"-x"}, "unknown option -x"},
-        {{"--frames"}, "--frames needs a value"},
-        {{"-o", "a", "--output", "b"}, "--output given twice"},
+        {{"--nope"}, "unknown option --nope"},    {{"-x"}, "unknown option -x"},
+        {{"--frames"}, "--frames needs a value"}, {{"-o", "a", "--output", "b"}, "--output given twice"},
         {{"--json=1"}, "--json takes no value"},
     };
     for (const auto& c : refused) {
@@ -82,7 +83,8 @@ TEST(ArgumentParse, ValuesMayStartWithADashAndMistakesAreNamed) {
     }
 }
 
-TEST(FramePatternExpand, HashRunsAndPrintfFormsPadLikePrintf) {
+TEST(FramePatternExpand, HashRunsAndPrintfFormsPadLikePrintf)
+{
     const struct {
         const char* pattern;
         std::int32_t frame;
@@ -111,7 +113,8 @@ TEST(FramePatternExpand, HashRunsAndPrintfFormsPadLikePrintf) {
     }
 }
 
-TEST(SpreadFrames, KeepsBothEndsAndNeverRepeats) {
+TEST(SpreadFrames, KeepsBothEndsAndNeverRepeats)
+{
     EXPECT_EQ(mcf::spreadFrames(1, 24, 8), (std::vector<std::int32_t>{1, 4, 8, 11, 14, 17, 21, 24}));
     EXPECT_EQ(mcf::spreadFrames(1, 3, 8), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(mcf::spreadFrames(-5, 5, 3), (std::vector<std::int32_t>{-5, 0, 5}));
@@ -120,22 +123,26 @@ TEST(SpreadFrames, KeepsBothEndsAndNeverRepeats) {
     EXPECT_EQ(wide, (std::vector<std::int32_t>{INT32_MIN, INT32_MAX}));
 }
 
-TEST(RunOverFrames, RunsEveryFrameOnceAndSortsTheFailures) {
+TEST(RunOverFrames, RunsEveryFrameOnceAndSortsTheFailures)
+{
     const FrameRange range{-50, 149};
     std::vector<std::atomic<int>> runs(200);
     const auto failures = mcf::runOverFrames(
         range,
         [&](std::int32_t frame, mcf::FrameFailure& failure) {
             runs[static_cast<std::size_t>(frame - range.first)].fetch_add(1);
-            if (frame % 40 != 0) return true;
+            if (frame % 40 != 0)
+                return true;
             failure.file = "f" + std::to_string(frame);
             failure.message = "fails";
             return false;
         },
         8);
-    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "frame " << range.first + int(i);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i].load(), 1) << "frame " << range.first + int(i);
     std::vector<std::int32_t> failed;
-    for (const auto& failure : failures) failed.push_back(failure.frame);
+    for (const auto& failure : failures)
+        failed.push_back(failure.frame);
     EXPECT_EQ(failed, (std::vector<std::int32_t>{-40, 0, 40, 80, 120}));
 }
 

@@ -16,9 +16,13 @@ namespace {
 
 using meshcache::CacheFrame;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
-Bytes pc2Header(std::int32_t points, float start, float rate, std::int32_t samples, std::int32_t version = 1) {
+Bytes pc2Header(std::int32_t points, float start, float rate, std::int32_t samples, std::int32_t version = 1)
+{
     Bytes bytes;
     bytes.text(std::string("POINTCACHE2", 11)).text(std::string(1, '\0'));
     bytes.i32(version).i32(points).f32(start).f32(rate).i32(samples);
@@ -26,14 +30,17 @@ Bytes pc2Header(std::int32_t points, float start, float rate, std::int32_t sampl
 }
 
 // Sample i of a 6-point PC2 file: point k at (k + i, 0.5, -k).
-Bytes& addSamples(Bytes& bytes, int samples, int points = 6) {
+Bytes& addSamples(Bytes& bytes, int samples, int points = 6)
+{
     for (int i = 0; i < samples; ++i) {
-        for (int k = 0; k < points; ++k) bytes.f32(static_cast<float>(k + i)).f32(0.5f).f32(static_cast<float>(-k));
+        for (int k = 0; k < points; ++k)
+            bytes.f32(static_cast<float>(k + i)).f32(0.5f).f32(static_cast<float>(-k));
     }
     return bytes;
 }
 
-CacheFrame frameAt(int frame) {
+CacheFrame frameAt(int frame)
+{
     CacheFrame mesh = twoQuads(0.37 * frame);
     mesh.points[0].x = 1.0 / 3.0 + frame;  // not a float: PC2 rounds it
     return mesh;
@@ -41,8 +48,10 @@ CacheFrame frameAt(int frame) {
 
 class McfPc2 : public McfTest {};
 
-TEST_F(McfPc2, RoundTripKeepsTopologyAndPointsToFloatPrecision) {
-    for (int frame = -2; frame <= 3; ++frame) writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
+TEST_F(McfPc2, RoundTripKeepsTopologyAndPointsToFloatPrecision)
+{
+    for (int frame = -2; frame <= 3; ++frame)
+        writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
     const RunResult out = mcf({"to-pc2", path("c"), "--frames", "-2-3", "-o", path("c.pc2")});
     ASSERT_EQ(out.exitCode, 0) << out.err;
 
@@ -73,8 +82,10 @@ TEST_F(McfPc2, RoundTripKeepsTopologyAndPointsToFloatPrecision) {
     }
 }
 
-TEST_F(McfPc2, AStepStoresEveryNthFrameAndComesBackOnTheSameFrames) {
-    for (int frame = 1; frame <= 5; ++frame) writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
+TEST_F(McfPc2, AStepStoresEveryNthFrameAndComesBackOnTheSameFrames)
+{
+    for (int frame = 1; frame <= 5; ++frame)
+        writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
     ASSERT_EQ(mcf({"to-pc2", path("c"), "--frames", "1-6", "--step", "2", "-o", path("c.pc2")}).exitCode, 0);
     const std::vector<unsigned char> pc2 = readFile("c.pc2");
     ASSERT_GE(pc2.size(), 32u);
@@ -86,7 +97,8 @@ TEST_F(McfPc2, AStepStoresEveryNthFrameAndComesBackOnTheSameFrames) {
                                                    "c.2.mcf", "c.3.mcf", "c.4.mcf", "c.5.mcf", "c.pc2"}));
 }
 
-TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
+TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing)
+{
     writeFrame("c.1.mcf", frameAt(1));
     writeFrame("c.3.mcf", frameAt(3));
     const RunResult gap = mcf({"to-pc2", path("c"), "--frames", "1-3", "-o", path("c.pc2")});
@@ -101,7 +113,8 @@ TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
     EXPECT_TRUE(contains(mismatch.err, path("c.2.mcf") + ": holds 5 points")) << mismatch.err;
 
     // Empty meshes would give a file that from-pc2 refuses.
-    for (int frame = 1; frame <= 2; ++frame) writeFrame("e." + std::to_string(frame) + ".mcf", CacheFrame{});
+    for (int frame = 1; frame <= 2; ++frame)
+        writeFrame("e." + std::to_string(frame) + ".mcf", CacheFrame{});
     const RunResult empty = mcf({"to-pc2", path("e"), "-o", path("e.pc2")});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_TRUE(contains(empty.err, path("e.1.mcf") + ": holds no points")) << empty.err;
@@ -109,7 +122,8 @@ TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing) {
 }
 
 // A FIFO with no writer would hold the tool inside the open for ever.
-TEST_F(McfPc2, BothDirectionsRefuseAFifoAtOnceAndWriteNothing) {
+TEST_F(McfPc2, BothDirectionsRefuseAFifoAtOnceAndWriteNothing)
+{
     writeFrame("c.1.mcf", frameAt(1));
     ASSERT_EQ(mkfifo(path("c.2.mcf").c_str(), 0600), 0);
     const RunResult toPc2 = mcf({"to-pc2", path("c"), "--frames", "1-2", "-o", path("c.pc2")});
@@ -125,7 +139,8 @@ TEST_F(McfPc2, BothDirectionsRefuseAFifoAtOnceAndWriteNothing) {
 
 // IN and --topology given the other way round are told as such, before
 // either file is read.
-TEST_F(McfPc2, FromPc2SaysWhenItsInputsLookSwapped) {
+TEST_F(McfPc2, FromPc2SaysWhenItsInputsLookSwapped)
+{
     writeFrame("c.1.mcf", frameAt(1));
     Bytes pc2 = pc2Header(6, 1, 1, 2);
     writeFile("in.pc2", addSamples(pc2, 2).data());
@@ -144,7 +159,8 @@ TEST_F(McfPc2, FromPc2SaysWhenItsInputsLookSwapped) {
     }
 }
 
-TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame) {
+TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame)
+{
     writeFrame("topo.mcf", twoQuads());
     Bytes fine = pc2Header(6, 1.0f, 1.0f, 2);
     addSamples(fine, 2);

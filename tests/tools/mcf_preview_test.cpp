@@ -18,7 +18,8 @@ namespace {
 class McfPreview : public McfTest {};
 
 // How many pixels of the rectangle are darker than the cell backgrounds.
-int darkPixels(cairo_surface_t* image, int left, int top, int width, int height) {
+int darkPixels(cairo_surface_t* image, int left, int top, int width, int height)
+{
     cairo_surface_flush(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
@@ -28,18 +29,22 @@ int darkPixels(cairo_surface_t* image, int left, int top, int width, int height)
             std::uint32_t pixel = 0;
             std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
             const int green = (pixel >> 8) & 0xff;
-            if (green < 128) ++dark;
+            if (green < 128)
+                ++dark;
         }
     }
     return dark;
 }
 
-TEST_F(McfPreview, WritesAContactSheetThatCairoReadsBack) {
-    for (int frame = 1; frame <= 24; ++frame) writeFrame("c." + std::to_string(frame) + ".mcf", twoQuads(0.1 * frame));
+TEST_F(McfPreview, WritesAContactSheetThatCairoReadsBack)
+{
+    for (int frame = 1; frame <= 24; ++frame)
+        writeFrame("c." + std::to_string(frame) + ".mcf", twoQuads(0.1 * frame));
     for (const char* style : {"wireframe", "shaded"}) {
-        std::vector<std::string> words = {"preview", path("c"), "--frames", "1-24", "-o", path("sheet.png"),
-                                          "--size", "100"};
-        if (std::string(style) == "shaded") words.push_back("--shaded");
+        std::vector<std::string> words = {"preview", path("c"),         "--frames", "1-24",
+                                          "-o",      path("sheet.png"), "--size",   "100"};
+        if (std::string(style) == "shaded")
+            words.push_back("--shaded");
         const RunResult result = mcf(words);
         ASSERT_EQ(result.exitCode, 0) << style << ": " << result.err;
 
@@ -64,7 +69,8 @@ TEST_F(McfPreview, WritesAContactSheetThatCairoReadsBack) {
     }
 }
 
-TEST_F(McfPreview, AMissingFrameFailsWithoutWritingTheSheet) {
+TEST_F(McfPreview, AMissingFrameFailsWithoutWritingTheSheet)
+{
     writeFrame("c.1.mcf", twoQuads());
     writeFrame("c.3.mcf", twoQuads());
     const RunResult result = mcf({"preview", path("c"), "--frames", "1-3", "-o", path("sheet.png")});
@@ -73,10 +79,12 @@ TEST_F(McfPreview, AMissingFrameFailsWithoutWritingTheSheet) {
     EXPECT_FALSE(exists("sheet.png"));
 }
 
-TEST_F(McfPreview, ANonFinitePointIsLeftOutAndCountedWithoutBlankingTheSheet) {
+TEST_F(McfPreview, ANonFinitePointIsLeftOutAndCountedWithoutBlankingTheSheet)
+{
     for (int frame = 1; frame <= 4; ++frame) {
         meshcache::CacheFrame mesh = twoQuads(0.1 * frame);
-        if (frame == 2) mesh.points[0].x = std::numeric_limits<double>::infinity();
+        if (frame == 2)
+            mesh.points[0].x = std::numeric_limits<double>::infinity();
         writeFrame("c." + std::to_string(frame) + ".mcf", mesh);
     }
     const RunResult result =
@@ -86,7 +94,8 @@ TEST_F(McfPreview, ANonFinitePointIsLeftOutAndCountedWithoutBlankingTheSheet) {
         << result.err;
     cairo_surface_t* image = cairo_image_surface_create_from_png(path("sheet.png").c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    for (int cell = 0; cell < 4; ++cell) EXPECT_GT(darkPixels(image, cell * 100, 0, 100, 100), 20) << "cell " << cell;
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_GT(darkPixels(image, cell * 100, 0, 100, 100), 20) << "cell " << cell;
     cairo_surface_destroy(image);
 }
 

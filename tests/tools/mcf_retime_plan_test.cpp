@@ -18,7 +18,8 @@ using mcf::RetimePlan;
 using mcf::RetimeRequest;
 using mcf::RetimeStep;
 
-RetimeStep reference(const RetimeRequest& request, double speed, std::int32_t frame) {
+RetimeStep reference(const RetimeRequest& request, double speed, std::int32_t frame)
+{
     const double a = request.input.first;
     const double b = request.input.last;
     double t = a + (double(frame) - a - request.offset) * speed;
@@ -26,39 +27,45 @@ RetimeStep reference(const RetimeRequest& request, double speed, std::int32_t fr
     step.frame = frame;
     if (t < a || t > b) {
         switch (t < a ? request.before : request.after) {
-        case OutsideMode::None: return step;
-        case OutsideMode::Hold: t = std::clamp(t, a, b); break;
-        case OutsideMode::Loop: {
-            // Frames a..b repeat with period b - a + 1.
-            const double period = b - a + 1;
-            const double u = std::fmod(t - a, period);
-            t = a + (u < 0 ? u + period : u);
-            break;
-        }
-        case OutsideMode::Pingpong: {
-            const double period = 2 * (b - a);
-            if (period == 0) {
-                t = a;
+            case OutsideMode::None:
+                return step;
+            case OutsideMode::Hold:
+                t = std::clamp(t, a, b);
+                break;
+            case OutsideMode::Loop: {
+                // Frames a..b repeat with period b - a + 1.
+                const double period = b - a + 1;
+                const double u = std::fmod(t - a, period);
+                t = a + (u < 0 ? u + period : u);
                 break;
             }
-            double u = std::fmod(t - a, period);
-            if (u < 0) u += period;
-            t = a + (u <= b - a ? u : period - u);
-            break;
-        }
+            case OutsideMode::Pingpong: {
+                const double period = 2 * (b - a);
+                if (period == 0) {
+                    t = a;
+                    break;
+                }
+                double u = std::fmod(t - a, period);
+                if (u < 0)
+                    u += period;
+                t = a + (u <= b - a ? u : period - u);
+                break;
+            }
         }
     }
     step.written = true;
     step.first = static_cast<std::int32_t>(std::floor(t));
     const double fraction = t - std::floor(t);
-    if (fraction == 0 || request.interpolation == Interpolation::Step) return step;
+    if (fraction == 0 || request.interpolation == Interpolation::Step)
+        return step;
     step.blended = true;
     step.next = step.first == request.input.last ? request.input.first : step.first + 1;
     step.weight = fraction;
     return step;
 }
 
-TEST(RetimePlan, EveryFrameAsTheDefinitionsSayIt) {
+TEST(RetimePlan, EveryFrameAsTheDefinitionsSayIt)
+{
     const OutsideMode H = OutsideMode::Hold, L = OutsideMode::Loop, P = OutsideMode::Pingpong, N = OutsideMode::None;
     const struct {
         const char* what;
@@ -95,7 +102,8 @@ TEST(RetimePlan, EveryFrameAsTheDefinitionsSayIt) {
         request.after = c.after;
         request.interpolation = c.interpolation;
         request.outputGiven = c.outputGiven;
-        if (c.outputGiven) request.output = {c.c, c.d};
+        if (c.outputGiven)
+            request.output = {c.c, c.d};
         RetimePlan plan;
         std::string error;
         ASSERT_TRUE(RetimePlan::make(request, plan, error)) << c.what << ": " << error;
@@ -107,32 +115,41 @@ TEST(RetimePlan, EveryFrameAsTheDefinitionsSayIt) {
             const std::string where = std::string(c.what) + ", frame " + std::to_string(f);
             EXPECT_EQ(got.frame, f) << where;
             ASSERT_EQ(got.written, want.written) << where;
-            if (!want.written) continue;
+            if (!want.written)
+                continue;
             EXPECT_EQ(got.first, want.first) << where;
             ASSERT_EQ(got.blended, want.blended) << where;
-            if (!want.blended) continue;
+            if (!want.blended)
+                continue;
             EXPECT_EQ(got.next, want.next) << where;
             EXPECT_EQ(got.weight, want.weight) << where;
         }
     }
 }
 
-TEST(RetimePlan, SpeedsAreExactFractions) {
+TEST(RetimePlan, SpeedsAreExactFractions)
+{
     const struct {
         const char* text;
         bool ok;
         std::int64_t numerator, denominator;
     } cases[] = {
-        {"2", true, 2, 1},          {"0.5", true, 1, 2},     {".25", true, 1, 4},         {"1.125", true, 9, 8},
-        {"0.1", true, 1, 10},       {"1/3", true, 1, 3},     {"4/6", true, 2, 3},         {"0.000000001", true, 1, 1000000000},
-        {"0", false, 0, 0},         {"0.0", false, 0, 0},    {"-1", false, 0, 0},         {"1.", false, 0, 0},
-        {".", false, 0, 0},         {"", false, 0, 0},       {"1/0", false, 0, 0},        {"/2", false, 0, 0},
-        {"1e3", false, 0, 0},       {"0.0000000001", false, 0, 0}, {"1000000001", false, 0, 0}, {" 1", false, 0, 0},
+        {"2", true, 2, 1},           {"0.5", true, 1, 2},
+        {".25", true, 1, 4},         {"1.125", true, 9, 8},
+        {"0.1", true, 1, 10},        {"1/3", true, 1, 3},
+        {"4/6", true, 2, 3},         {"0.000000001", true, 1, 1000000000},
+        {"0", false, 0, 0},          {"0.0", false, 0, 0},
+        {"-1", false, 0, 0},         {"1.", false, 0, 0},
+        {".", false, 0, 0},          {"", false, 0, 0},
+        {"1/0", false, 0, 0},        {"/2", false, 0, 0},
+        {"1e3", false, 0, 0},        {"0.0000000001", false, 0, 0},
+        {"1000000001", false, 0, 0}, {" 1", false, 0, 0},
     };
     for (const auto& c : cases) {
         mcf::Speed speed;
         EXPECT_EQ(mcf::parseSpeed(c.text, speed), c.ok) << c.text;
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(speed.numerator, c.numerator) << c.text;
         EXPECT_EQ(speed.denominator, c.denominator) << c.text;
     }
@@ -147,7 +164,8 @@ TEST(RetimePlan, SpeedsAreExactFractions) {
     std::string error;
     ASSERT_TRUE(RetimePlan::make(request, plan, error));
     EXPECT_EQ(plan.output().last, 100);
-    for (std::int32_t f : {29, 30, 70}) EXPECT_EQ(plan.step(f).first, f / 10) << f;
+    for (std::int32_t f : {29, 30, 70})
+        EXPECT_EQ(plan.step(f).first, f / 10) << f;
     request.interpolation = Interpolation::Linear;
     ASSERT_TRUE(mcf::parseSpeed("1/3", request.speed));
     ASSERT_TRUE(RetimePlan::make(request, plan, error));
@@ -157,7 +175,8 @@ TEST(RetimePlan, SpeedsAreExactFractions) {
     EXPECT_EQ(plan.step(10).weight, 1.0 / 3.0);
 }
 
-TEST(RetimePlan, RangesBeyondTheFrameNumbersAreRefused) {
+TEST(RetimePlan, RangesBeyondTheFrameNumbersAreRefused)
+{
     RetimeRequest request;
     request.input = {0, 2000000000};
     request.offset = 1000000000;

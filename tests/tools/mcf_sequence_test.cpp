@@ -21,10 +21,14 @@ namespace {
 
 using meshcache::CacheFrame;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // A third quad on the right: 8 points instead of 6.
-CacheFrame threeQuads() {
+CacheFrame threeQuads()
+{
     CacheFrame frame = twoQuads();
     frame.polygonCounts.push_back(4);
     for (int id : {2, 6, 7, 5}) {
@@ -41,7 +45,8 @@ CacheFrame threeQuads() {
 class McfSequence : public McfTest {
 protected:
     // Frames 1..6 and 8..11 of "r"; from frame 10 on a quad more; frame 5 cut short.
-    void writeRipple() {
+    void writeRipple()
+    {
         for (int f : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
             writeFrame("r." + std::to_string(f) + ".mcf", f < 10 ? twoQuads(0.1 * f) : threeQuads());
         }
@@ -49,9 +54,11 @@ protected:
     }
 };
 
-TEST_F(McfSequence, LsShowsRangeStepGapsCountsAndChanges) {
+TEST_F(McfSequence, LsShowsRangeStepGapsCountsAndChanges)
+{
     writeRipple();
-    for (int f : {-5, 0, 10, 20}) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads());
+    for (int f : {-5, 0, 10, 20})
+        writeFrame("s." + std::to_string(f) + ".mcf", twoQuads());
     writeFrame("s.007.mcf", twoQuads());  // not a name the node reads
 
     const RunResult text = mcf({"ls", path("r")});
@@ -85,10 +92,13 @@ TEST_F(McfSequence, LsShowsRangeStepGapsCountsAndChanges) {
     EXPECT_TRUE(contains(none.err, "no frame files " + path("nothing") + ".F.mcf")) << none.err;
 }
 
-TEST_F(McfSequence, LsTakesAStepCapturesEndAsTheRangesLastFrame) {
+TEST_F(McfSequence, LsTakesAStepCapturesEndAsTheRangesLastFrame)
+{
     // A capture of 1-24 every 4 frames adds frame 24; "g" lost frame 9.
-    for (int f : {1, 5, 9, 13, 17, 21, 24}) writeFrame("d." + std::to_string(f) + ".mcf", twoQuads());
-    for (int f : {1, 5, 13, 17, 21, 24}) writeFrame("g." + std::to_string(f) + ".mcf", twoQuads());
+    for (int f : {1, 5, 9, 13, 17, 21, 24})
+        writeFrame("d." + std::to_string(f) + ".mcf", twoQuads());
+    for (int f : {1, 5, 13, 17, 21, 24})
+        writeFrame("g." + std::to_string(f) + ".mcf", twoQuads());
     const struct {
         const char* name;
         const char* frames;
@@ -105,12 +115,14 @@ TEST_F(McfSequence, LsTakesAStepCapturesEndAsTheRangesLastFrame) {
     }
 }
 
-TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting) {
+TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting)
+{
     writeFrame("r.1.mcf", twoQuads());
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
     for (const char* name : {".r.1.mcf.tmpAAAAAA", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", ".q.1.mcf.tmpOTHER1"}) {
         writeText(name, "partial");
-        if (std::string(name) != ".r.3.mcf.tmpFRESH1") std::filesystem::last_write_time(path(name), old);
+        if (std::string(name) != ".r.3.mcf.tmpFRESH1")
+            std::filesystem::last_write_time(path(name), old);
     }
     // This process plays the writer that is still at it ("e": mcf and its
     // shell must not inherit the descriptor and hold it too).
@@ -135,14 +147,15 @@ TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting) {
     EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.2.mcf.tmpHELDxx") + ": " + heldBy)) << cleaned.out;
     EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.3.mcf.tmpFRESH1") + ": written less than a minute ago"))
         << cleaned.out;
-    EXPECT_EQ(listing(), (std::vector<std::string>{".q.1.mcf.tmpOTHER1", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1",
-                                                   "r.1.mcf"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{".q.1.mcf.tmpOTHER1", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
     // A folder's clean takes every leftover in it, whatever its target.
     EXPECT_EQ(mcf({"clean", path("")}).exitCode, 0);
     EXPECT_EQ(listing(), (std::vector<std::string>{".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
 }
 
-TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
+TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst)
+{
     writeRipple();
     std::filesystem::remove(path("r.5.mcf"));
     CacheFrame renumbered = twoQuads();
@@ -164,7 +177,8 @@ TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
         const RunResult result = mcf(words);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(contains(result.out, path("r.1.mcf") + ": ok (mesh)")) << result.out;
-        EXPECT_TRUE(contains(result.err, path("r.8.mcf") + ": topology changes: face vertex 6 has vertex id 3 against 5 (" +
+        EXPECT_TRUE(contains(result.err, path("r.8.mcf") +
+                                             ": topology changes: face vertex 6 has vertex id 3 against 5 (" +
                                              path("r.1.mcf") + ")"))
             << result.err;
         EXPECT_TRUE(contains(result.err, path("r.9.mcf") + ": topology changes: face vertex 1 has UV id -1 against 1"))
@@ -185,7 +199,8 @@ TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst) {
     EXPECT_TRUE(contains(missing.err, path("r.7.mcf") + ": cannot open")) << missing.err;
 }
 
-TEST_F(McfSequence, EveryCutAndEveryFlippedByteIsCaughtOrHarmless) {
+TEST_F(McfSequence, EveryCutAndEveryFlippedByteIsCaughtOrHarmless)
+{
     // Each shorter file is an error; each file with one byte changed either
     // fails or still reads whole through the library's own reader.
     writeFrame("good.mcf", twoQuads(0.5));
@@ -202,14 +217,16 @@ TEST_F(McfSequence, EveryCutAndEveryFlippedByteIsCaughtOrHarmless) {
         bytes[at] ^= 0x80;
         writeFile("flipped.mcf", bytes);
         const mcf::FrameCheck check = mcf::checkFrameFile(path("flipped.mcf"), reference, false);
-        if (!check.errors.empty()) continue;
+        if (!check.errors.empty())
+            continue;
         // Only a point or UV value may change unnoticed, and it still reads.
         EXPECT_GE(at, std::size_t{16 + 8 + 64}) << "byte " << at;
         EXPECT_EQ(readFrame(path("flipped.mcf")).points.size(), 6u) << "byte " << at;
     }
 }
 
-TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
+TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem)
+{
     CacheFrame frame = twoQuads();
     frame.points[4].y = std::numeric_limits<double>::quiet_NaN();
     frame.points[5].z = std::numeric_limits<double>::infinity();
@@ -217,7 +234,8 @@ TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
 
     const RunResult lenient = mcf({"validate", path("nan.mcf")});
     EXPECT_EQ(lenient.exitCode, 0) << lenient.err;
-    EXPECT_TRUE(contains(lenient.err, "warning: " + path("nan.mcf") + ": point 4 is not finite (1, nan, 0), and 1 more"))
+    EXPECT_TRUE(
+        contains(lenient.err, "warning: " + path("nan.mcf") + ": point 4 is not finite (1, nan, 0), and 1 more"))
         << lenient.err;
     const RunResult strict = mcf({"validate", "--strict", path("nan.mcf")});
     EXPECT_EQ(strict.exitCode, 1);
@@ -231,7 +249,8 @@ TEST_F(McfSequence, ValidateWarnsOfNonFiniteValuesAndStrictFailsThem) {
     EXPECT_TRUE(contains(json.out, "\"error\": \"point 4 is not finite")) << json.out;
 }
 
-TEST_F(McfSequence, UvIdsOfAFileWithoutUvsAreNotLookedAt) {
+TEST_F(McfSequence, UvIdsOfAFileWithoutUvsAreNotLookedAt)
+{
     // A producer's ids 0, 1, 2... in a file without UVs: the node plays it.
     CacheFrame frame = twoQuads();
     frame.uValues.clear();
@@ -248,13 +267,16 @@ TEST_F(McfSequence, UvIdsOfAFileWithoutUvsAreNotLookedAt) {
     EXPECT_FALSE(contains(readText("n.obj"), "vt ")) << readText("n.obj");
 }
 
-TEST_F(McfSequence, FramesDefaultToThoseOnDisk) {
-    for (int f : {2, 4, 8}) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
+TEST_F(McfSequence, FramesDefaultToThoseOnDisk)
+{
+    for (int f : {2, 4, 8})
+        writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
 
     // A gap is skipped where each frame stands alone...
     const RunResult objs = mcf({"to-obj", path("s"), "-o", path("s.####.obj")});
     EXPECT_EQ(objs.exitCode, 0) << objs.err;
-    for (const char* name : {"s.0002.obj", "s.0004.obj", "s.0008.obj"}) EXPECT_TRUE(exists(name)) << name;
+    for (const char* name : {"s.0002.obj", "s.0004.obj", "s.0008.obj"})
+        EXPECT_TRUE(exists(name)) << name;
     EXPECT_FALSE(exists("s.0006.obj"));
     const RunResult sheet = mcf({"preview", path("s"), "-o", path("s.png"), "--count", "3"});
     EXPECT_EQ(sheet.exitCode, 0) << sheet.err;
@@ -276,18 +298,22 @@ TEST_F(McfSequence, FramesDefaultToThoseOnDisk) {
     EXPECT_EQ(header.sampleRate, 2.0f);
     EXPECT_EQ(header.sampleCount, 4);
 
-    for (const std::vector<std::string>& words : {std::vector<std::string>{"preview", path("t"), "-o", path("t.png")},
-                                                  std::vector<std::string>{"to-pc2", path("t"), "-o", path("t.pc2")},
-                                                  std::vector<std::string>{"to-obj", path("t"), "-o", path("t.#.obj")}}) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"preview", path("t"), "-o", path("t.png")},
+          std::vector<std::string>{"to-pc2", path("t"), "-o", path("t.pc2")},
+          std::vector<std::string>{"to-obj", path("t"), "-o", path("t.#.obj")}}) {
         const RunResult none = mcf(words);
         EXPECT_EQ(none.exitCode, 1) << words[0];
         EXPECT_TRUE(contains(none.err, "no frame files " + path("t") + ".F.mcf found; give --frames A-B")) << none.err;
     }
 }
 
-TEST_F(McfSequence, SampleTakesItsRangeFromDiskAndSaysWhenItClamps) {
-    for (int f = 1; f <= 48; ++f) writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
-    for (int f = -2; f <= 2; ++f) writeFrame("p." + std::to_string(f) + ".mcf", twoQuads(f));
+TEST_F(McfSequence, SampleTakesItsRangeFromDiskAndSaysWhenItClamps)
+{
+    for (int f = 1; f <= 48; ++f)
+        writeFrame("s." + std::to_string(f) + ".mcf", twoQuads(f));
+    for (int f = -2; f <= 2; ++f)
+        writeFrame("p." + std::to_string(f) + ".mcf", twoQuads(f));
     const struct {
         const char* prefix;
         std::vector<std::string> extra;
@@ -295,13 +321,23 @@ TEST_F(McfSequence, SampleTakesItsRangeFromDiskAndSaysWhenItClamps) {
         const char* notice;  // "" for none
     } cases[] = {
         {"s", {"--frame", "30"}, "sample frame 30:", ""},
-        {"s", {"--frame", "60"}, "sample frame 48:", "frame 60 is above --max 48 (the last frame on disk): clamped to 48"},
-        {"s", {"--frame", "-2"}, "sample frame 1:", "frame -2 is below --min 1 (the first frame on disk): clamped to 1"},
+        {"s",
+         {"--frame", "60"},
+         "sample frame 48:",
+         "frame 60 is above --max 48 (the last frame on disk): clamped to 48"},
+        {"s",
+         {"--frame", "-2"},
+         "sample frame 1:",
+         "frame -2 is below --min 1 (the first frame on disk): clamped to 1"},
         {"s", {"--frame", "30", "--max", "24"}, "sample frame 24:", "frame 30 is above --max 24: clamped to 24"},
-        {"s", {"--frame", "3", "--min", "10", "--max", "6"}, "sample frame 6:",
+        {"s",
+         {"--frame", "3", "--min", "10", "--max", "6"},
+         "sample frame 6:",
          "frame 3 is clamped to 6: --max 6 is below --min 10, and the node clamps to --min, then to --max"},
         // The node's minFrame holds nothing below 0.
-        {"p", {"--frame", "1"}, "sample frame 1:",
+        {"p",
+         {"--frame", "1"},
+         "sample frame 1:",
          "--min -2 (the first frame on disk) is below 0, the least the node's minFrame holds: taken as 0"},
         {"p", {"--frame", "-1", "--min", "-5"}, "sample frame 0:", "frame -1 is below --min 0: clamped to 0"},
     };
@@ -319,10 +355,12 @@ TEST_F(McfSequence, SampleTakesItsRangeFromDiskAndSaysWhenItClamps) {
     }
 }
 
-TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
+TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs)
+{
     writeFrame("in.1.mcf", twoQuads(0.0));
     CacheFrame second = twoQuads(1.0);
-    for (float& u : second.uValues) u += 0.5f;  // must not reach the output
+    for (float& u : second.uValues)
+        u += 0.5f;  // must not reach the output
     writeFrame("in.2.mcf", second);
 
     const RunResult result = mcf({"retime", path("in"), "-o", path("out"), "--speed", "0.25"});
@@ -332,12 +370,15 @@ TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
     // frame 2's (z goes from 0 to column + 1), frame 1's topology and UVs.
     Bytes expected;
     expected.i32(2).i32(6).i32(8).i32(6).i32(4).i32(4);
-    for (int id : {0, 1, 4, 3, 1, 2, 5, 4}) expected.i32(id).i32(id);
+    for (int id : {0, 1, 4, 3, 1, 2, 5, 4})
+        expected.i32(id).i32(id);
     for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 3; ++column) expected.f64(column).f64(row).f64(0.75 * (column + 1));
+        for (int column = 0; column < 3; ++column)
+            expected.f64(column).f64(row).f64(0.75 * (column + 1));
     }
     for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 3; ++column) expected.f64(0.5f * column).f64(row + 0.1f);
+        for (int column = 0; column < 3; ++column)
+            expected.f64(0.5f * column).f64(row + 0.1f);
     }
     EXPECT_EQ(readFile("out.4.mcf"), expected.data());
     EXPECT_EQ(readFile("out.5.mcf"), readFile("in.2.mcf"));
@@ -350,8 +391,10 @@ TEST_F(McfSequence, RetimeWritesTheBlendOfTheFirstFramesTopologyAndUvs) {
     EXPECT_EQ(readFile("json.0.mcf"), readFile("in.1.mcf"));
 }
 
-TEST_F(McfSequence, AStepCapturesFramesAreRefusedWhereEvenSpacingOrEveryFrameIsNeeded) {
-    for (int f : {1, 5, 9, 13, 17, 21, 24}) writeFrame("d." + std::to_string(f) + ".mcf", twoQuads(f));
+TEST_F(McfSequence, AStepCapturesFramesAreRefusedWhereEvenSpacingOrEveryFrameIsNeeded)
+{
+    for (int f : {1, 5, 9, 13, 17, 21, 24})
+        writeFrame("d." + std::to_string(f) + ".mcf", twoQuads(f));
     const struct {
         std::vector<std::string> words;
         std::string reason;
@@ -378,15 +421,18 @@ TEST_F(McfSequence, AStepCapturesFramesAreRefusedWhereEvenSpacingOrEveryFrameIsN
     EXPECT_EQ(even.exitCode, 0) << even.err;
 }
 
-TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything) {
-    for (int f : {1, 2, 4}) writeFrame("in." + std::to_string(f) + ".mcf", twoQuads(f));
+TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
+{
+    for (int f : {1, 2, 4})
+        writeFrame("in." + std::to_string(f) + ".mcf", twoQuads(f));
     const struct {
         std::vector<std::string> words;
         int exitCode;
         std::string reason;
     } cases[] = {
         {{"retime", path("in"), "-o", path("out")}, 1, path("in.3.mcf") + ": missing, inside the input frames 1..4"},
-        {{"retime", path("in"), "--frames", "1-2", "-o", path("in"), "--offset", "1"}, 2,
+        {{"retime", path("in"), "--frames", "1-2", "-o", path("in"), "--offset", "1"},
+         2,
          "refusing to write '" + path("in.2.mcf") + "': it is also an input"},
         {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0"}, 2, "--speed expects"},
         {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--after", "wrap"}, 2, "--after expects"},
@@ -404,8 +450,8 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything) {
                                "--out-frames", "0-4", "--before", "none", "--after", "loop", "--dry-run"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.out, "0: not written\n1 <- 1\n2 <- 1, 2 weight 0.5\n3 <- 2\n4 <- 2, 1 weight 0.5\n");
-    const RunResult json = mcf({"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0.5",
-                                "--dry-run", "--json"});
+    const RunResult json =
+        mcf({"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0.5", "--dry-run", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(contains(json.out, "\"format\": \"mcf-retime/1\"")) << json.out;
     EXPECT_TRUE(contains(json.out, "\"input\": [1, 2],\n      \"weight\": 0.5")) << json.out;

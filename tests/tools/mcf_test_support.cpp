@@ -14,43 +14,53 @@
 
 namespace mcftest {
 
-Bytes& Bytes::i32(std::int32_t value) {
+Bytes& Bytes::i32(std::int32_t value)
+{
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) data_.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        data_.push_back(static_cast<unsigned char>(bits >> (8 * i)));
     return *this;
 }
 
-Bytes& Bytes::f32(float value) {
+Bytes& Bytes::f32(float value)
+{
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return i32(static_cast<std::int32_t>(bits));
 }
 
-Bytes& Bytes::f64(double value) {
+Bytes& Bytes::f64(double value)
+{
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i) data_.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        data_.push_back(static_cast<unsigned char>(bits >> (8 * i)));
     return *this;
 }
 
-Bytes& Bytes::text(const std::string& value) {
+Bytes& Bytes::text(const std::string& value)
+{
     data_.insert(data_.end(), value.begin(), value.end());
     return *this;
 }
 
-void McfTest::SetUp() {
+void McfTest::SetUp()
+{
     dir_ = testsupport::makeTempFolder("mcf_");
     ASSERT_FALSE(HasFailure());
 }
 
-void McfTest::TearDown() {
+void McfTest::TearDown()
+{
     std::error_code ignored;
-    if (!HasFailure()) std::filesystem::remove_all(dir_, ignored);
+    if (!HasFailure())
+        std::filesystem::remove_all(dir_, ignored);
 }
 
 namespace {
 
-std::string shellQuote(const std::string& word) {
+std::string shellQuote(const std::string& word)
+{
     std::string quoted = "'";
     for (char c : word) {
         if (c == '\'') {
@@ -64,14 +74,16 @@ std::string shellQuote(const std::string& word) {
 
 }  // namespace
 
-RunResult McfTest::mcfWith(const Shell& shell, const std::vector<std::string>& words) const {
+RunResult McfTest::mcfWith(const Shell& shell, const std::vector<std::string>& words) const
+{
     // Captured beside, not inside, the test folder, so listing() sees only
     // what mcf wrote.
     const std::string out = dir_ + ".stdout";
     const std::string err = dir_ + ".stderr";
     std::string command = shell.setup.empty() ? std::string() : shell.setup + "; ";
     command += shellQuote(MCF_EXECUTABLE);
-    for (const std::string& word : words) command += " " + shellQuote(word);
+    for (const std::string& word : words)
+        command += " " + shellQuote(word);
     const std::string& outTarget = shell.stdoutPath.empty() ? out : shell.stdoutPath;
     command += " >" + shellQuote(outTarget) + " 2>" + shellQuote(err) + " </dev/null";
     const int status = std::system(command.c_str());
@@ -84,28 +96,39 @@ RunResult McfTest::mcfWith(const Shell& shell, const std::vector<std::string>& w
     return result;
 }
 
-void McfTest::writeFile(const std::string& name, const std::vector<unsigned char>& bytes) const {
+void McfTest::writeFile(const std::string& name, const std::vector<unsigned char>& bytes) const
+{
     testsupport::writeFile(path(name), bytes);
 }
 
-void McfTest::writeText(const std::string& name, const std::string& text) const {
+void McfTest::writeText(const std::string& name, const std::string& text) const
+{
     testsupport::writeFile(path(name), text);
 }
 
-void McfTest::writeFrame(const std::string& name, const meshcache::CacheFrame& frame) const {
+void McfTest::writeFrame(const std::string& name, const meshcache::CacheFrame& frame) const
+{
     testsupport::writeFrame(path(name), frame);
 }
 
-std::vector<unsigned char> McfTest::readFile(const std::string& name) const {
+std::vector<unsigned char> McfTest::readFile(const std::string& name) const
+{
     const std::string text = testsupport::readText(path(name));
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-std::string McfTest::readText(const std::string& name) const { return testsupport::readText(path(name)); }
+std::string McfTest::readText(const std::string& name) const
+{
+    return testsupport::readText(path(name));
+}
 
-bool McfTest::exists(const std::string& name) const { return testsupport::pathExists(path(name)); }
+bool McfTest::exists(const std::string& name) const
+{
+    return testsupport::pathExists(path(name));
+}
 
-std::vector<std::string> McfTest::listing() const {
+std::vector<std::string> McfTest::listing() const
+{
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
         names.push_back(std::filesystem::relative(entry.path(), dir_).generic_string());
@@ -114,7 +137,8 @@ std::vector<std::string> McfTest::listing() const {
     return names;
 }
 
-meshcache::CacheFrame twoQuads(double lift) {
+meshcache::CacheFrame twoQuads(double lift)
+{
     meshcache::CacheFrame frame;
     frame.polygonCounts = {4, 4};
     frame.polygonConnects = {0, 1, 4, 3, 1, 2, 5, 4};

@@ -10,10 +10,10 @@
 #endif
 
 struct FixtureObject {
-  void* handle;
+    void* handle;
 };
 struct FixtureStatus {
-  int code;
+    int code;
 };
 
 #define FIXTURE_GOOD 0
@@ -46,15 +46,20 @@ extern "C" FIXTURE_EXPORT const char MApiVersion[] = "700";
 // runtime when it is not linked in.
 extern "C" __declspec(dllimport) int peFixtureHelperValue();
 #else
-static int peFixtureHelperValue() { return 0; }
+static int peFixtureHelperValue()
+{
+    return 0;
+}
 #endif
 
 // A std::string keeps a use of the C++ runtime in the library.
-ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus initializePlugin(FixtureObject plugin) {
-  const std::string name = plugin.handle ? "loaded" : "";
-  return FixtureStatus{static_cast<int>(name.size()) + peFixtureHelperValue()};
+ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus initializePlugin(FixtureObject plugin)
+{
+    const std::string name = plugin.handle ? "loaded" : "";
+    return FixtureStatus{static_cast<int>(name.size()) + peFixtureHelperValue()};
 }
 
-ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus uninitializePlugin(FixtureObject plugin) {
-  return FixtureStatus{plugin.handle ? 0 : 1};
+ENTRY_LINKAGE FIXTURE_EXPORT FixtureStatus uninitializePlugin(FixtureObject plugin)
+{
+    return FixtureStatus{plugin.handle ? 0 : 1};
 }

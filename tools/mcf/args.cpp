@@ -5,29 +5,35 @@
 
 namespace mcf {
 
-const std::string* Arguments::value(const std::string& longName) const {
+const std::string* Arguments::value(const std::string& longName) const
+{
     auto found = values_.find(longName);
     return found == values_.end() ? nullptr : &found->second;
 }
 
 namespace {
 
-const OptionSpec* findLong(const std::vector<OptionSpec>& options, const std::string& name) {
+const OptionSpec* findLong(const std::vector<OptionSpec>& options, const std::string& name)
+{
     for (const OptionSpec& option : options) {
-        if (name == option.longName) return &option;
+        if (name == option.longName)
+            return &option;
     }
     return nullptr;
 }
 
-const OptionSpec* findShort(const std::vector<OptionSpec>& options, char name) {
+const OptionSpec* findShort(const std::vector<OptionSpec>& options, char name)
+{
     for (const OptionSpec& option : options) {
-        if (option.shortName != 0 && option.shortName == name) return &option;
+        if (option.shortName != 0 && option.shortName == name)
+            return &option;
     }
     return nullptr;
 }
 
 // Reads an optional '-' and at least one digit from text[pos...] into value.
-bool scanSignedDigits(const std::string& text, std::size_t& pos, std::int64_t& value) {
+bool scanSignedDigits(const std::string& text, std::size_t& pos, std::int64_t& value)
+{
     bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
         negative = text[pos] == '-';
@@ -38,22 +44,26 @@ bool scanSignedDigits(const std::string& text, std::size_t& pos, std::int64_t& v
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
         magnitude = magnitude * 10 + (text[pos] - '0');
         // Beyond int32 either way: stop growing, the range check refuses it.
-        if (magnitude > (std::int64_t{1} << 32)) magnitude = std::int64_t{1} << 32;
+        if (magnitude > (std::int64_t{1} << 32))
+            magnitude = std::int64_t{1} << 32;
         ++pos;
     }
-    if (pos == digitsStart) return false;
+    if (pos == digitsStart)
+        return false;
     value = negative ? -magnitude : magnitude;
     return true;
 }
 
-bool fitsInt32(std::int64_t value) {
+bool fitsInt32(std::int64_t value)
+{
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
 }  // namespace
 
 bool parseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& options, Arguments& out,
-                    std::string& error) {
+                    std::string& error)
+{
     out = Arguments{};
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -115,25 +125,32 @@ bool parseArguments(const std::vector<std::string>& args, const std::vector<Opti
     return true;
 }
 
-bool parseInt32(const std::string& text, std::int32_t& value) {
+bool parseInt32(const std::string& text, std::int32_t& value)
+{
     std::size_t pos = 0;
     std::int64_t parsed = 0;
-    if (!scanSignedDigits(text, pos, parsed) || pos != text.size() || !fitsInt32(parsed)) return false;
+    if (!scanSignedDigits(text, pos, parsed) || pos != text.size() || !fitsInt32(parsed))
+        return false;
     value = static_cast<std::int32_t>(parsed);
     return true;
 }
 
-bool parseFrameRange(const std::string& text, FrameRange& range) {
+bool parseFrameRange(const std::string& text, FrameRange& range)
+{
     std::size_t pos = 0;
     std::int64_t first = 0;
-    if (!scanSignedDigits(text, pos, first) || !fitsInt32(first)) return false;
+    if (!scanSignedDigits(text, pos, first) || !fitsInt32(first))
+        return false;
     std::int64_t last = first;
     if (pos != text.size()) {
-        if (text[pos] != '-') return false;
+        if (text[pos] != '-')
+            return false;
         ++pos;
-        if (!scanSignedDigits(text, pos, last) || pos != text.size() || !fitsInt32(last)) return false;
+        if (!scanSignedDigits(text, pos, last) || pos != text.size() || !fitsInt32(last))
+            return false;
     }
-    if (last < first) return false;
+    if (last < first)
+        return false;
     range.first = static_cast<std::int32_t>(first);
     range.last = static_cast<std::int32_t>(last);
     return true;

@@ -10,16 +10,21 @@ namespace mcf {
 
 using meshcache::CacheFrame;
 
-const char* variantName(CacheVariant variant) {
+const char* variantName(CacheVariant variant)
+{
     switch (variant) {
-    case CacheVariant::Mesh: return "mesh";
-    case CacheVariant::Nurbs: return "nurbs";
-    case CacheVariant::Unknown: break;
+        case CacheVariant::Mesh:
+            return "mesh";
+        case CacheVariant::Nurbs:
+            return "nurbs";
+        case CacheVariant::Unknown:
+            break;
     }
     return "unknown";
 }
 
-CacheFileReport inspectCacheFile(const std::string& path) {
+CacheFileReport inspectCacheFile(const std::string& path)
+{
     CacheFileReport report;
     report.path = path;
     // The checks stream past the file first, as `validate` makes them, so
@@ -36,7 +41,8 @@ CacheFileReport inspectCacheFile(const std::string& path) {
     report.header = check.header;
     report.variant = check.variant;
     report.problems = check.errors;
-    if (report.headerRead) report.expectedSizeKnown = meshcache::expectedFileSize(report.header, report.expectedSize);
+    if (report.headerRead)
+        report.expectedSizeKnown = meshcache::expectedFileSize(report.header, report.expectedSize);
 
     std::string reopenError;
     std::FILE* stream = openInputFile(path, reopenError);
@@ -51,15 +57,19 @@ CacheFileReport inspectCacheFile(const std::string& path) {
     if (!report.frameRead) {
         // The checks usually say it better; the reader's word is the fallback
         // (an I/O error, a size that overflows).
-        if (report.problems.empty()) report.problems.push_back(meshcache::describe(report.readStatus));
+        if (report.problems.empty())
+            report.problems.push_back(meshcache::describe(report.readStatus));
         report.frame = CacheFrame{};
     }
     return report;
 }
 
-std::string firstProblem(const CacheFileReport& report) {
-    if (!report.opened) return report.openError;
-    if (!report.problems.empty()) return report.problems.front();
+std::string firstProblem(const CacheFileReport& report)
+{
+    if (!report.opened)
+        return report.openError;
+    if (!report.problems.empty())
+        return report.problems.front();
     return std::string();
 }
 

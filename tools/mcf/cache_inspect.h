@@ -20,15 +20,15 @@ const char* variantName(CacheVariant variant);  // "unknown", "mesh", "nurbs"
 struct CacheFileReport {
     std::string path;
     bool opened = false;
-    std::string openError;        // when !opened
+    std::string openError;  // when !opened
     std::uint64_t fileSize = 0;
-    bool headerRead = false;      // the file holds at least the 16-byte header
+    bool headerRead = false;  // the file holds at least the 16-byte header
     meshcache::CacheHeader header;
     bool expectedSizeKnown = false;  // false when a count is negative
     std::uint64_t expectedSize = 0;  // 16 + 4P + 8F + 24V + 16U
     bool frameRead = false;          // the library reader took the file whole
     meshcache::CacheStatus readStatus;
-    meshcache::CacheFrame frame;     // when frameRead
+    meshcache::CacheFrame frame;  // when frameRead
     CacheVariant variant = CacheVariant::Unknown;
     std::vector<std::string> problems;  // empty when every check holds
 

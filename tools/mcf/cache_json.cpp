@@ -2,7 +2,8 @@
 
 namespace mcf {
 
-void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header, bool known) {
+void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header, bool known)
+{
     writeKnown(json, "polygonCount", known, header.polygonCount);
     writeKnown(json, "vertexCount", known, header.vertexCount);
     writeKnown(json, "faceVertexCount", known, header.faceVertexCount);

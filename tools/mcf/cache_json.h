@@ -13,7 +13,8 @@ void writeHeaderCounts(JsonWriter& json, const meshcache::CacheHeader& header, b
 
 // The member `name`: `value` when `known`, null otherwise.
 template <typename Value>
-void writeKnown(JsonWriter& json, const char* name, bool known, const Value& value) {
+void writeKnown(JsonWriter& json, const char* name, bool known, const Value& value)
+{
     json.key(name);
     if (known) {
         json.value(value);
@@ -24,10 +25,12 @@ void writeKnown(JsonWriter& json, const char* name, bool known, const Value& val
 
 // The member `name`: an array of `values` kept on one line.
 template <typename Values>
-void writeInlineArray(JsonWriter& json, const char* name, const Values& values) {
+void writeInlineArray(JsonWriter& json, const char* name, const Values& values)
+{
     json.key(name);
     json.beginArray(true);
-    for (const auto& v : values) json.value(v);
+    for (const auto& v : values)
+        json.value(v);
     json.endArray();
 }
 

@@ -4,12 +4,13 @@
 
 namespace mcf {
 
-bool writeCacheVariant(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant,
-                       std::string& error) {
+bool writeCacheVariant(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant, std::string& error)
+{
     const meshcache::CacheStatus status = variant == CacheVariant::Nurbs
                                               ? meshcache::writeNurbsCacheFrame(stream, frame.points)
                                               : meshcache::writeCacheFrame(stream, frame);
-    if (!status) error = meshcache::describe(status);
+    if (!status)
+        error = meshcache::describe(status);
     return status.ok();
 }
 

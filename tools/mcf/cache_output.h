@@ -12,7 +12,6 @@ namespace mcf {
 
 // A NURBS-variant frame is written as control vertices only, anything else
 // as a mesh. False with the library's description of the failure in `error`.
-bool writeCacheVariant(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant,
-                       std::string& error);
+bool writeCacheVariant(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant, std::string& error);
 
 }  // namespace mcf

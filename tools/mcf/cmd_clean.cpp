@@ -12,23 +12,24 @@ namespace mcf {
 
 namespace {
 
-const char kHelp[] =
-    "Usage: mcf clean [--dry-run] PREFIX|FOLDER...\n"
-    "Removes the temporary files that interrupted writes of PREFIX.F.mcf left\n"
-    "beside them ('.NAME.F.mcf.tmpXXXXXX'), or every leftover temporary file\n"
-    "of FOLDER, as 'mcf ls' lists them. A file is removed only when no running\n"
-    "process has it open and it was last written more than a minute ago; the\n"
-    "others are named with the reason they stay. Frame files are never\n"
-    "touched.\n"
-    "\n"
-    "  --dry-run   name what would be removed, and remove nothing\n"
-    "\n"
-    "Exit status: 0 when every PREFIX or FOLDER could be looked at and every\n"
-    "removable file was removed (leftovers that stay are not failures), 1\n"
-    "otherwise, 2 on wrong usage.\n";
+const char kHelp[] = "Usage: mcf clean [--dry-run] PREFIX|FOLDER...\n"
+                     "Removes the temporary files that interrupted writes of PREFIX.F.mcf left\n"
+                     "beside them ('.NAME.F.mcf.tmpXXXXXX'), or every leftover temporary file\n"
+                     "of FOLDER, as 'mcf ls' lists them. A file is removed only when no running\n"
+                     "process has it open and it was last written more than a minute ago; the\n"
+                     "others are named with the reason they stay. Frame files are never\n"
+                     "touched.\n"
+                     "\n"
+                     "  --dry-run   name what would be removed, and remove nothing\n"
+                     "\n"
+                     "Exit status: 0 when every PREFIX or FOLDER could be looked at and every\n"
+                     "removable file was removed (leftovers that stay are not failures), 1\n"
+                     "otherwise, 2 on wrong usage.\n";
 
-int run(const Arguments& args) {
-    if (args.positionals().empty()) return reportUsage("clean", "no PREFIX or FOLDER given");
+int run(const Arguments& args)
+{
+    if (args.positionals().empty())
+        return reportUsage("clean", "no PREFIX or FOLDER given");
     const bool dryRun = args.has("dry-run");
     int status = kExitOk;
     std::vector<std::string> paths;
@@ -69,9 +70,10 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand cleanSubcommand() {
-    return Subcommand{"clean", "remove leftover temporary files of interrupted writes", kHelp,
-                      {{"dry-run", 0, false}}, run};
+Subcommand cleanSubcommand()
+{
+    return Subcommand{
+        "clean", "remove leftover temporary files of interrupted writes", kHelp, {{"dry-run", 0, false}}, run};
 }
 
 }  // namespace mcf

@@ -15,27 +15,24 @@ namespace mcf {
 
 namespace {
 
-const char kHelp[] =
-    "Usage: mcf diff [--tolerance D] [--json] A B\n"
-    "Compares two mesh cache files: whether they share their topology (the\n"
-    "same point count, polygon sizes and vertex ids, and UV ids where both\n"
-    "hold UVs: without UVs the ids mean nothing), whether their UVs are\n"
-    "equal, and the largest distance between corresponding points (over the\n"
-    "points both hold) and which point it is.\n"
-    "\n"
-    "The text ends with a line \"equal\" or \"differ\".\n"
-    "\n"
-    "  --tolerance D   the largest point distance still taken as equal (0)\n"
-    "  --json          the result as one JSON object: \"format\" (\"mcf-diff/1\"),\n"
-    "                  \"a\", \"b\", \"error\" (null, or why a file could not be\n"
-    "                  read; the comparison's keys are then null), the\n"
-    "                  comparison and \"equal\"\n"
-    "\n"
-    MCF_JSON_NUMBERS_HELP
-    "\n"
-    "Exit status: 0 when the topology and the UVs are the same and no point\n"
-    "moved further than the tolerance, 1 when they differ or a file cannot\n"
-    "be read.\n";
+const char kHelp[] = "Usage: mcf diff [--tolerance D] [--json] A B\n"
+                     "Compares two mesh cache files: whether they share their topology (the\n"
+                     "same point count, polygon sizes and vertex ids, and UV ids where both\n"
+                     "hold UVs: without UVs the ids mean nothing), whether their UVs are\n"
+                     "equal, and the largest distance between corresponding points (over the\n"
+                     "points both hold) and which point it is.\n"
+                     "\n"
+                     "The text ends with a line \"equal\" or \"differ\".\n"
+                     "\n"
+                     "  --tolerance D   the largest point distance still taken as equal (0)\n"
+                     "  --json          the result as one JSON object: \"format\" (\"mcf-diff/1\"),\n"
+                     "                  \"a\", \"b\", \"error\" (null, or why a file could not be\n"
+                     "                  read; the comparison's keys are then null), the\n"
+                     "                  comparison and \"equal\"\n"
+                     "\n" MCF_JSON_NUMBERS_HELP "\n"
+                     "Exit status: 0 when the topology and the UVs are the same and no point\n"
+                     "moved further than the tolerance, 1 when they differ or a file cannot\n"
+                     "be read.\n";
 
 struct Comparison {
     bool sameTopology = true;
@@ -46,21 +43,26 @@ struct Comparison {
     std::size_t comparedPoints = 0;
 };
 
-Comparison compare(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b) {
+Comparison compare(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b)
+{
     Comparison result;
     auto differ = [&](const std::string& why) {
-        if (result.sameTopology) result.topologyDifference = why;
+        if (result.sameTopology)
+            result.topologyDifference = why;
         result.sameTopology = false;
     };
     if (a.points.size() != b.points.size()) {
         differ("point counts differ: " + std::to_string(a.points.size()) + " and " + std::to_string(b.points.size()));
     }
-    if (a.polygonCounts != b.polygonCounts) differ("polygon sizes differ");
-    if (a.polygonConnects != b.polygonConnects) differ("vertex ids differ");
+    if (a.polygonCounts != b.polygonCounts)
+        differ("polygon sizes differ");
+    if (a.polygonConnects != b.polygonConnects)
+        differ("vertex ids differ");
     // Where a file holds no UVs its ids name nothing, so only a pair of
     // textured files can disagree on them; a textured and an untextured
     // file differ in their UVs below.
-    if (!a.uValues.empty() && !b.uValues.empty() && a.uvIds != b.uvIds) differ("UV ids differ");
+    if (!a.uValues.empty() && !b.uValues.empty() && a.uvIds != b.uvIds)
+        differ("UV ids differ");
     result.sameUvs = a.uValues == b.uValues && a.vValues == b.vValues;
 
     result.comparedPoints = std::min(a.points.size(), b.points.size());
@@ -72,14 +74,17 @@ Comparison compare(const meshcache::CacheFrame& a, const meshcache::CacheFrame& 
         if (distance > result.largestDistance || std::isnan(distance)) {
             result.largestDistance = distance;
             result.largestAt = i;
-            if (std::isnan(distance)) break;  // nothing compares further than "not a number"
+            if (std::isnan(distance))
+                break;  // nothing compares further than "not a number"
         }
     }
     return result;
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().size() != 2) return reportUsage("diff", "expects two files, A and B");
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 2)
+        return reportUsage("diff", "expects two files, A and B");
     double tolerance = 0.0;
     if (const std::string* text = args.value("tolerance")) {
         char* end = nullptr;
@@ -140,13 +145,15 @@ int run(const Arguments& args) {
         }
         std::printf("%s\n", equal ? "equal" : "differ");
     }
-    if (!known) return reportFailure(unreadable->path, firstProblem(*unreadable));
+    if (!known)
+        return reportFailure(unreadable->path, firstProblem(*unreadable));
     return equal ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
-Subcommand diffSubcommand() {
+Subcommand diffSubcommand()
+{
     return Subcommand{"diff",
                       "compare two cache files: topology and largest point distance",
                       kHelp,

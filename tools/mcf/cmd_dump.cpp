@@ -11,22 +11,20 @@ namespace mcf {
 
 namespace {
 
-const char kHelp[] =
-    "Usage: mcf dump FILE\n"
-    "Writes the whole mesh cache file as one JSON object to standard output:\n"
-    "\"format\" (\"mcf-dump/1\"), \"file\", \"error\" (null, or why the file\n"
-    "could not be read), \"variant\", the \"header\" counts, \"polygonCounts\",\n"
-    "\"polygonConnects\" (vertex ids), \"uvIds\", \"points\" ([x, y, z] each, as\n"
-    "stored), \"uValues\" and \"vValues\", and the file's \"problems\" as 'mcf\n"
-    "validate' finds them. Every key is there for an unreadable file too, null\n"
-    "where the file gave no value.\n"
-    MCF_JSON_NUMBERS_HELP
-    "\n"
-    "Exit status: 0 when the file was read whole, 1 otherwise.\n";
+const char kHelp[] = "Usage: mcf dump FILE\n"
+                     "Writes the whole mesh cache file as one JSON object to standard output:\n"
+                     "\"format\" (\"mcf-dump/1\"), \"file\", \"error\" (null, or why the file\n"
+                     "could not be read), \"variant\", the \"header\" counts, \"polygonCounts\",\n"
+                     "\"polygonConnects\" (vertex ids), \"uvIds\", \"points\" ([x, y, z] each, as\n"
+                     "stored), \"uValues\" and \"vValues\", and the file's \"problems\" as 'mcf\n"
+                     "validate' finds them. Every key is there for an unreadable file too, null\n"
+                     "where the file gave no value.\n" MCF_JSON_NUMBERS_HELP "\n"
+                     "Exit status: 0 when the file was read whole, 1 otherwise.\n";
 
 // Every member is written for a file that cannot be read too, null where
 // the file did not give a value.
-void writeDump(JsonWriter& json, const CacheFileReport& report) {
+void writeDump(JsonWriter& json, const CacheFileReport& report)
+{
     const meshcache::CacheFrame& frame = report.frame;
     const bool read = report.frameRead;
     beginDocument(json, "dump");
@@ -43,7 +41,8 @@ void writeDump(JsonWriter& json, const CacheFileReport& report) {
         json.null();
     }
     auto array = [&](const char* name, const auto& values) {
-        if (read) return writeInlineArray(json, name, values);
+        if (read)
+            return writeInlineArray(json, name, values);
         json.key(name);
         json.null();
     };
@@ -68,14 +67,18 @@ void writeDump(JsonWriter& json, const CacheFileReport& report) {
     array("vValues", frame.vValues);
     json.key("problems");
     json.beginArray(true);
-    if (!report.opened) json.value(report.openError);
-    for (const std::string& problem : report.problems) json.value(problem);
+    if (!report.opened)
+        json.value(report.openError);
+    for (const std::string& problem : report.problems)
+        json.value(problem);
     json.endArray();
     json.endObject();
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().size() != 1) return reportUsage("dump", "expects exactly one FILE");
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 1)
+        return reportUsage("dump", "expects exactly one FILE");
     const std::string& path = args.positionals().front();
     const CacheFileReport report = inspectCacheFile(path);
     std::string text;
@@ -87,6 +90,9 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand dumpSubcommand() { return Subcommand{"dump", "write a cache file as JSON", kHelp, {}, run}; }
+Subcommand dumpSubcommand()
+{
+    return Subcommand{"dump", "write a cache file as JSON", kHelp, {}, run};
+}
 
 }  // namespace mcf

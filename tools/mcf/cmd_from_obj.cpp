@@ -34,17 +34,15 @@ const char kHelp[] =
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
-    "  -o, --output   the output file, or the prefix for a sequence\n"
-    MCF_JOBS_HELP
-    MCF_OUTPUT_OPTIONS_HELP
-    "\n"
+    "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
 // A cache holds one mesh: say so when the OBJ held several objects.
-void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects) {
+void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects)
+{
     if (objects.count < 2) {
         return;
     }
@@ -59,7 +57,8 @@ void noteMergedObjects(const std::string& input, const objreader::ObjObjects& ob
 }
 
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
-bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure) {
+bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure)
+{
     std::FILE* stream = std::fopen(input.c_str(), "rb");
     if (stream == nullptr) {
         failure.file = input;
@@ -79,9 +78,8 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
         return false;
     }
     noteMergedObjects(input, objects);
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        output,
-        [&](std::FILE* out, std::string& writeError) {
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
         });
     if (!written) {
@@ -91,7 +89,8 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
     return written.ok();
 }
 
-int run(const Arguments& args) {
+int run(const Arguments& args)
+{
     unsigned threads = 1;
     if (args.value("frames") == nullptr) {
         // One file: its reading may use the cores (at most --jobs of them;
@@ -102,21 +101,19 @@ int run(const Arguments& args) {
             threads = std::min(threads, static_cast<unsigned>(jobs));
         }
     }
-    return runFileConversion(
-        "from-obj", args, "IN", PlaceholderSide::Input, ConversionFormats{OutputKind::Cache, ".obj"},
-        [threads](const std::string& input, const std::string& output, FrameFailure& failure) {
-            return convert(input, output, threads, failure);
-        });
+    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input,
+                             ConversionFormats{OutputKind::Cache, ".obj"},
+                             [threads](const std::string& input, const std::string& output, FrameFailure& failure) {
+                                 return convert(input, output, threads, failure);
+                             });
 }
 
 }  // namespace
 
-Subcommand fromObjSubcommand() {
-    return Subcommand{"from-obj",
-                      "convert an OBJ file, or a numbered sequence of them, to cache files",
-                      kHelp,
-                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}),
-                      run};
+Subcommand fromObjSubcommand()
+{
+    return Subcommand{"from-obj", "convert an OBJ file, or a numbered sequence of them, to cache files", kHelp,
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}), run};
 }
 
 }  // namespace mcf

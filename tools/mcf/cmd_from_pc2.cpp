@@ -19,27 +19,28 @@ namespace mcf {
 
 namespace {
 
-const char kHelp[] =
-    "Usage: mcf from-pc2 IN.pc2 --topology FILE.mcf -o PREFIX\n"
-    "Writes one mesh cache file per sample of a Point Cache 2 file: the\n"
-    "polygons, vertex ids, UV ids and UVs of FILE.mcf with the sample's points.\n"
-    "Sample i goes to PREFIX.F.mcf with F = start + i * rate from the PC2\n"
-    "header, which must come out as whole frames. The PC2 file must hold as\n"
-    "many points as FILE.mcf, and exactly the bytes its header announces.\n"
-    "\n"
-    "  --topology FILE.mcf   the cache file that gives the topology and UVs\n"
-    "  -o, --output PREFIX   the prefix of the frame files\n"
-    MCF_OUTPUT_OPTIONS_HELP
-    "\n"
-    "Exit status: 0 on success, 1 when the PC2 file is broken or does not fit\n"
-    "the topology, or a file cannot be written, 2 on wrong usage.\n";
+const char kHelp[] = "Usage: mcf from-pc2 IN.pc2 --topology FILE.mcf -o PREFIX\n"
+                     "Writes one mesh cache file per sample of a Point Cache 2 file: the\n"
+                     "polygons, vertex ids, UV ids and UVs of FILE.mcf with the sample's points.\n"
+                     "Sample i goes to PREFIX.F.mcf with F = start + i * rate from the PC2\n"
+                     "header, which must come out as whole frames. The PC2 file must hold as\n"
+                     "many points as FILE.mcf, and exactly the bytes its header announces.\n"
+                     "\n"
+                     "  --topology FILE.mcf   the cache file that gives the topology and UVs\n"
+                     "  -o, --output PREFIX   the prefix of the frame files\n" MCF_OUTPUT_OPTIONS_HELP "\n"
+                     "Exit status: 0 on success, 1 when the PC2 file is broken or does not fit\n"
+                     "the topology, or a file cannot be written, 2 on wrong usage.\n";
 
-int run(const Arguments& args) {
-    if (args.positionals().size() != 1) return reportUsage("from-pc2", "expects exactly one IN.pc2");
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 1)
+        return reportUsage("from-pc2", "expects exactly one IN.pc2");
     const std::string* topologyPath = args.value("topology");
-    if (topologyPath == nullptr) return reportUsage("from-pc2", "--topology FILE.mcf is required");
+    if (topologyPath == nullptr)
+        return reportUsage("from-pc2", "--topology FILE.mcf is required");
     const std::string* prefix = args.value("output");
-    if (prefix == nullptr) return reportUsage("from-pc2", "-o PREFIX is required");
+    if (prefix == nullptr)
+        return reportUsage("from-pc2", "-o PREFIX is required");
     const std::string& input = args.positionals().front();
     // Read the other way round, a cache's header passes for PC2 counts and
     // the error would speak of gigabytes missing.
@@ -48,16 +49,19 @@ int run(const Arguments& args) {
                                            "' the cache file (are they swapped?)");
     }
     OutputGuard guard("from-pc2", OutputKind::Cache, args);
-    if (int status = guard.checkOutputWord(*prefix, ".pc2")) return status;
+    if (int status = guard.checkOutputWord(*prefix, ".pc2"))
+        return status;
     guard.addInput(input);
     guard.addInput(*topologyPath);
 
     CacheFileReport topology = inspectCacheFile(*topologyPath);
-    if (!topology.valid()) return reportFailure(*topologyPath, firstProblem(topology));
+    if (!topology.valid())
+        return reportFailure(*topologyPath, firstProblem(topology));
 
     std::string openError;
     std::FILE* stream = openInputFile(input, openError);
-    if (stream == nullptr) return reportFailure(input, openError);
+    if (stream == nullptr)
+        return reportFailure(input, openError);
     // Closes the PC2 stream on every path out of this call.
     struct Closer {
         std::FILE* stream;
@@ -66,7 +70,8 @@ int run(const Arguments& args) {
 
     std::error_code sizeError;
     const auto fileSize = std::filesystem::file_size(input, sizeError);
-    if (sizeError) return reportFailure(input, "cannot tell its size: " + sizeError.message());
+    if (sizeError)
+        return reportFailure(input, "cannot tell its size: " + sizeError.message());
     unsigned char headerBytes[kPc2HeaderBytes] = {};
     const std::size_t headerRead = std::fread(headerBytes, 1, sizeof headerBytes, stream);
     Pc2Header header;
@@ -75,7 +80,8 @@ int run(const Arguments& args) {
     if (!decodePc2Header(headerBytes, headerRead < kPc2HeaderBytes ? headerRead : fileSize, header, trailing, error)) {
         return reportFailure(input, error);
     }
-    if (trailing != 0) return reportFailure(input, std::to_string(trailing) + " bytes beyond the samples its header announces");
+    if (trailing != 0)
+        return reportFailure(input, std::to_string(trailing) + " bytes beyond the samples its header announces");
 
     const std::size_t pointCount = topology.frame.points.size();
     if (static_cast<std::size_t>(header.pointCount) != pointCount) {
@@ -96,7 +102,8 @@ int run(const Arguments& args) {
     std::vector<std::int32_t> frames;
     for (std::int64_t i = 0; i < header.sampleCount; ++i) {
         std::int32_t frame = 0;
-        if (!pc2SampleFrame(header, i, frame, error)) return reportFailure(input, error);
+        if (!pc2SampleFrame(header, i, frame, error))
+            return reportFailure(input, error);
         // A rate below a frame puts several samples on one frame number:
         // all but the last would be written and lost.
         if (!frames.empty() && frame == frames.back()) {
@@ -120,12 +127,12 @@ int run(const Arguments& args) {
         }
         decodePc2Points(bytes.data(), pointCount, mesh.points);
         const std::string name = meshcache::frameFileName(*prefix, frames[static_cast<std::size_t>(i)]);
-        const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-            name,
-            [&](std::FILE* out, std::string& writeError) {
+        const meshcache::FileWriteStatus written =
+            meshcache::writeFileAtomically(name, [&](std::FILE* out, std::string& writeError) {
                 return writeCacheVariant(out, mesh, topology.variant, writeError);
             });
-        if (!written) return reportFailure(name, meshcache::describe(written));
+        if (!written)
+            return reportFailure(name, meshcache::describe(written));
     }
     std::printf("%s: %d frames of %llu points\n", prefix->c_str(), static_cast<int>(header.sampleCount),
                 static_cast<unsigned long long>(pointCount));
@@ -134,12 +141,10 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand fromPc2Subcommand() {
-    return Subcommand{"from-pc2",
-                      "write a Point Cache 2 file as cache files, with the topology of one",
-                      kHelp,
-                      withOutputOptions({{"topology", 0, true}, {"output", 'o', true}}),
-                      run};
+Subcommand fromPc2Subcommand()
+{
+    return Subcommand{"from-pc2", "write a Point Cache 2 file as cache files, with the topology of one", kHelp,
+                      withOutputOptions({{"topology", 0, true}, {"output", 'o', true}}), run};
 }
 
 }  // namespace mcf

@@ -12,26 +12,24 @@ namespace mcf {
 
 namespace {
 
-const char kHelp[] =
-    "Usage: mcf info [--json] FILE...\n"
-    "Shows, for each mesh cache file: the variant (mesh, or nurbs for a file of\n"
-    "control vertices only), the polygon, point, face-vertex and UV counts of\n"
-    "its header, its size against the size the header implies, and the\n"
-    "bounding box of its points. Points with a NaN or infinite coordinate are\n"
-    "left out of the box and counted. Problems that 'mcf validate' would report\n"
-    "are listed too.\n"
-    "\n"
-    "  --json   one JSON object: \"format\" (\"mcf-info/1\") and \"files\", an\n"
-    "           array with an object per file; each has every key, null where\n"
-    "           the file gave no value, and \"error\": null or why the file\n"
-    "           could not be read\n"
-    "\n"
-    MCF_JSON_NUMBERS_HELP
-    "\n"
-    "Exit status: 0 when every file was read, 1 when one could not be opened or\n"
-    "read whole.\n";
+const char kHelp[] = "Usage: mcf info [--json] FILE...\n"
+                     "Shows, for each mesh cache file: the variant (mesh, or nurbs for a file of\n"
+                     "control vertices only), the polygon, point, face-vertex and UV counts of\n"
+                     "its header, its size against the size the header implies, and the\n"
+                     "bounding box of its points. Points with a NaN or infinite coordinate are\n"
+                     "left out of the box and counted. Problems that 'mcf validate' would report\n"
+                     "are listed too.\n"
+                     "\n"
+                     "  --json   one JSON object: \"format\" (\"mcf-info/1\") and \"files\", an\n"
+                     "           array with an object per file; each has every key, null where\n"
+                     "           the file gave no value, and \"error\": null or why the file\n"
+                     "           could not be read\n"
+                     "\n" MCF_JSON_NUMBERS_HELP "\n"
+                     "Exit status: 0 when every file was read, 1 when one could not be opened or\n"
+                     "read whole.\n";
 
-void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
+void writeJsonEntry(JsonWriter& json, const CacheFileReport& report)
+{
     json.beginObject();
     json.key("file");
     json.value(report.path);
@@ -57,13 +55,16 @@ void writeJsonEntry(JsonWriter& json, const CacheFileReport& report) {
     writeKnown(json, "nonFinitePoints", report.frameRead, box.nonFinitePoints);
     json.key("problems");
     json.beginArray();
-    if (!report.opened) json.value(report.openError);
-    for (const std::string& problem : report.problems) json.value(problem);
+    if (!report.opened)
+        json.value(report.openError);
+    for (const std::string& problem : report.problems)
+        json.value(problem);
     json.endArray();
     json.endObject();
 }
 
-void writeText(const CacheFileReport& report) {
+void writeText(const CacheFileReport& report)
+{
     std::printf("%s\n", report.path.c_str());
     std::printf("  variant        %s\n", variantName(report.variant));
     if (report.headerRead) {
@@ -90,11 +91,14 @@ void writeText(const CacheFileReport& report) {
         std::printf("  non-finite     %llu points (NaN or infinite, left out of the box)\n",
                     static_cast<unsigned long long>(box.nonFinitePoints));
     }
-    for (const std::string& problem : report.problems) std::printf("  problem        %s\n", problem.c_str());
+    for (const std::string& problem : report.problems)
+        std::printf("  problem        %s\n", problem.c_str());
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().empty()) return reportUsage("info", "no file given");
+int run(const Arguments& args)
+{
+    if (args.positionals().empty())
+        return reportUsage("info", "no file given");
     const bool asJson = args.has("json");
     std::string text;
     JsonWriter json(text);
@@ -127,9 +131,10 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand infoSubcommand() {
-    return Subcommand{"info", "counts, sizes, variant and bounding box of cache files", kHelp, {{"json", 0, false}},
-                      run};
+Subcommand infoSubcommand()
+{
+    return Subcommand{
+        "info", "counts, sizes, variant and bounding box of cache files", kHelp, {{"json", 0, false}}, run};
 }
 
 }  // namespace mcf

@@ -30,9 +30,7 @@ const char kHelp[] =
     "Only the 16-byte header of each frame is read.\n"
     "\n"
     "  --json   the listing as one JSON object\n"
-    "\n"
-    MCF_JSON_NUMBERS_HELP
-    "Exit status: 0 when every PREFIX has frames and every FOLDER could be\n"
+    "\n" MCF_JSON_NUMBERS_HELP "Exit status: 0 when every PREFIX has frames and every FOLDER could be\n"
     "listed, 1 otherwise, 2 on wrong usage.\n";
 
 struct Target {
@@ -42,7 +40,8 @@ struct Target {
     std::vector<std::string> leftovers;
 };
 
-Target scanTarget(const std::string& word) {
+Target scanTarget(const std::string& word)
+{
     Target target;
     target.word = word;
     const meshcache::FrameScan scan = meshcache::scanFrames(word);
@@ -55,7 +54,8 @@ Target scanTarget(const std::string& word) {
         for (const meshcache::FolderSequence& sequence : folder.sequences) {
             target.sequences.push_back(listSequence(sequence.prefix, sequence.frames));
         }
-        if (target.sequences.empty()) target.error = "no cache frames (NAME.F.mcf) in the folder";
+        if (target.sequences.empty())
+            target.error = "no cache frames (NAME.F.mcf) in the folder";
         target.leftovers = folder.temporaryFiles;
         return target;
     }
@@ -72,8 +72,10 @@ Target scanTarget(const std::string& word) {
     return target;
 }
 
-std::string countsText(const CountRun& run) {
-    if (!run.headerRead) return run.error;
+std::string countsText(const CountRun& run)
+{
+    if (!run.headerRead)
+        return run.error;
     const meshcache::CacheHeader& h = run.header;
     if (run.variant == meshcache::CacheVariant::Nurbs) {
         return "nurbs, " + std::to_string(h.vertexCount) + " control vertices";
@@ -82,21 +84,26 @@ std::string countsText(const CountRun& run) {
            std::to_string(h.faceVertexCount) + " face vertices, " + std::to_string(h.uvCount) + " UVs";
 }
 
-std::string leftoverText(const Leftover& leftover) {
-    if (!leftover.found) return leftover.path + ": " + leftover.error;
+std::string leftoverText(const Leftover& leftover)
+{
+    if (!leftover.found)
+        return leftover.path + ": " + leftover.error;
     const std::string text = leftover.path + ": " + std::to_string(leftover.bytes) + " bytes, written " +
                              std::to_string(leftover.ageSeconds) + " s ago, ";
-    if (!leftover.holders.empty()) return text + whyKept(leftover);
+    if (!leftover.holders.empty())
+        return text + whyKept(leftover);
     return text + "held by no process" + (leftover.removable() ? ": 'mcf clean' removes it" : "");
 }
 
-void printSequence(const SequenceListing& listing) {
+void printSequence(const SequenceListing& listing)
+{
     std::printf("%s\n", listing.prefix.c_str());
     const FrameRange range = listing.range();
     std::printf("  frames     %s: %zu %s, step %lld\n", rangeText(range).c_str(), listing.frames.size(),
                 listing.frames.size() == 1 ? "file" : "files", static_cast<long long>(listing.step));
     std::string gaps;
-    for (const FrameRange& gap : listing.gaps) gaps += (gaps.empty() ? "" : ", ") + rangeText(gap, listing.step);
+    for (const FrameRange& gap : listing.gaps)
+        gaps += (gaps.empty() ? "" : ", ") + rangeText(gap, listing.step);
     if (gaps.empty()) {
         std::printf("  gaps       none\n");
     } else {
@@ -108,11 +115,13 @@ void printSequence(const SequenceListing& listing) {
         label = "             ";
     }
     std::string changes;
-    for (const std::int32_t frame : listing.changes) changes += (changes.empty() ? "" : ", ") + std::to_string(frame);
+    for (const std::int32_t frame : listing.changes)
+        changes += (changes.empty() ? "" : ", ") + std::to_string(frame);
     std::printf("  changes    %s\n", changes.empty() ? "none" : ("at " + changes).c_str());
 }
 
-void writeSequenceJson(JsonWriter& json, const SequenceListing& listing) {
+void writeSequenceJson(JsonWriter& json, const SequenceListing& listing)
+{
     json.beginObject();
     json.key("prefix");
     json.value(listing.prefix);
@@ -128,7 +137,8 @@ void writeSequenceJson(JsonWriter& json, const SequenceListing& listing) {
     for (const FrameRange& gap : listing.gaps) {
         const std::int32_t ends[] = {gap.first, gap.last};
         json.beginArray(true);
-        for (const std::int32_t end : ends) json.value(end);
+        for (const std::int32_t end : ends)
+            json.value(end);
         json.endArray();
     }
     json.endArray();
@@ -166,7 +176,8 @@ void writeSequenceJson(JsonWriter& json, const SequenceListing& listing) {
     json.endObject();
 }
 
-void writeLeftoverJson(JsonWriter& json, const Leftover& leftover) {
+void writeLeftoverJson(JsonWriter& json, const Leftover& leftover)
+{
     json.beginObject();
     json.key("path");
     json.value(leftover.path);
@@ -189,8 +200,10 @@ void writeLeftoverJson(JsonWriter& json, const Leftover& leftover) {
     json.endObject();
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().empty()) return reportUsage("ls", "no PREFIX or FOLDER given");
+int run(const Arguments& args)
+{
+    if (args.positionals().empty())
+        return reportUsage("ls", "no PREFIX or FOLDER given");
     const bool asJson = args.has("json");
     std::vector<Target> targets;
     std::vector<std::string> leftoverPaths;
@@ -201,7 +214,8 @@ int run(const Arguments& args) {
         const Target& target = targets.back();
         if (!target.error.empty()) {
             reportFailure(word, target.error);
-            if (firstError.empty()) firstError = word + ": " + target.error;
+            if (firstError.empty())
+                firstError = word + ": " + target.error;
             status = kExitFailed;
         }
         leftoverPaths.insert(leftoverPaths.end(), target.leftovers.begin(), target.leftovers.end());
@@ -211,7 +225,8 @@ int run(const Arguments& args) {
     if (!asJson) {
         std::size_t next = 0;
         for (const Target& target : targets) {
-            for (const SequenceListing& listing : target.sequences) printSequence(listing);
+            for (const SequenceListing& listing : target.sequences)
+                printSequence(listing);
             const char* label = "leftovers  ";
             for (std::size_t i = 0; i < target.leftovers.size(); ++i, ++next) {
                 std::printf("%s%s\n", label, leftoverText(leftovers[next]).c_str());
@@ -226,12 +241,14 @@ int run(const Arguments& args) {
     json.key("sequences");
     json.beginArray();
     for (const Target& target : targets) {
-        for (const SequenceListing& listing : target.sequences) writeSequenceJson(json, listing);
+        for (const SequenceListing& listing : target.sequences)
+            writeSequenceJson(json, listing);
     }
     json.endArray();
     json.key("leftovers");
     json.beginArray();
-    for (const Leftover& leftover : leftovers) writeLeftoverJson(json, leftover);
+    for (const Leftover& leftover : leftovers)
+        writeLeftoverJson(json, leftover);
     json.endArray();
     writeError(json, firstError);
     json.endObject();
@@ -241,9 +258,10 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand lsSubcommand() {
-    return Subcommand{"ls", "a cache's frames on disk: range, step, gaps, counts, leftovers", kHelp,
-                      {{"json", 0, false}}, run};
+Subcommand lsSubcommand()
+{
+    return Subcommand{
+        "ls", "a cache's frames on disk: range, step, gaps, counts, leftovers", kHelp, {{"json", 0, false}}, run};
 }
 
 }  // namespace mcf

@@ -61,16 +61,14 @@ const char kHelp[] =
     "  --interpolate     linear or step (default linear)\n"
     "  --dry-run         print the plan (each output frame, the input frames\n"
     "                    and the weight) and write nothing\n"
-    "  --json            print the plan as one JSON object\n"
-    MCF_JOBS_HELP
-    MCF_OUTPUT_OPTIONS_HELP
-    "\n"
+    "  --json            print the plan as one JSON object\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "An output that would replace a file of the input is refused, before\n"
     "anything is written. Each output appears whole or not at all.\n"
     "Exit status: 0 on success, 1 when an input frame is missing or broken or\n"
     "an output cannot be written, 2 on wrong usage.\n";
 
-int readRequest(const Arguments& args, RetimeRequest& request) {
+int readRequest(const Arguments& args, RetimeRequest& request)
+{
     if (const std::string* text = args.value("offset")) {
         if (!parseInt32(*text, request.offset)) {
             return reportUsage("retime", "--offset expects a whole number, not '" + *text + "'");
@@ -95,8 +93,8 @@ int readRequest(const Arguments& args, RetimeRequest& request) {
     for (const auto& mode : modes) {
         const std::string* text = args.value(mode.name);
         if (text != nullptr && !parseOutsideMode(*text, *mode.mode)) {
-            return reportUsage("retime", std::string("--") + mode.name + " expects hold, loop, pingpong or none, not '" +
-                                             *text + "'");
+            return reportUsage("retime", std::string("--") + mode.name +
+                                             " expects hold, loop, pingpong or none, not '" + *text + "'");
         }
     }
     if (const std::string* text = args.value("interpolate")) {
@@ -109,40 +107,48 @@ int readRequest(const Arguments& args, RetimeRequest& request) {
 
 // Every input frame must be there before anything is written: a gap found
 // halfway would leave half a sequence.
-int checkInputsPresent(const std::string& prefix, const FrameRange& range) {
+int checkInputsPresent(const std::string& prefix, const FrameRange& range)
+{
     const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
-    if (!scan.listed) return reportFailure(prefix, "cannot list its folder: " + scan.error);
+    if (!scan.listed)
+        return reportFailure(prefix, "cannot list its folder: " + scan.error);
     // A cache stored with a frame step never had the frames between: say so
     // rather than name one of them as lost.
     std::vector<std::int32_t> inRange;
     for (const std::int32_t frame : scan.frames) {
-        if (frame >= range.first && frame <= range.last) inRange.push_back(frame);
+        if (frame >= range.first && frame <= range.last)
+            inRange.push_back(frame);
     }
     const std::int64_t step = meshcache::storedStep(inRange);
     if (step > 1) {
         const bool endsShort = meshcache::endsShortOfStep(inRange, step);
         const std::int32_t gridLast = inRange[inRange.size() - (endsShort ? 2 : 1)];
         std::string stored = rangeText(FrameRange{inRange.front(), gridLast}, step);
-        if (endsShort) stored += " and " + std::to_string(inRange.back());
+        if (endsShort)
+            stored += " and " + std::to_string(inRange.back());
         return reportFailure(prefix, "frames are stored every " + std::to_string(step) + " frames (" + stored +
-                                         "), and retime needs every frame of its input frames " +
-                                         rangeText(range));
+                                         "), and retime needs every frame of its input frames " + rangeText(range));
     }
     const std::set<std::int32_t> stored(inRange.begin(), inRange.end());
     std::int64_t missing = 0;
     std::int32_t firstMissing = 0;
     for (std::int64_t f = range.first; f <= range.last; ++f) {
-        if (stored.count(static_cast<std::int32_t>(f)) != 0) continue;
-        if (missing++ == 0) firstMissing = static_cast<std::int32_t>(f);
+        if (stored.count(static_cast<std::int32_t>(f)) != 0)
+            continue;
+        if (missing++ == 0)
+            firstMissing = static_cast<std::int32_t>(f);
     }
-    if (missing == 0) return kExitOk;
-    std::string message = "missing, inside the input frames " + std::to_string(range.first) + ".." +
-                          std::to_string(range.last);
-    if (missing > 1) message += " (and " + std::to_string(missing - 1) + " more)";
+    if (missing == 0)
+        return kExitOk;
+    std::string message =
+        "missing, inside the input frames " + std::to_string(range.first) + ".." + std::to_string(range.last);
+    if (missing > 1)
+        message += " (and " + std::to_string(missing - 1) + " more)";
     return reportFailure(meshcache::frameFileName(prefix, firstMissing), message);
 }
 
-void printPlan(const RetimePlan& plan) {
+void printPlan(const RetimePlan& plan)
+{
     for (std::int64_t f = plan.output().first; f <= plan.output().last; ++f) {
         const RetimeStep step = plan.step(static_cast<std::int32_t>(f));
         if (!step.written) {
@@ -156,8 +162,8 @@ void printPlan(const RetimePlan& plan) {
     }
 }
 
-void printPlanJson(const RetimePlan& plan, const std::string& input, const FrameRange& range,
-                   const std::string& output) {
+void printPlanJson(const RetimePlan& plan, const std::string& input, const FrameRange& range, const std::string& output)
+{
     std::string text;
     JsonWriter json(text);
     beginDocument(json, "retime");
@@ -188,8 +194,10 @@ void printPlanJson(const RetimePlan& plan, const std::string& input, const Frame
         json.value(step.written);
         json.key("input");
         json.beginArray(true);
-        if (step.written) json.value(step.first);
-        if (step.blended) json.value(step.next);
+        if (step.written)
+            json.value(step.first);
+        if (step.blended)
+            json.value(step.next);
         json.endArray();
         json.key("weight");
         if (step.blended) {
@@ -211,7 +219,8 @@ void printPlanJson(const RetimePlan& plan, const std::string& input, const Frame
 }
 
 // Makes output frame `step.frame` from its input frames.
-bool writeStep(const std::string& input, const std::string& output, const RetimeStep& step, FrameFailure& failure) {
+bool writeStep(const std::string& input, const std::string& output, const RetimeStep& step, FrameFailure& failure)
+{
     const std::string firstName = meshcache::frameFileName(input, step.first);
     CacheFileReport first = inspectCacheFile(firstName);
     if (!first.frameRead) {
@@ -226,7 +235,8 @@ bool writeStep(const std::string& input, const std::string& output, const Retime
         std::FILE* stream = std::fopen(nextName.c_str(), "rb");
         const meshcache::CacheStatus status =
             stream != nullptr ? meshcache::readCachePoints(stream, nextPoints) : meshcache::CacheStatus{};
-        if (stream != nullptr) std::fclose(stream);
+        if (stream != nullptr)
+            std::fclose(stream);
         if (stream == nullptr || !status) {
             failure.file = nextName;
             failure.message = stream == nullptr ? std::string("cannot open") : meshcache::describe(status);
@@ -243,28 +253,37 @@ bool writeStep(const std::string& input, const std::string& output, const Retime
         meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, mesh, first.variant, writeError);
         });
-    if (written) return true;
+    if (written)
+        return true;
     failure.file = output;
     failure.message = meshcache::describe(written);
     return false;
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().size() != 1) return reportUsage("retime", "expects exactly one PREFIX");
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 1)
+        return reportUsage("retime", "expects exactly one PREFIX");
     const std::string& input = args.positionals().front();
     const std::string* outputOption = args.value("output");
-    if (outputOption == nullptr) return reportUsage("retime", "-o NEWPREFIX is required");
+    if (outputOption == nullptr)
+        return reportUsage("retime", "-o NEWPREFIX is required");
     const std::string& output = *outputOption;
     RetimeRequest request;
-    if (int status = readRequest(args, request)) return status;
+    if (int status = readRequest(args, request))
+        return status;
     unsigned threads = 0;
-    if (int status = readJobCount("retime", args, threads)) return status;
+    if (int status = readJobCount("retime", args, threads))
+        return status;
     std::vector<std::int32_t> stored;
-    if (int status = readFramesOrStored("retime", args, input, request.input, stored)) return status;
+    if (int status = readFramesOrStored("retime", args, input, request.input, stored))
+        return status;
     RetimePlan plan;
     std::string error;
-    if (!RetimePlan::make(request, plan, error)) return reportUsage("retime", error);
-    if (int status = checkInputsPresent(input, request.input)) return status;
+    if (!RetimePlan::make(request, plan, error))
+        return reportUsage("retime", error);
+    if (int status = checkInputsPresent(input, request.input))
+        return status;
 
     const bool dryRun = args.has("dry-run");
     if (args.has("json")) {
@@ -272,7 +291,8 @@ int run(const Arguments& args) {
     } else if (dryRun) {
         printPlan(plan);
     }
-    if (dryRun) return kExitOk;
+    if (dryRun)
+        return kExitOk;
 
     OutputGuard guard("retime", OutputKind::Cache, args);
     for (std::int64_t f = request.input.first; f <= request.input.last; ++f) {
@@ -281,8 +301,10 @@ int run(const Arguments& args) {
     // Times grow with the output frame, so the frames that `none` keeps are
     // one run: only its two ends need finding.
     FrameRange frames = plan.output();
-    while (frames.first < frames.last && !plan.step(frames.first).written) ++frames.first;
-    while (frames.last > frames.first && !plan.step(frames.last).written) --frames.last;
+    while (frames.first < frames.last && !plan.step(frames.first).written)
+        ++frames.first;
+    while (frames.last > frames.first && !plan.step(frames.last).written)
+        --frames.last;
     if (!plan.step(frames.first).written) {
         std::fprintf(args.has("json") ? stderr : stdout,
                      "%s: no output frame falls inside the input frames; nothing written\n", output.c_str());
@@ -304,7 +326,8 @@ int run(const Arguments& args) {
             return writeStep(input, meshcache::frameFileName(output, frame), plan.step(frame), failure);
         },
         threads);
-    if (int status = reportFrameFailures(failures)) return status;
+    if (int status = reportFrameFailures(failures))
+        return status;
     // Standard output holds the JSON plan alone when it was asked for.
     std::fprintf(args.has("json") ? stderr : stdout, "%s: %lld frames written, %s\n", output.c_str(),
                  static_cast<long long>(frames.count()), rangeText(frames).c_str());
@@ -313,10 +336,9 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand retimeSubcommand() {
-    return Subcommand{"retime",
-                      "a sequence offset, sped up or slowed, held, looped or mirrored",
-                      kHelp,
+Subcommand retimeSubcommand()
+{
+    return Subcommand{"retime", "a sequence offset, sped up or slowed, held, looped or mirrored", kHelp,
                       withOutputOptions({{"output", 'o', true},
                                          {"frames", 0, true},
                                          {"offset", 0, true},

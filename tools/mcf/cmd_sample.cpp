@@ -48,31 +48,32 @@ const char kHelp[] =
     "                 in the node\n"
     "  --step S       the node's frameStep (default 1: no blending)\n"
     "  -o, --output   write the mesh the node would output: the first sample's\n"
-    "                 topology and UVs with the blended points\n"
-    MCF_OUTPUT_OPTIONS_HELP
+    "                 topology and UVs with the blended points\n" MCF_OUTPUT_OPTIONS_HELP
     "  --json         the result as one JSON object instead: \"format\"\n"
     "                 (\"mcf-sample/1\"), the request, \"error\" (null or why\n"
     "                 the run failed), \"sampleFrame\", \"sampleFile\",\n"
     "                 \"nextFrame\", \"nextFile\" and \"weight\" (null without a\n"
-    "                 blend), \"blended\", \"pointCount\", \"warnings\", \"output\"\n"
-    MCF_JSON_NUMBERS_HELP
-    "\n"
+    "                 blend), \"blended\", \"pointCount\", \"warnings\", \"output\"\n" MCF_JSON_NUMBERS_HELP "\n"
     "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
     "cannot be written, 2 on wrong usage.\n";
 
 // The playback's reason, worded as the other subcommands word theirs.
-std::string whyNotRead(const meshcache::SampleResult& sample) {
+std::string whyNotRead(const meshcache::SampleResult& sample)
+{
     if (sample.state == meshcache::SampleState::NotOpened) {
-        if (sample.open.error == meshcache::FileOpenError::NotRegularFile) return "cannot open: not a regular file";
+        if (sample.open.error == meshcache::FileOpenError::NotRegularFile)
+            return "cannot open: not a regular file";
         return "cannot open: " + systemErrorText(sample.open.systemError);
     }
     return meshcache::describe(sample.status);
 }
 
-int readInt(const Arguments& args, const char* name, std::int32_t fallback, std::int32_t& value) {
+int readInt(const Arguments& args, const char* name, std::int32_t fallback, std::int32_t& value)
+{
     value = fallback;
     const std::string* text = args.value(name);
-    if (text == nullptr) return kExitOk;
+    if (text == nullptr)
+        return kExitOk;
     if (!parseInt32(*text, value)) {
         return reportUsage("sample", std::string("--") + name + " expects a whole number, not '" + *text + "'");
     }
@@ -82,7 +83,8 @@ int readInt(const Arguments& args, const char* name, std::int32_t fallback, std:
 // Why a mesh cannot be made from the first sample's topology, "" when it
 // can: the rule of the host's mesh creation, which the node hands it to as
 // read. Only what makes the mesh: its UV ids do not matter there.
-std::string whyNoMesh(const meshcache::CacheFrame& mesh) {
+std::string whyNoMesh(const meshcache::CacheFrame& mesh)
+{
     std::int64_t corners = 0;
     for (std::size_t i = 0; i < mesh.polygonCounts.size(); ++i) {
         if (mesh.polygonCounts[i] < 3) {
@@ -116,7 +118,8 @@ struct SampleReport {
     std::string error;                  // "FILE: message"
 };
 
-void writeJson(const Arguments& args, const meshcache::PlaybackRequest& request, const SampleReport& report) {
+void writeJson(const Arguments& args, const meshcache::PlaybackRequest& request, const SampleReport& report)
+{
     std::string text;
     JsonWriter json(text);
     beginDocument(json, "sample");
@@ -151,7 +154,8 @@ void writeJson(const Arguments& args, const meshcache::PlaybackRequest& request,
 
 // Reports the samples' failures and writes OUT; fills `report` alike.
 int finishSample(const Arguments& args, const meshcache::PlaybackResult& played, const meshcache::CacheFrame& mesh,
-                 const std::vector<meshcache::CachePoint>& nextPoints, SampleReport& report) {
+                 const std::vector<meshcache::CachePoint>& nextPoints, SampleReport& report)
+{
     report.firstRead = played.first.read();
     if (!report.firstRead) {
         report.error = played.first.fileName + ": " + whyNotRead(played.first);
@@ -179,36 +183,46 @@ int finishSample(const Arguments& args, const meshcache::PlaybackResult& played,
         warn(played.first.fileName, "a NURBS-variant file (control vertices only): the node builds no mesh from it");
     } else {
         const std::string refusal = whyNoMesh(mesh);
-        if (!refusal.empty()) warn(played.first.fileName, refusal + ": the node builds no mesh from it");
+        if (!refusal.empty())
+            warn(played.first.fileName, refusal + ": the node builds no mesh from it");
     }
 
     const std::string* output = args.value("output");
-    if (output == nullptr) return kExitOk;
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        *output,
-        [&](std::FILE* out, std::string& writeError) {
+    if (output == nullptr)
+        return kExitOk;
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(*output, [&](std::FILE* out, std::string& writeError) {
             // A NURBS-variant sample stays one, so the output reads as the input did.
             return writeCacheVariant(out, mesh, variant, writeError);
         });
-    if (written) return kExitOk;
+    if (written)
+        return kExitOk;
     report.error = *output + ": " + meshcache::describe(written);
     return reportFailure(*output, meshcache::describe(written));
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().size() != 1) return reportUsage("sample", "expects exactly one PREFIX");
-    if (!args.has("frame")) return reportUsage("sample", "--frame F is required");
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 1)
+        return reportUsage("sample", "expects exactly one PREFIX");
+    if (!args.has("frame"))
+        return reportUsage("sample", "--frame F is required");
     const std::string& prefix = args.positionals().front();
     std::int32_t frame = 0, minFrame = 0, maxFrame = 0, frameStep = 0;
-    if (int status = readInt(args, "frame", 0, frame)) return status;
+    if (int status = readInt(args, "frame", 0, frame))
+        return status;
     // The range defaults to the frames on disk, the node's 1..24 only when
     // there are none to go by.
     FrameRange stored{1, 24};
     const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
-    if (scan.listed && !scan.frames.empty()) stored = FrameRange{scan.frames.front(), scan.frames.back()};
-    if (int status = readInt(args, "min", stored.first, minFrame)) return status;
-    if (int status = readInt(args, "max", stored.last, maxFrame)) return status;
-    if (int status = readInt(args, "step", 1, frameStep)) return status;
+    if (scan.listed && !scan.frames.empty())
+        stored = FrameRange{scan.frames.front(), scan.frames.back()};
+    if (int status = readInt(args, "min", stored.first, minFrame))
+        return status;
+    if (int status = readInt(args, "max", stored.last, maxFrame))
+        return status;
+    if (int status = readInt(args, "step", 1, frameStep))
+        return status;
     // The node's minFrame holds nothing below 0 (setAttr clamps to it), so
     // neither does --min: a pre-roll from disk is out of the node's reach.
     bool minFromDisk = !args.has("min");
@@ -238,8 +252,10 @@ int run(const Arguments& args) {
         const meshcache::FrameSample chosen = meshcache::chooseFrames(frame, minFrame, maxFrame, frameStep);
         OutputGuard guard("sample", OutputKind::Cache, args);
         guard.addInput(meshcache::frameFileName(prefix, chosen.sampleFrame));
-        if (chosen.useNext) guard.addInput(meshcache::frameFileName(prefix, chosen.nextFrame));
-        if (int status = guard.checkOutput(*output)) return status;
+        if (chosen.useNext)
+            guard.addInput(meshcache::frameFileName(prefix, chosen.nextFrame));
+        if (int status = guard.checkOutput(*output))
+            return status;
     }
 
     meshcache::PlaybackRequest request;
@@ -259,7 +275,8 @@ int run(const Arguments& args) {
     report.sample = played.sample;
     const meshcache::FrameSample& sample = played.sample;
     report.firstName = played.first.fileName;
-    if (sample.useNext) report.nextName = meshcache::frameFileName(prefix, sample.nextFrame);
+    if (sample.useNext)
+        report.nextName = meshcache::frameFileName(prefix, sample.nextFrame);
     const bool asJson = args.has("json");
     if (!asJson) {
         std::printf("sample frame %d: %s\n", static_cast<int>(sample.sampleFrame), report.firstName.c_str());
@@ -272,16 +289,16 @@ int run(const Arguments& args) {
         flushStandardOutput();
     }
     const int status = finishSample(args, played, mesh, nextPoints, report);
-    if (asJson) writeJson(args, request, report);
+    if (asJson)
+        writeJson(args, request, report);
     return status;
 }
 
 }  // namespace
 
-Subcommand sampleSubcommand() {
-    return Subcommand{"sample",
-                      "the frames and weight the node uses for a frame, and its output mesh",
-                      kHelp,
+Subcommand sampleSubcommand()
+{
+    return Subcommand{"sample", "the frames and weight the node uses for a frame, and its output mesh", kHelp,
                       withOutputOptions({{"frame", 0, true},
                                          {"min", 0, true},
                                          {"max", 0, true},

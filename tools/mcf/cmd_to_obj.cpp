@@ -24,24 +24,24 @@ const char kHelp[] =
     "frame placeholder: a run of '#' or printf's %d or %0Nd.\n"
     "\n"
     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
-    "  -o, --output   the output file, or the output pattern for a sequence\n"
-    MCF_JOBS_HELP
-    MCF_OUTPUT_OPTIONS_HELP
+    "  -o, --output   the output file, or the output pattern for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "A file that fails 'mcf validate' is not converted. Each output appears\n"
     "whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
-bool convert(const std::string& input, const std::string& output, FrameFailure& failure) {
+bool convert(const std::string& input, const std::string& output, FrameFailure& failure)
+{
     const CacheFileReport report = inspectCacheFile(input);
     if (!report.valid()) {
         failure.file = input;
         failure.message = firstProblem(report);
         return false;
     }
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        output,
-        [&](std::FILE* out, std::string& writeError) { return writeObj(out, report.frame, report.variant, writeError); });
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
+            return writeObj(out, report.frame, report.variant, writeError);
+        });
     if (!written) {
         failure.file = output;
         failure.message = meshcache::describe(written);
@@ -49,19 +49,18 @@ bool convert(const std::string& input, const std::string& output, FrameFailure& 
     return written.ok();
 }
 
-int run(const Arguments& args) {
-    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output, ConversionFormats{OutputKind::Obj, ".mcf"},
-                             convert);
+int run(const Arguments& args)
+{
+    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output,
+                             ConversionFormats{OutputKind::Obj, ".mcf"}, convert);
 }
 
 }  // namespace
 
-Subcommand toObjSubcommand() {
-    return Subcommand{"to-obj",
-                      "convert a cache file, or a sequence of them, to OBJ",
-                      kHelp,
-                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}),
-                      run};
+Subcommand toObjSubcommand()
+{
+    return Subcommand{"to-obj", "convert a cache file, or a sequence of them, to OBJ", kHelp,
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}), run};
 }
 
 }  // namespace mcf

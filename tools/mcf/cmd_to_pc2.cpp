@@ -31,9 +31,7 @@ const char kHelp[] =
     "                 step the frames on disk were stored at, refused when\n"
     "                 their last frame is off that step, as PC2 samples are\n"
     "                 evenly spaced)\n"
-    "  -o, --output   the PC2 file to write; it appears whole or not at all\n"
-    MCF_OUTPUT_OPTIONS_HELP
-    "\n"
+    "  -o, --output   the PC2 file to write; it appears whole or not at all\n" MCF_OUTPUT_OPTIONS_HELP "\n"
     "Exit status: 0 on success, 1 when a file is missing, broken or holds\n"
     "another point count (or the first holds no points, which PC2 cannot carry\n"
     "back), or the output cannot be written, 2 on wrong usage.\n";
@@ -41,19 +39,25 @@ const char kHelp[] =
 // Frame numbers beyond this lose their units digit as float32.
 constexpr std::int32_t kLargestExactFloatFrame = 1 << 24;
 
-bool readPoints(const std::string& path, std::vector<meshcache::CachePoint>& points, std::string& error) {
+bool readPoints(const std::string& path, std::vector<meshcache::CachePoint>& points, std::string& error)
+{
     std::FILE* stream = openInputFile(path, error);
-    if (stream == nullptr) return false;
+    if (stream == nullptr)
+        return false;
     const meshcache::CacheStatus status = meshcache::readCachePoints(stream, points);
     std::fclose(stream);
-    if (!status) error = meshcache::describe(status);
+    if (!status)
+        error = meshcache::describe(status);
     return status.ok();
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().size() != 1) return reportUsage("to-pc2", "expects exactly one PREFIX");
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 1)
+        return reportUsage("to-pc2", "expects exactly one PREFIX");
     const std::string* output = args.value("output");
-    if (output == nullptr) return reportUsage("to-pc2", "-o OUT.pc2 is required");
+    if (output == nullptr)
+        return reportUsage("to-pc2", "-o OUT.pc2 is required");
     std::int32_t step = 1;
     if (const std::string* text = args.value("step")) {
         if (!parseInt32(*text, step) || step < 1) {
@@ -62,7 +66,8 @@ int run(const Arguments& args) {
     }
     FrameRange range;
     std::vector<std::int32_t> stored;
-    if (int status = readFramesOrStored("to-pc2", args, args.positionals().front(), range, stored)) return status;
+    if (int status = readFramesOrStored("to-pc2", args, args.positionals().front(), range, stored))
+        return status;
     // The frames on disk give the step they were stored at, unless told.
     if (!stored.empty() && !args.has("step")) {
         // Beyond int32 only between two frames far outside what PC2 can
@@ -75,9 +80,11 @@ int run(const Arguments& args) {
             const std::int32_t gridLast = stored[stored.size() - 2];
             return reportFailure(args.positionals().front(),
                                  "frames are stored every " + std::to_string(onDisk) + " frames but the last, " +
-                                     std::to_string(stored.back()) + ", is off that step (PC2 holds evenly spaced "
-                                     "samples): give --frames " + std::to_string(range.first) + "-" +
-                                     std::to_string(gridLast) + " --step " + std::to_string(onDisk));
+                                     std::to_string(stored.back()) +
+                                     ", is off that step (PC2 holds evenly spaced "
+                                     "samples): give --frames " +
+                                     std::to_string(range.first) + "-" + std::to_string(gridLast) + " --step " +
+                                     std::to_string(onDisk));
         }
     }
     if (range.first < -kLargestExactFloatFrame || range.last > kLargestExactFloatFrame) {
@@ -86,17 +93,20 @@ int run(const Arguments& args) {
     const std::string& prefix = args.positionals().front();
     const std::int64_t samples = (range.count() - 1) / step + 1;
     OutputGuard guard("to-pc2", OutputKind::Pc2, args);
-    if (int status = guard.checkOutputWord(*output, ".mcf")) return status;
+    if (int status = guard.checkOutputWord(*output, ".mcf"))
+        return status;
     for (std::int64_t i = 0; i < samples; ++i) {
         guard.addInput(meshcache::frameFileName(prefix, static_cast<std::int32_t>(range.first + i * step)));
     }
-    if (int status = guard.checkOutput(*output)) return status;
+    if (int status = guard.checkOutput(*output))
+        return status;
 
     // The first file fixes the point count the header announces.
     std::vector<meshcache::CachePoint> points;
     std::string error;
     const std::string firstName = meshcache::frameFileName(prefix, range.first);
-    if (!readPoints(firstName, points, error)) return reportFailure(firstName, error);
+    if (!readPoints(firstName, points, error))
+        return reportFailure(firstName, error);
     const std::size_t pointCount = points.size();
     // Samples of no points would make a file whose samples nothing backs,
     // which from-pc2 rightly refuses: write none.
@@ -112,9 +122,8 @@ int run(const Arguments& args) {
     header.sampleCount = static_cast<std::int32_t>(samples);
 
     std::string failedFile;
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(
-        *output,
-        [&](std::FILE* out, std::string& writeError) {
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(*output, [&](std::FILE* out, std::string& writeError) {
             unsigned char headerBytes[kPc2HeaderBytes];
             encodePc2Header(header, headerBytes);
             std::fwrite(headerBytes, 1, sizeof headerBytes, out);
@@ -142,7 +151,8 @@ int run(const Arguments& args) {
             }
             return true;
         });
-    if (!written) return reportFailure(failedFile.empty() ? *output : failedFile, meshcache::describe(written));
+    if (!written)
+        return reportFailure(failedFile.empty() ? *output : failedFile, meshcache::describe(written));
     std::printf("%s: %lld samples of %llu points, frames %d to %d every %d\n", output->c_str(),
                 static_cast<long long>(samples), static_cast<unsigned long long>(pointCount),
                 static_cast<int>(range.first), static_cast<int>(range.first + (samples - 1) * step),
@@ -152,12 +162,10 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand toPc2Subcommand() {
-    return Subcommand{"to-pc2",
-                      "write a cached sequence's points as a Point Cache 2 file",
-                      kHelp,
-                      withOutputOptions({{"frames", 0, true}, {"step", 0, true}, {"output", 'o', true}}),
-                      run};
+Subcommand toPc2Subcommand()
+{
+    return Subcommand{"to-pc2", "write a cached sequence's points as a Point Cache 2 file", kHelp,
+                      withOutputOptions({{"frames", 0, true}, {"step", 0, true}, {"output", 'o', true}}), run};
 }
 
 }  // namespace mcf

@@ -42,9 +42,7 @@ const char kHelp[] =
     "  --frames A-B   the frames of each PREFIX (default: those on disk)\n"
     "  --strict       warnings fail a file too\n"
     "  --json         the results as one JSON object on standard output\n"
-    "\n"
-    MCF_JSON_NUMBERS_HELP
-    "Exit status: 0 when every file passes, 1 when any fails, 2 on wrong usage.\n";
+    "\n" MCF_JSON_NUMBERS_HELP "Exit status: 0 when every file passes, 1 when any fails, 2 on wrong usage.\n";
 
 // The files one word stands for, in the order they are checked; a sequence
 // compares each of them with the first that passes.
@@ -58,7 +56,8 @@ struct Group {
     FrameRange range;
 
     std::int64_t count() const { return byRange ? range.count() : static_cast<std::int64_t>(files.size()); }
-    std::string file(std::int64_t i) const {
+    std::string file(std::int64_t i) const
+    {
         return byRange ? meshcache::frameFileName(word, static_cast<std::int32_t>(range.first + i))
                        : files[static_cast<std::size_t>(i)];
     }
@@ -66,7 +65,8 @@ struct Group {
 
 // Frame files given one by one still form a sequence: those of one prefix
 // are checked together, lowest frame first, where the first of them stands.
-std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const FrameRange& frames) {
+std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const FrameRange& frames)
+{
     std::vector<Group> groups;
     std::map<std::string, std::size_t> byPrefix;
     std::map<std::string, std::vector<std::pair<std::int32_t, std::string>>> members;
@@ -105,7 +105,8 @@ std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const Fra
             group.byRange = true;
             group.range = frames;
         } else {
-            for (const std::int32_t f : scan.frames) group.files.push_back(meshcache::frameFileName(word, f));
+            for (const std::int32_t f : scan.frames)
+                group.files.push_back(meshcache::frameFileName(word, f));
         }
         groups.push_back(group);
     }
@@ -114,19 +115,23 @@ std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const Fra
         std::sort(files.begin(), files.end());
         Group& group = groups[byPrefix[prefix.first]];
         group.sequence = files.size() > 1;
-        for (const auto& file : files) group.files.push_back(file.second);
+        for (const auto& file : files)
+            group.files.push_back(file.second);
     }
     return groups;
 }
 
-void writeStrings(JsonWriter& json, const char* name, const std::vector<std::string>& texts) {
+void writeStrings(JsonWriter& json, const char* name, const std::vector<std::string>& texts)
+{
     json.key(name);
     json.beginArray();
-    for (const std::string& text : texts) json.value(text);
+    for (const std::string& text : texts)
+        json.value(text);
     json.endArray();
 }
 
-void writeCheckJson(JsonWriter& json, const FrameCheck& check, bool strict, const std::string& sequence) {
+void writeCheckJson(JsonWriter& json, const FrameCheck& check, bool strict, const std::string& sequence)
+{
     json.beginObject();
     json.key("file");
     json.value(check.path);
@@ -151,11 +156,14 @@ void writeCheckJson(JsonWriter& json, const FrameCheck& check, bool strict, cons
     json.endObject();
 }
 
-int run(const Arguments& args) {
-    if (args.positionals().empty()) return reportUsage("validate", "no file given");
+int run(const Arguments& args)
+{
+    if (args.positionals().empty())
+        return reportUsage("validate", "no file given");
     FrameRange frames;
     bool framesGiven = false;
-    if (int status = readFrameRange("validate", args, false, frames, framesGiven)) return status;
+    if (int status = readFrameRange("validate", args, false, frames, framesGiven))
+        return status;
     const bool strict = args.has("strict");
     const bool asJson = args.has("json");
 
@@ -186,7 +194,8 @@ int run(const Arguments& args) {
                 writeCheckJson(json, check, strict, group.sequence ? group.word : std::string());
                 continue;
             }
-            for (const std::string& error : check.errors) reportFailure(file, error);
+            for (const std::string& error : check.errors)
+                reportFailure(file, error);
             for (const std::string& warning : check.warnings) {
                 if (strict) {
                     reportFailure(file, warning);
@@ -213,7 +222,8 @@ int run(const Arguments& args) {
 
 }  // namespace
 
-Subcommand validateSubcommand() {
+Subcommand validateSubcommand()
+{
     return Subcommand{"validate",
                       "check cache files and sequences (exit 1 when any fails)",
                       kHelp,

@@ -16,12 +16,14 @@ namespace {
 // failed, -1 when one failed for a reason not known.
 std::atomic<int> standardOutputError{0};
 
-void noteStandardOutputFailure(int cause) {
+void noteStandardOutputFailure(int cause)
+{
     int none = 0;
     standardOutputError.compare_exchange_strong(none, cause > 0 ? cause : -1);
 }
 
-void writeLine(const std::string& line) {
+void writeLine(const std::string& line)
+{
     const std::string withNewline = line + "\n";
     std::fwrite(withNewline.data(), 1, withNewline.size(), stderr);
     std::fflush(stderr);
@@ -29,47 +31,60 @@ void writeLine(const std::string& line) {
 
 }  // namespace
 
-int reportFailure(const std::string& file, const std::string& message) {
+int reportFailure(const std::string& file, const std::string& message)
+{
     writeLine("mcf: " + file + ": " + message);
     return kExitFailed;
 }
 
-void reportWarning(const std::string& file, const std::string& message) {
+void reportWarning(const std::string& file, const std::string& message)
+{
     writeLine("mcf: warning: " + file + ": " + message);
 }
 
-void reportNote(const std::string& file, const std::string& message) {
+void reportNote(const std::string& file, const std::string& message)
+{
     writeLine("mcf: note: " + file + ": " + message);
 }
 
-int reportUsage(const std::string& subcommand, const std::string& message) {
+int reportUsage(const std::string& subcommand, const std::string& message)
+{
     writeLine("mcf " + subcommand + ": " + message + "\nTry 'mcf " + subcommand + " --help'.");
     return kExitUsage;
 }
 
-std::string systemErrorText(int errorNumber) {
+std::string systemErrorText(int errorNumber)
+{
     // Not strerror: its buffer may be shared between the worker threads.
     return std::generic_category().message(errorNumber);
 }
 
-void writeStandardOutput(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) noteStandardOutputFailure(errno);
+void writeStandardOutput(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        noteStandardOutputFailure(errno);
 }
 
-void flushStandardOutput() {
-    if (std::fflush(stdout) != 0) noteStandardOutputFailure(errno);
+void flushStandardOutput()
+{
+    if (std::fflush(stdout) != 0)
+        noteStandardOutputFailure(errno);
 }
 
-int finishStandardOutput(int status) {
+int finishStandardOutput(int status)
+{
     flushStandardOutput();
-    if (std::ferror(stdout) != 0) noteStandardOutputFailure(0);
+    if (std::ferror(stdout) != 0)
+        noteStandardOutputFailure(0);
     const int cause = standardOutputError.load();
-    if (cause == 0) return status;
+    if (cause == 0)
+        return status;
     reportFailure("standard output", cause > 0 ? "write failed: " + systemErrorText(cause) : "write failed");
     return status == kExitOk ? kExitFailed : status;
 }
 
-std::FILE* openInputFile(const std::string& path, std::string& error, std::uint64_t* bytes) {
+std::FILE* openInputFile(const std::string& path, std::string& error, std::uint64_t* bytes)
+{
     meshcache::FileOpenResult opened;
     std::FILE* stream = meshcache::openFrameFile(path, opened);
     if (stream == nullptr) {
@@ -78,7 +93,8 @@ std::FILE* openInputFile(const std::string& path, std::string& error, std::uint6
                     : "cannot open: " + systemErrorText(opened.systemError);
         return nullptr;
     }
-    if (bytes != nullptr) *bytes = opened.bytes;
+    if (bytes != nullptr)
+        *bytes = opened.bytes;
     return stream;
 }
 

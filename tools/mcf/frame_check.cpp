@@ -17,7 +17,8 @@ using meshcache::CacheVariant;
 // to stay in the processor's cache while it is checked.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
-inline std::uint32_t load32(const unsigned char* bytes) {
+inline std::uint32_t load32(const unsigned char* bytes)
+{
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // A plain load, which the loops below can vectorise.
     std::uint32_t bits;
@@ -29,9 +30,13 @@ inline std::uint32_t load32(const unsigned char* bytes) {
 #endif
 }
 
-inline std::int32_t loadInt32(const unsigned char* bytes) { return static_cast<std::int32_t>(load32(bytes)); }
+inline std::int32_t loadInt32(const unsigned char* bytes)
+{
+    return static_cast<std::int32_t>(load32(bytes));
+}
 
-inline bool finiteAt(const unsigned char* bytes) {
+inline bool finiteAt(const unsigned char* bytes)
+{
     // All exponent bits set is an infinity or a NaN; the high word holds them.
     return (load32(bytes + 4) & 0x7FF00000u) != 0x7FF00000u;
 }
@@ -42,7 +47,8 @@ inline bool finiteAt(const unsigned char* bytes) {
 // nearly all of them, cost one pass at memory speed.
 
 // Any polygon size below 3 (negative ones included); adds the sizes up.
-bool polygonSizesClean(const unsigned char* data, std::size_t count, std::int64_t& sum) {
+bool polygonSizesClean(const unsigned char* data, std::size_t count, std::int64_t& sum)
+{
     std::uint32_t small = 0;
     std::int64_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -56,10 +62,12 @@ bool polygonSizesClean(const unsigned char* data, std::size_t count, std::int64_
 
 // Vertex ids below `points`; UV ids below `uvs` or -1 (0xFFFFFFFF, which
 // the + 1 turns into 0), unless the file has no UVs.
-bool faceVerticesClean(const unsigned char* data, std::size_t count, std::uint32_t points, std::uint32_t uvs) {
+bool faceVerticesClean(const unsigned char* data, std::size_t count, std::uint32_t points, std::uint32_t uvs)
+{
     std::uint32_t bad = 0;
     if (uvs == 0) {
-        for (std::size_t i = 0; i < count; ++i) bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points);
+        for (std::size_t i = 0; i < count; ++i)
+            bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points);
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points) |
@@ -72,20 +80,24 @@ bool faceVerticesClean(const unsigned char* data, std::size_t count, std::uint32
 // No float64 among `count` with all exponent bits set (an infinity or a
 // NaN). The high words hold the exponents: with those bits inverted and
 // masked, a non-finite value leaves 0, whose - 1 sets the top bit.
-bool allFinite(const unsigned char* data, std::size_t count) {
+bool allFinite(const unsigned char* data, std::size_t count)
+{
     std::uint32_t bad = 0;
-    for (std::size_t i = 0; i < count; ++i) bad |= ((~load32(data + 8 * i + 4) & 0x7FF00000u) - 1u) >> 31;
+    for (std::size_t i = 0; i < count; ++i)
+        bad |= ((~load32(data + 8 * i + 4) & 0x7FF00000u) - 1u) >> 31;
     return bad == 0;
 }
 
-double doubleAt(const unsigned char* bytes) {
+double doubleAt(const unsigned char* bytes)
+{
     const std::uint64_t bits = std::uint64_t{load32(bytes)} | (std::uint64_t{load32(bytes + 4)} << 32);
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-std::string numberText(double value) {
+std::string numberText(double value)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
@@ -97,7 +109,8 @@ struct Offenders {
     std::uint64_t count = 0;
     std::uint64_t first = 0;
     std::int64_t firstValue = 0;
-    void add(std::uint64_t index, std::int64_t value) {
+    void add(std::uint64_t index, std::int64_t value)
+    {
         if (count++ == 0) {
             first = index;
             firstValue = value;
@@ -115,7 +128,8 @@ public:
     // `recordBytes` each; false (and the reason given) when the file does
     // not deliver them.
     template <typename Block>
-    bool section(const char* name, std::uint64_t records, std::size_t recordBytes, Block block) {
+    bool section(const char* name, std::uint64_t records, std::size_t recordBytes, Block block)
+    {
         const std::size_t perBlock = kBlockBytes / recordBytes;
         std::uint64_t done = 0;
         while (done < records) {
@@ -139,7 +153,8 @@ private:
     alignas(8) unsigned char buffer_[kBlockBytes];
 };
 
-void checkCounts(const CacheHeader& header, std::vector<std::string>& errors) {
+void checkCounts(const CacheHeader& header, std::vector<std::string>& errors)
+{
     const struct {
         const char* name;
         std::int32_t count;
@@ -157,10 +172,13 @@ void checkCounts(const CacheHeader& header, std::vector<std::string>& errors) {
 // The length the header implies against the file's; false when the
 // sections cannot be read as the header announces them.
 bool checkLength(const CacheHeader& header, std::uint64_t fileSize, CacheVariant variant,
-                 std::vector<std::string>& errors) {
+                 std::vector<std::string>& errors)
+{
     std::uint64_t expected = 0;
-    if (!meshcache::expectedFileSize(header, expected)) return false;
-    if (variant == CacheVariant::Nurbs || fileSize == expected) return true;
+    if (!meshcache::expectedFileSize(header, expected))
+        return false;
+    if (variant == CacheVariant::Nurbs || fileSize == expected)
+        return true;
     if (fileSize < expected) {
         errors.push_back("truncated: the header implies " + std::to_string(expected) + " bytes, the file holds " +
                          std::to_string(fileSize));
@@ -171,13 +189,16 @@ bool checkLength(const CacheHeader& header, std::uint64_t fileSize, CacheVariant
     return true;
 }
 
-std::string countsAgainst(const char* what, std::int32_t mine, std::int32_t theirs) {
+std::string countsAgainst(const char* what, std::int32_t mine, std::int32_t theirs)
+{
     return std::to_string(mine) + " " + what + " against " + std::to_string(theirs);
 }
 
 // The counts of a frame against the reference's; empty when they agree.
-std::string countDifference(const CacheHeader& mine, const CacheHeader& theirs) {
-    if (mine.vertexCount != theirs.vertexCount) return countsAgainst("points", mine.vertexCount, theirs.vertexCount);
+std::string countDifference(const CacheHeader& mine, const CacheHeader& theirs)
+{
+    if (mine.vertexCount != theirs.vertexCount)
+        return countsAgainst("points", mine.vertexCount, theirs.vertexCount);
     if (mine.polygonCount != theirs.polygonCount) {
         return countsAgainst("polygons", mine.polygonCount, theirs.polygonCount);
     }
@@ -189,7 +210,8 @@ std::string countDifference(const CacheHeader& mine, const CacheHeader& theirs) 
 
 }  // namespace
 
-FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference, bool keep) {
+FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference, bool keep)
+{
     FrameCheck check;
     check.path = path;
     std::string openError;
@@ -222,7 +244,8 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     std::string topologyChange;
     if (compare) {
         topologyChange = countDifference(header, reference.header);
-        if (!topologyChange.empty()) topologyChange += " (" + reference.file + ")";
+        if (!topologyChange.empty())
+            topologyChange += " (" + reference.file + ")";
     }
     const bool compareSections = compare && topologyChange.empty();
     const bool compareUvIds = compareSections && header.uvCount > 0 && reference.header.uvCount > 0;
@@ -246,112 +269,130 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     // needed again, and the reference keeps them per block.
     std::vector<std::int64_t> keptBlockSums;
     std::size_t polygonBlock = 0;
-    bool read = reader->section("polygon sizes", static_cast<std::uint64_t>(header.polygonCount), 4,
-                                [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-        const unsigned char* theirs = compare ? reference.polygonCounts.data() + 4 * first : nullptr;
-        const std::size_t block = polygonBlock++;
-        if (compareSections && topologyChange.empty() && !nurbs && block < reference.polygonBlockSums.size() &&
-            std::memcmp(data, theirs, 4 * count) == 0) {
-            cornerSum += reference.polygonBlockSums[block];
-            return;
-        }
-        std::int64_t blockSum = 0;
-        if (nurbs || !polygonSizesClean(data, count, blockSum)) {
-            blockSum = 0;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::int32_t size = loadInt32(data + 4 * i);
-                if (size < 0) {
-                    negativeSizes.add(first + i, size);
-                } else {
-                    blockSum += size;
-                    if (size < 3) smallPolygons.add(first + i, size);
-                }
-                if (nurbs && size != 0) nurbsTopologyFixed = false;
+    bool read = reader->section(
+        "polygon sizes", static_cast<std::uint64_t>(header.polygonCount), 4,
+        [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+            const unsigned char* theirs = compare ? reference.polygonCounts.data() + 4 * first : nullptr;
+            const std::size_t block = polygonBlock++;
+            if (compareSections && topologyChange.empty() && !nurbs && block < reference.polygonBlockSums.size() &&
+                std::memcmp(data, theirs, 4 * count) == 0) {
+                cornerSum += reference.polygonBlockSums[block];
+                return;
             }
-        }
-        cornerSum += blockSum;
-        if (compareSections && topologyChange.empty() && std::memcmp(data, theirs, 4 * count) != 0) {
-            std::size_t i = 0;
-            while (std::memcmp(data + 4 * i, theirs + 4 * i, 4) == 0) ++i;
-            topologyChange = "polygon " + std::to_string(first + i) + " has " + std::to_string(loadInt32(data + 4 * i)) +
-                             " corners against " + std::to_string(loadInt32(theirs + 4 * i)) + " (" + reference.file +
-                             ")";
-        }
-        if (store) {
-            keptCounts.insert(keptCounts.end(), data, data + 4 * count);
-            keptBlockSums.push_back(blockSum);
-        }
-    });
+            std::int64_t blockSum = 0;
+            if (nurbs || !polygonSizesClean(data, count, blockSum)) {
+                blockSum = 0;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::int32_t size = loadInt32(data + 4 * i);
+                    if (size < 0) {
+                        negativeSizes.add(first + i, size);
+                    } else {
+                        blockSum += size;
+                        if (size < 3)
+                            smallPolygons.add(first + i, size);
+                    }
+                    if (nurbs && size != 0)
+                        nurbsTopologyFixed = false;
+                }
+            }
+            cornerSum += blockSum;
+            if (compareSections && topologyChange.empty() && std::memcmp(data, theirs, 4 * count) != 0) {
+                std::size_t i = 0;
+                while (std::memcmp(data + 4 * i, theirs + 4 * i, 4) == 0)
+                    ++i;
+                topologyChange = "polygon " + std::to_string(first + i) + " has " +
+                                 std::to_string(loadInt32(data + 4 * i)) + " corners against " +
+                                 std::to_string(loadInt32(theirs + 4 * i)) + " (" + reference.file + ")";
+            }
+            if (store) {
+                keptCounts.insert(keptCounts.end(), data, data + 4 * count);
+                keptBlockSums.push_back(blockSum);
+            }
+        });
 
     // Ids equal to the first frame's are in range when the point count is
     // the same (it is, or the sections are not compared) and the UV count
     // is no smaller, or the file has no UVs to check them against.
     const bool referenceUvIdsHold =
         header.uvCount == 0 || (reference.header.uvCount > 0 && header.uvCount >= reference.header.uvCount);
-    read = read && reader->section("face vertices", static_cast<std::uint64_t>(header.faceVertexCount), 8,
-                                   [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-        if (compareSections && topologyChange.empty() && !nurbs && referenceUvIdsHold &&
-            std::memcmp(data, reference.faceVertices.data() + 8 * first, 8 * count) == 0) {
-            return;
-        }
-        const bool clean = faceVerticesClean(data, count, pointCount, uvCount) && !nurbs;
-        for (std::size_t i = 0; i < count && !clean; ++i) {
-            const std::uint32_t vertex = load32(data + 8 * i);
-            const std::uint32_t uv = load32(data + 8 * i + 4);
-            if (vertex >= pointCount) badVertexIds.add(first + i, static_cast<std::int32_t>(vertex));
-            // Without UVs the ids mean nothing, whatever a producer put there.
-            if (uvCount > 0 && uv >= uvCount && uv != 0xFFFFFFFFu) badUvIds.add(first + i, static_cast<std::int32_t>(uv));
-            if (nurbs && (vertex != 0 || uv != 0)) nurbsTopologyFixed = false;
-        }
-        if (compareSections && topologyChange.empty()) {
-            const unsigned char* theirs = reference.faceVertices.data() + 8 * first;
-            if (!compareUvIds || std::memcmp(data, theirs, 8 * count) != 0) {
-                for (std::size_t i = 0; i < count && topologyChange.empty(); ++i) {
-                    const bool vertexDiffers = std::memcmp(data + 8 * i, theirs + 8 * i, 4) != 0;
-                    const bool uvDiffers = compareUvIds && std::memcmp(data + 8 * i + 4, theirs + 8 * i + 4, 4) != 0;
-                    if (!vertexDiffers && !uvDiffers) continue;
-                    const std::size_t field = vertexDiffers ? 0 : 4;
-                    topologyChange = std::string("face vertex ") + std::to_string(first + i) + " has " +
-                                     (vertexDiffers ? "vertex id " : "UV id ") +
-                                     std::to_string(loadInt32(data + 8 * i + field)) + " against " +
-                                     std::to_string(loadInt32(theirs + 8 * i + field)) + " (" + reference.file + ")";
-                }
-            }
-        }
-        if (store) keptFaceVertices.insert(keptFaceVertices.end(), data, data + 8 * count);
-    });
+    read = read && reader->section(
+                       "face vertices", static_cast<std::uint64_t>(header.faceVertexCount), 8,
+                       [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+                           if (compareSections && topologyChange.empty() && !nurbs && referenceUvIdsHold &&
+                               std::memcmp(data, reference.faceVertices.data() + 8 * first, 8 * count) == 0) {
+                               return;
+                           }
+                           const bool clean = faceVerticesClean(data, count, pointCount, uvCount) && !nurbs;
+                           for (std::size_t i = 0; i < count && !clean; ++i) {
+                               const std::uint32_t vertex = load32(data + 8 * i);
+                               const std::uint32_t uv = load32(data + 8 * i + 4);
+                               if (vertex >= pointCount)
+                                   badVertexIds.add(first + i, static_cast<std::int32_t>(vertex));
+                               // Without UVs the ids mean nothing, whatever a producer put there.
+                               if (uvCount > 0 && uv >= uvCount && uv != 0xFFFFFFFFu)
+                                   badUvIds.add(first + i, static_cast<std::int32_t>(uv));
+                               if (nurbs && (vertex != 0 || uv != 0))
+                                   nurbsTopologyFixed = false;
+                           }
+                           if (compareSections && topologyChange.empty()) {
+                               const unsigned char* theirs = reference.faceVertices.data() + 8 * first;
+                               if (!compareUvIds || std::memcmp(data, theirs, 8 * count) != 0) {
+                                   for (std::size_t i = 0; i < count && topologyChange.empty(); ++i) {
+                                       const bool vertexDiffers = std::memcmp(data + 8 * i, theirs + 8 * i, 4) != 0;
+                                       const bool uvDiffers =
+                                           compareUvIds && std::memcmp(data + 8 * i + 4, theirs + 8 * i + 4, 4) != 0;
+                                       if (!vertexDiffers && !uvDiffers)
+                                           continue;
+                                       const std::size_t field = vertexDiffers ? 0 : 4;
+                                       topologyChange = std::string("face vertex ") + std::to_string(first + i) +
+                                                        " has " + (vertexDiffers ? "vertex id " : "UV id ") +
+                                                        std::to_string(loadInt32(data + 8 * i + field)) + " against " +
+                                                        std::to_string(loadInt32(theirs + 8 * i + field)) + " (" +
+                                                        reference.file + ")";
+                                   }
+                               }
+                           }
+                           if (store)
+                               keptFaceVertices.insert(keptFaceVertices.end(), data, data + 8 * count);
+                       });
 
     Offenders nonFinitePoints, nonFiniteUvs;
     std::string firstPoint;
     read = read && reader->section("points", static_cast<std::uint64_t>(header.vertexCount), 24,
                                    [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-        if (allFinite(data, 3 * count)) return;
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned char* point = data + 24 * i;
-            if (!(finiteAt(point) & finiteAt(point + 8) & finiteAt(point + 16))) {
-                if (nonFinitePoints.count == 0) {
-                    firstPoint = "(" + numberText(doubleAt(point)) + ", " + numberText(doubleAt(point + 8)) + ", " +
-                                 numberText(doubleAt(point + 16)) + ")";
-                }
-                nonFinitePoints.add(first + i, 0);
-            }
-        }
-    });
+                                       if (allFinite(data, 3 * count))
+                                           return;
+                                       for (std::size_t i = 0; i < count; ++i) {
+                                           const unsigned char* point = data + 24 * i;
+                                           if (!(finiteAt(point) & finiteAt(point + 8) & finiteAt(point + 16))) {
+                                               if (nonFinitePoints.count == 0) {
+                                                   firstPoint = "(" + numberText(doubleAt(point)) + ", " +
+                                                                numberText(doubleAt(point + 8)) + ", " +
+                                                                numberText(doubleAt(point + 16)) + ")";
+                                               }
+                                               nonFinitePoints.add(first + i, 0);
+                                           }
+                                       }
+                                   });
     if (!nurbs) {
         read = read && reader->section("UVs", static_cast<std::uint64_t>(header.uvCount), 16,
                                        [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-            if (allFinite(data, 2 * count)) return;
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!(finiteAt(data + 16 * i) & finiteAt(data + 16 * i + 8))) nonFiniteUvs.add(first + i, 0);
-            }
-        });
+                                           if (allFinite(data, 2 * count))
+                                               return;
+                                           for (std::size_t i = 0; i < count; ++i) {
+                                               if (!(finiteAt(data + 16 * i) & finiteAt(data + 16 * i + 8)))
+                                                   nonFiniteUvs.add(first + i, 0);
+                                           }
+                                       });
     }
     std::fclose(stream);
     reader.reset();
-    if (!read) return check;
+    if (!read)
+        return check;
 
     if (nurbs) {
-        if (!nurbsTopologyFixed) errors.push_back("NURBS-variant length, but its polygon and face-vertex sections are not 0, (0, 0)");
+        if (!nurbsTopologyFixed)
+            errors.push_back("NURBS-variant length, but its polygon and face-vertex sections are not 0, (0, 0)");
     } else {
         if (negativeSizes.count != 0) {
             errors.push_back("polygon " + std::to_string(negativeSizes.first) + " has a negative size (" +
@@ -359,7 +400,8 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
         }
         if (smallPolygons.count != 0) {
             errors.push_back("polygon " + std::to_string(smallPolygons.first) + " has " +
-                             std::to_string(smallPolygons.firstValue) + " corners, fewer than 3" + smallPolygons.more());
+                             std::to_string(smallPolygons.firstValue) + " corners, fewer than 3" +
+                             smallPolygons.more());
         }
         if (cornerSum != header.faceVertexCount) {
             errors.push_back("polygon sizes add up to " + std::to_string(cornerSum) + ", but the file holds " +
@@ -377,7 +419,8 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                              std::to_string(header.uvCount - 1) + ", or -1)" + badUvIds.more());
         }
     }
-    if (!topologyChange.empty()) errors.push_back("topology changes: " + topologyChange);
+    if (!topologyChange.empty())
+        errors.push_back("topology changes: " + topologyChange);
     if (nonFinitePoints.count != 0) {
         check.warnings.push_back("point " + std::to_string(nonFinitePoints.first) + " is not finite " + firstPoint +
                                  nonFinitePoints.more());

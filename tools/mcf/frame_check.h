@@ -20,8 +20,8 @@ struct TopologyReference {
     bool set = false;
     std::string file;
     meshcache::CacheHeader header;
-    std::vector<unsigned char> polygonCounts;  // 4P bytes as stored
-    std::vector<unsigned char> faceVertices;   // 8F bytes as stored
+    std::vector<unsigned char> polygonCounts;    // 4P bytes as stored
+    std::vector<unsigned char> faceVertices;     // 8F bytes as stored
     std::vector<std::int64_t> polygonBlockSums;  // the sizes added up, per block the checks read
 };
 

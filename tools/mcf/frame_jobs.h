@@ -13,16 +13,16 @@
 #include "args.h"
 
 // The --jobs line of the help texts, with its default (defaultJobCount).
-#define MCF_JOBS_HELP                                                             \
-    "  -j, --jobs N   at most N frames at a time (default: one per core, but 4\n" \
-    "                 when the first input is under 64 KB: small frames gain\n"   \
+#define MCF_JOBS_HELP                                                                                                  \
+    "  -j, --jobs N   at most N frames at a time (default: one per core, but 4\n"                                      \
+    "                 when the first input is under 64 KB: small frames gain\n"                                        \
     "                 nothing from more threads and lose to their contention)\n"
 
 namespace mcf {
 
 struct FrameFailure {
     std::int32_t frame = 0;
-    std::string file;     // the file the message is about
+    std::string file;  // the file the message is about
     std::string message;
 };
 

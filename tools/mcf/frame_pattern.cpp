@@ -17,7 +17,8 @@ struct Scan {
     bool widthTooLarge = false;
 };
 
-Scan scanPattern(const std::string& text) {
+Scan scanPattern(const std::string& text)
+{
     Scan scan;
     std::string* out = &scan.before;
     std::size_t i = 0;
@@ -30,7 +31,8 @@ Scan scanPattern(const std::string& text) {
                 ++i;
             }
             ++scan.placeholders;
-            if (run > static_cast<std::size_t>(kMaxWidth)) scan.widthTooLarge = true;
+            if (run > static_cast<std::size_t>(kMaxWidth))
+                scan.widthTooLarge = true;
             scan.width = run > 1 ? static_cast<int>(run > kMaxWidth ? kMaxWidth : run) : 0;
             out = &scan.after;
             continue;
@@ -48,13 +50,15 @@ Scan scanPattern(const std::string& text) {
                 ++j;
                 while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
                     width = width * 10 + (text[j] - '0');
-                    if (width > 1000) width = 1000;
+                    if (width > 1000)
+                        width = 1000;
                     ++j;
                 }
             }
             if (j < text.size() && text[j] == 'd') {
                 ++scan.placeholders;
-                if (width > kMaxWidth) scan.widthTooLarge = true;
+                if (width > kMaxWidth)
+                    scan.widthTooLarge = true;
                 scan.width = width > kMaxWidth ? kMaxWidth : width;
                 out = &scan.after;
                 i = j + 1;
@@ -69,9 +73,13 @@ Scan scanPattern(const std::string& text) {
 
 }  // namespace
 
-bool FramePattern::hasPlaceholder(const std::string& text) { return scanPattern(text).placeholders > 0; }
+bool FramePattern::hasPlaceholder(const std::string& text)
+{
+    return scanPattern(text).placeholders > 0;
+}
 
-bool FramePattern::parse(const std::string& text, FramePattern& pattern, std::string& error) {
+bool FramePattern::parse(const std::string& text, FramePattern& pattern, std::string& error)
+{
     const Scan scan = scanPattern(text);
     if (scan.placeholders == 0) {
         error = "'" + text + "' has no frame placeholder (#### or %04d)";
@@ -91,7 +99,8 @@ bool FramePattern::parse(const std::string& text, FramePattern& pattern, std::st
     return true;
 }
 
-std::string FramePattern::expand(std::int32_t frame) const {
+std::string FramePattern::expand(std::int32_t frame) const
+{
     char number[kMaxWidth + 16];
     std::snprintf(number, sizeof number, "%0*d", width_, static_cast<int>(frame));
     return before_ + number + after_;

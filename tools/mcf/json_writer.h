@@ -20,9 +20,9 @@
 #include <vector>
 
 // The help texts' words for the numbers.
-#define MCF_JSON_NUMBERS_HELP                                                     \
-    "Numbers are written in the shortest form that reads back exactly; NaN and\n" \
-    "infinities, which JSON has no numbers for, as the strings \"nan\", \"inf\"\n"  \
+#define MCF_JSON_NUMBERS_HELP                                                                                          \
+    "Numbers are written in the shortest form that reads back exactly; NaN and\n"                                      \
+    "infinities, which JSON has no numbers for, as the strings \"nan\", \"inf\"\n"                                     \
     "and \"-inf\".\n"
 
 namespace mcf {

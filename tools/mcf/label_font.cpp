@@ -33,21 +33,27 @@ const Glyph kGlyphs[] = {
 
 constexpr double kAdvance = 5.5;  // units from one glyph's left edge to the next
 
-const char* glyphPath(char c) {
+const char* glyphPath(char c)
+{
     for (const Glyph& glyph : kGlyphs) {
-        if (glyph.character == c) return glyph.path;
+        if (glyph.character == c)
+            return glyph.path;
     }
     return nullptr;
 }
 
-bool readNumber(const char*& p, int& value) {
-    if (*p < '0' || *p > '9') return false;
+bool readNumber(const char*& p, int& value)
+{
+    if (*p < '0' || *p > '9')
+        return false;
     value = 0;
-    while (*p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9')
+        value = value * 10 + (*p++ - '0');
     return true;
 }
 
-void strokeGlyph(cairo_t* cr, double left, double top, double unit, const char* path) {
+void strokeGlyph(cairo_t* cr, double left, double top, double unit, const char* path)
+{
     bool penDown = false;
     const char* p = path;
     while (*p != '\0') {
@@ -62,7 +68,8 @@ void strokeGlyph(cairo_t* cr, double left, double top, double unit, const char* 
         }
         int gx = 0;
         int gy = 0;
-        if (!readNumber(p, gx) || *p++ != ',' || !readNumber(p, gy)) return;  // a malformed entry draws no more
+        if (!readNumber(p, gx) || *p++ != ',' || !readNumber(p, gy))
+            return;  // a malformed entry draws no more
         const double x = left + gx * unit / 2;
         const double y = top + gy * unit / 2;
         if (penDown) {
@@ -76,7 +83,8 @@ void strokeGlyph(cairo_t* cr, double left, double top, double unit, const char* 
 
 }  // namespace
 
-void drawStrokeText(cairo_t* cr, double x, double baselineY, double unit, const char* text) {
+void drawStrokeText(cairo_t* cr, double x, double baselineY, double unit, const char* text)
+{
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_set_line_width(cr, unit * 0.45);
@@ -84,7 +92,8 @@ void drawStrokeText(cairo_t* cr, double x, double baselineY, double unit, const 
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     const double top = baselineY - 6 * unit;
     for (const char* c = text; *c != '\0'; ++c) {
-        if (const char* path = glyphPath(*c)) strokeGlyph(cr, x, top, unit, path);
+        if (const char* path = glyphPath(*c))
+            strokeGlyph(cr, x, top, unit, path);
         x += kAdvance * unit;
     }
     cairo_stroke(cr);

@@ -16,11 +16,11 @@ constexpr std::int64_t kLeftoverMinimumAgeSeconds = 60;
 
 struct Leftover {
     std::string path;
-    bool found = false;            // it could still be looked at
-    std::string error;             // when !found
-    std::int64_t ageSeconds = 0;   // since it was last written
+    bool found = false;           // it could still be looked at
+    std::string error;            // when !found
+    std::int64_t ageSeconds = 0;  // since it was last written
     std::uint64_t bytes = 0;
-    std::vector<int> holders;      // processes that have it open
+    std::vector<int> holders;  // processes that have it open
 
     bool removable() const { return found && holders.empty() && ageSeconds >= kLeftoverMinimumAgeSeconds; }
 };

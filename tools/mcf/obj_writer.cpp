@@ -13,15 +13,20 @@ public:
     ~LineBuffer() { flush(); }
 
     template <typename... Values>
-    void print(const char* format, Values... values) {
+    void print(const char* format, Values... values)
+    {
         char line[160];
         const int length = std::snprintf(line, sizeof line, format, values...);
-        if (length > 0) text_.append(line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
-        if (text_.size() > kFlushBytes) flush();
+        if (length > 0)
+            text_.append(line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+        if (text_.size() > kFlushBytes)
+            flush();
     }
     void text(const char* literal) { text_ += literal; }
-    void flush() {
-        if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), stream_);
+    void flush()
+    {
+        if (!text_.empty())
+            std::fwrite(text_.data(), 1, text_.size(), stream_);
         text_.clear();
     }
 
@@ -33,12 +38,16 @@ private:
 
 }  // namespace
 
-bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant, std::string& error) {
+bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant, std::string& error)
+{
     LineBuffer out(stream);
-    for (const auto& point : frame.points) out.print("v %.17g %.17g %.17g\n", point.x, point.y, point.z);
-    if (variant == CacheVariant::Nurbs) return true;
+    for (const auto& point : frame.points)
+        out.print("v %.17g %.17g %.17g\n", point.x, point.y, point.z);
+    if (variant == CacheVariant::Nurbs)
+        return true;
 
-    const std::size_t uvCount = frame.uValues.size() < frame.vValues.size() ? frame.uValues.size() : frame.vValues.size();
+    const std::size_t uvCount =
+        frame.uValues.size() < frame.vValues.size() ? frame.uValues.size() : frame.vValues.size();
     for (std::size_t i = 0; i < uvCount; ++i) {
         out.print("vt %.9g %.9g\n", static_cast<double>(frame.uValues[i]), static_cast<double>(frame.vValues[i]));
     }
@@ -51,7 +60,8 @@ bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVarian
             error = "polygon " + std::to_string(polygon) + " runs past the face vertices";
             return false;
         }
-        if (size == 0) continue;  // OBJ cannot state a face without corners
+        if (size == 0)
+            continue;  // OBJ cannot state a face without corners
         bool withUvs = uvCount > 0 && corner + size <= frame.uvIds.size();
         for (std::size_t k = 0; withUvs && k < size; ++k) {
             const std::int32_t uv = frame.uvIds[corner + k];

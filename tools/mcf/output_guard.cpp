@@ -94,7 +94,6 @@ bool looksLikeObj(const std::string& head, std::uint64_t fileSize)
     return true;
 }
 
-
 // A page begins with its doctype or its html element, after blanks.
 bool looksLikeHtml(const std::string& head)
 {

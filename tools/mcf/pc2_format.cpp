@@ -10,25 +10,29 @@ namespace {
 
 const char kMagic[12] = {'P', 'O', 'I', 'N', 'T', 'C', 'A', 'C', 'H', 'E', '2', '\0'};
 
-void putUint32(unsigned char* out, std::uint32_t value) {
+void putUint32(unsigned char* out, std::uint32_t value)
+{
     out[0] = static_cast<unsigned char>(value);
     out[1] = static_cast<unsigned char>(value >> 8);
     out[2] = static_cast<unsigned char>(value >> 16);
     out[3] = static_cast<unsigned char>(value >> 24);
 }
 
-std::uint32_t getUint32(const unsigned char* in) {
+std::uint32_t getUint32(const unsigned char* in)
+{
     return std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8) | (std::uint32_t{in[2]} << 16) |
            (std::uint32_t{in[3]} << 24);
 }
 
-void putFloat(unsigned char* out, float value) {
+void putFloat(unsigned char* out, float value)
+{
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     putUint32(out, bits);
 }
 
-float getFloat(const unsigned char* in) {
+float getFloat(const unsigned char* in)
+{
     const std::uint32_t bits = getUint32(in);
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
@@ -37,7 +41,8 @@ float getFloat(const unsigned char* in) {
 
 }  // namespace
 
-void encodePc2Header(const Pc2Header& header, unsigned char bytes[kPc2HeaderBytes]) {
+void encodePc2Header(const Pc2Header& header, unsigned char bytes[kPc2HeaderBytes])
+{
     std::memcpy(bytes, kMagic, sizeof kMagic);
     putUint32(bytes + 12, 1);
     putUint32(bytes + 16, static_cast<std::uint32_t>(header.pointCount));
@@ -47,7 +52,8 @@ void encodePc2Header(const Pc2Header& header, unsigned char bytes[kPc2HeaderByte
 }
 
 bool decodePc2Header(const unsigned char bytes[kPc2HeaderBytes], std::uint64_t fileSize, Pc2Header& header,
-                     std::uint64_t& trailingBytes, std::string& error) {
+                     std::uint64_t& trailingBytes, std::string& error)
+{
     if (fileSize < kPc2HeaderBytes) {
         error = "not a PC2 file: " + std::to_string(fileSize) + " bytes, less than the 32-byte header";
         return false;
@@ -86,7 +92,8 @@ bool decodePc2Header(const unsigned char bytes[kPc2HeaderBytes], std::uint64_t f
     return true;
 }
 
-void encodePc2Points(const std::vector<meshcache::CachePoint>& points, std::vector<unsigned char>& bytes) {
+void encodePc2Points(const std::vector<meshcache::CachePoint>& points, std::vector<unsigned char>& bytes)
+{
     bytes.resize(points.size() * kPc2PointBytes);
     unsigned char* out = bytes.data();
     for (const auto& point : points) {
@@ -97,7 +104,8 @@ void encodePc2Points(const std::vector<meshcache::CachePoint>& points, std::vect
     }
 }
 
-void decodePc2Points(const unsigned char* bytes, std::size_t count, std::vector<meshcache::CachePoint>& points) {
+void decodePc2Points(const unsigned char* bytes, std::size_t count, std::vector<meshcache::CachePoint>& points)
+{
     points.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* in = bytes + i * kPc2PointBytes;
@@ -105,7 +113,8 @@ void decodePc2Points(const unsigned char* bytes, std::size_t count, std::vector<
     }
 }
 
-bool pc2SampleFrame(const Pc2Header& header, std::int64_t index, std::int32_t& frame, std::string& error) {
+bool pc2SampleFrame(const Pc2Header& header, std::int64_t index, std::int32_t& frame, std::string& error)
+{
     const double exact = static_cast<double>(header.startFrame) + static_cast<double>(index) * header.sampleRate;
     const double rounded = std::round(exact);
     if (std::fabs(exact - rounded) > 1e-3) {

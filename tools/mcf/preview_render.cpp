@@ -29,7 +29,8 @@ struct View {
 
 constexpr double kPi = 3.14159265358979323846;
 
-View threeQuarterView() {
+View threeQuarterView()
+{
     const double yaw = kPi / 4.0;
     const double pitch = kPi / 6.0;
     View view{};
@@ -48,16 +49,24 @@ View threeQuarterView() {
     return view;
 }
 
-double dot(const double axis[3], const CachePoint& p) { return axis[0] * p.x + axis[1] * p.y + axis[2] * p.z; }
+double dot(const double axis[3], const CachePoint& p)
+{
+    return axis[0] * p.x + axis[1] * p.y + axis[2] * p.z;
+}
 
 struct Extent {
     bool empty = true;
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    void add(double x, double y) {
-        if (empty || x < minX) minX = x;
-        if (empty || x > maxX) maxX = x;
-        if (empty || y < minY) minY = y;
-        if (empty || y > maxY) maxY = y;
+    void add(double x, double y)
+    {
+        if (empty || x < minX)
+            minX = x;
+        if (empty || x > maxX)
+            maxX = x;
+        if (empty || y < minY)
+            minY = y;
+        if (empty || y > maxY)
+            maxY = y;
         empty = false;
     }
 };
@@ -67,7 +76,8 @@ struct CellMapping {
     double scale = 1.0;
     double centreX = 0.0, centreY = 0.0;  // view coordinates at the cell's centre
     double cellX = 0.0, cellY = 0.0;      // the drawing area's centre in pixels
-    void apply(const View& view, const CachePoint& p, double& x, double& y) const {
+    void apply(const View& view, const CachePoint& p, double& x, double& y) const
+    {
         x = cellX + (dot(view.right, p) - centreX) * scale;
         y = cellY - (dot(view.up, p) - centreY) * scale;  // image y grows downwards
     }
@@ -80,10 +90,12 @@ struct CellMapping {
 // first refusal or cairo error, to be reported as "out of memory".
 constexpr std::size_t kRasterHeadroom = std::size_t{32} << 20;
 
-bool haveRoomToDraw() {
+bool haveRoomToDraw()
+{
     void* room =
         mmap(nullptr, kRasterHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) return false;
+    if (room == MAP_FAILED)
+        return false;
     munmap(room, kRasterHeadroom);
     return true;
 }
@@ -97,8 +109,10 @@ public:
     // A `small` call (one polygon) needs a fraction of the room, so only
     // every 64th looks for it.
     template <typename Call>
-    bool rasterize(Call call, bool small = false) {
-        if (!drawing()) return false;
+    bool rasterize(Call call, bool small = false)
+    {
+        if (!drawing())
+            return false;
         if (small && ++smallCalls_ % 64 != 0) {
             call();
             return drawing();
@@ -127,12 +141,14 @@ constexpr double kMargin = 10.0;
 // coordinates (a corner at infinity has no place in a drawing), until a
 // visit returns false.
 template <typename Visit>
-void forEachDrawablePolygon(const CacheFrame& mesh, Visit visit) {
+void forEachDrawablePolygon(const CacheFrame& mesh, Visit visit)
+{
     std::size_t corner = 0;
     const std::size_t faceVertices = mesh.polygonConnects.size();
     for (std::size_t polygon = 0; polygon < mesh.polygonCounts.size(); ++polygon) {
         const std::int32_t count = mesh.polygonCounts[polygon];
-        if (count < 0 || static_cast<std::size_t>(count) > faceVertices - corner) return;
+        if (count < 0 || static_cast<std::size_t>(count) > faceVertices - corner)
+            return;
         const auto size = static_cast<std::size_t>(count);
         bool drawable = size >= 2;
         for (std::size_t k = 0; drawable && k < size; ++k) {
@@ -140,12 +156,14 @@ void forEachDrawablePolygon(const CacheFrame& mesh, Visit visit) {
             drawable = id >= 0 && static_cast<std::size_t>(id) < mesh.points.size() &&
                        isFinitePoint(mesh.points[static_cast<std::size_t>(id)]);
         }
-        if (drawable && !visit(polygon, corner, size)) return;
+        if (drawable && !visit(polygon, corner, size))
+            return;
         corner += size;
     }
 }
 
-void drawWireframe(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+void drawWireframe(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh)
+{
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0.15, 0.2, 0.3);
     cairo_set_line_width(cr, 0.7);
@@ -163,14 +181,16 @@ void drawWireframe(Canvas& canvas, const View& view, const CellMapping& map, con
         cairo_close_path(cr);
         // Stroke in batches: one path of a million polygons costs cairo more
         // than many short ones, and a batch bounds what one stroke allocates.
-        if (++pathPolygons < 1024) return true;
+        if (++pathPolygons < 1024)
+            return true;
         pathPolygons = 0;
         return canvas.rasterize([&] { cairo_stroke(cr); });
     });
     canvas.rasterize([&] { cairo_stroke(cr); });
 }
 
-void drawShaded(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+void drawShaded(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh)
+{
     cairo_t* cr = canvas.cr();
     struct Face {
         double depth;
@@ -181,7 +201,8 @@ void drawShaded(Canvas& canvas, const View& view, const CellMapping& map, const 
     std::vector<Face> faces;
     faces.reserve(mesh.polygonCounts.size());
     forEachDrawablePolygon(mesh, [&](std::size_t, std::size_t corner, std::size_t size) {
-        if (size < 3) return true;
+        if (size < 3)
+            return true;
         // Newell's normal copes with non-planar and concave polygons.
         double n[3] = {0, 0, 0};
         double depth = 0;
@@ -194,9 +215,9 @@ void drawShaded(Canvas& canvas, const View& view, const CellMapping& map, const 
             depth += dot(view.toCamera, a);
         }
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        const double facing = length > 0 ? std::fabs(n[0] * view.toCamera[0] + n[1] * view.toCamera[1] +
-                                                     n[2] * view.toCamera[2]) / length
-                                         : 0.0;
+        const double facing =
+            length > 0 ? std::fabs(n[0] * view.toCamera[0] + n[1] * view.toCamera[1] + n[2] * view.toCamera[2]) / length
+                       : 0.0;
         faces.push_back(Face{depth / static_cast<double>(size), corner, size, 0.3 + 0.6 * facing});
         return true;
     });
@@ -214,33 +235,41 @@ void drawShaded(Canvas& canvas, const View& view, const CellMapping& map, const 
             }
         }
         cairo_close_path(cr);
-        const bool drawn = canvas.rasterize([&] {
-            cairo_set_source_rgb(cr, 0.55 * face.shade, 0.65 * face.shade, 0.8 * face.shade);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgb(cr, 0.1, 0.12, 0.18);
-            cairo_stroke(cr);
-        }, true);
-        if (!drawn) return;
+        const bool drawn = canvas.rasterize(
+            [&] {
+                cairo_set_source_rgb(cr, 0.55 * face.shade, 0.65 * face.shade, 0.8 * face.shade);
+                cairo_fill_preserve(cr);
+                cairo_set_source_rgb(cr, 0.1, 0.12, 0.18);
+                cairo_stroke(cr);
+            },
+            true);
+        if (!drawn)
+            return;
     }
 }
 
-void drawPoints(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh) {
+void drawPoints(Canvas& canvas, const View& view, const CellMapping& map, const CacheFrame& mesh)
+{
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgb(cr, 0.6, 0.15, 0.1);
     std::size_t pathPoints = 0;
     for (const CachePoint& point : mesh.points) {
-        if (!isFinitePoint(point)) continue;
+        if (!isFinitePoint(point))
+            continue;
         double x = 0, y = 0;
         map.apply(view, point, x, y);
         cairo_rectangle(cr, x - 1.5, y - 1.5, 3.0, 3.0);
-        if (++pathPoints < 4096) continue;
+        if (++pathPoints < 4096)
+            continue;
         pathPoints = 0;
-        if (!canvas.rasterize([&] { cairo_fill(cr); })) return;
+        if (!canvas.rasterize([&] { cairo_fill(cr); }))
+            return;
     }
     canvas.rasterize([&] { cairo_fill(cr); });
 }
 
-cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length)
+{
     auto* png = static_cast<std::vector<unsigned char>*>(closure);
     try {
         png->insert(png->end(), data, data + length);
@@ -251,14 +280,17 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
 }
 
 // "out of memory" as such, as that is what a person can act on.
-std::string describeCairoFailure(const char* step, cairo_status_t status) {
-    if (status == CAIRO_STATUS_NO_MEMORY) return "out of memory";
+std::string describeCairoFailure(const char* step, cairo_status_t status)
+{
+    if (status == CAIRO_STATUS_NO_MEMORY)
+        return "out of memory";
     return std::string(step) + ": " + cairo_status_to_string(status);
 }
 
 // One thumbnail: background, mesh, label. Returns the canvas's status.
 cairo_status_t drawCell(Canvas& canvas, const View& view, const CellMapping& map, const PreviewFrame& frame,
-                        bool shaded, double left, double top, int cell) {
+                        bool shaded, double left, double top, int cell)
+{
     cairo_t* cr = canvas.cr();
     cairo_save(cr);
     cairo_rectangle(cr, left, top, cell, cell + kLabelHeight);
@@ -284,9 +316,11 @@ cairo_status_t drawCell(Canvas& canvas, const View& view, const CellMapping& map
 
 }  // namespace
 
-std::vector<std::int32_t> spreadFrames(std::int32_t first, std::int32_t last, int count) {
+std::vector<std::int32_t> spreadFrames(std::int32_t first, std::int32_t last, int count)
+{
     std::vector<std::int32_t> frames;
-    if (count <= 0 || last < first) return frames;
+    if (count <= 0 || last < first)
+        return frames;
     const std::int64_t span = std::int64_t{last} - first;
     const std::int64_t n = std::min<std::int64_t>(count, span + 1);
     for (std::int64_t i = 0; i < n; ++i) {
@@ -297,7 +331,8 @@ std::vector<std::int32_t> spreadFrames(std::int32_t first, std::int32_t last, in
 }
 
 bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOptions& options,
-                        std::vector<unsigned char>& png, std::string& error) {
+                        std::vector<unsigned char>& png, std::string& error)
+{
     if (frames.empty()) {
         error = "no frames to draw";
         return false;
@@ -311,7 +346,8 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
     Extent extent;
     for (const PreviewFrame& frame : frames) {
         for (const CachePoint& point : frame.mesh->points) {
-            if (isFinitePoint(point)) extent.add(dot(view.right, point), dot(view.up, point));
+            if (isFinitePoint(point))
+                extent.add(dot(view.right, point), dot(view.up, point));
         }
     }
     CellMapping map;
@@ -360,8 +396,8 @@ bool renderContactSheet(const std::vector<PreviewFrame>& frames, const PreviewOp
     if (status == CAIRO_STATUS_SUCCESS) {
         step = "cannot encode the PNG";
         // The encoder (libpng underneath) is left the same room.
-        status = haveRoomToDraw() ? cairo_surface_write_to_png_stream(surface, appendPng, &png)
-                                  : CAIRO_STATUS_NO_MEMORY;
+        status =
+            haveRoomToDraw() ? cairo_surface_write_to_png_stream(surface, appendPng, &png) : CAIRO_STATUS_NO_MEMORY;
     }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

@@ -42,7 +42,7 @@ struct Speed {
 bool parseSpeed(const std::string& text, Speed& speed);
 
 struct RetimeRequest {
-    FrameRange input;        // A..B, all stored
+    FrameRange input;         // A..B, all stored
     std::int32_t offset = 0;  // N
     Speed speed;
     bool outputGiven = false;  // otherwise C = A + N, D = C + floor((B - A) / speed)
@@ -55,11 +55,11 @@ struct RetimeRequest {
 // How output frame `frame` is made.
 struct RetimeStep {
     std::int32_t frame = 0;
-    bool written = false;   // false when `none` drops it
+    bool written = false;    // false when `none` drops it
     std::int32_t first = 0;  // the stored frame giving topology, UVs and points
     bool blended = false;    // points moved toward `next` by `weight`
     std::int32_t next = 0;
-    double weight = 0.0;     // in (0, 1)
+    double weight = 0.0;  // in (0, 1)
 };
 
 class RetimePlan {

@@ -19,11 +19,13 @@ struct HeaderRead {
     std::string error;
 };
 
-HeaderRead readHeader(const std::string& path) {
+HeaderRead readHeader(const std::string& path)
+{
     HeaderRead result;
     std::uint64_t bytes = 0;
     std::FILE* stream = openInputFile(path, result.error, &bytes);
-    if (stream == nullptr) return result;
+    if (stream == nullptr)
+        return result;
     const meshcache::CacheStatus status = meshcache::readCacheHeader(stream, result.header);
     std::fclose(stream);
     if (!status) {
@@ -35,28 +37,34 @@ HeaderRead readHeader(const std::string& path) {
     return result;
 }
 
-bool sameCounts(const HeaderRead& a, const CountRun& run) {
-    if (a.read != run.headerRead) return false;
-    if (!a.read) return a.error == run.error;
+bool sameCounts(const HeaderRead& a, const CountRun& run)
+{
+    if (a.read != run.headerRead)
+        return false;
+    if (!a.read)
+        return a.error == run.error;
     return a.header.polygonCount == run.header.polygonCount && a.header.vertexCount == run.header.vertexCount &&
            a.header.faceVertexCount == run.header.faceVertexCount && a.header.uvCount == run.header.uvCount &&
            a.variant == run.variant;
 }
 
-bool sameCounts(const meshcache::CacheHeader& a, const meshcache::CacheHeader& b) {
+bool sameCounts(const meshcache::CacheHeader& a, const meshcache::CacheHeader& b)
+{
     return a.polygonCount == b.polygonCount && a.vertexCount == b.vertexCount &&
            a.faceVertexCount == b.faceVertexCount && a.uvCount == b.uvCount;
 }
 
 }  // namespace
 
-SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32_t> frames) {
+SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32_t> frames)
+{
     SequenceListing listing;
     listing.prefix = prefix;
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
     listing.frames = std::move(frames);
-    if (listing.frames.size() < 2) return listing;
+    if (listing.frames.size() < 2)
+        return listing;
 
     const std::int64_t step = meshcache::storedStep(listing.frames);
     listing.step = step;
@@ -65,7 +73,8 @@ SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32
     for (std::size_t i = 1; i < gridFrames; ++i) {
         const std::int64_t previous = listing.frames[i - 1];
         const std::int64_t next = listing.frames[i];
-        if (next - previous == step) continue;
+        if (next - previous == step)
+            continue;
         listing.gaps.push_back(
             FrameRange{static_cast<std::int32_t>(previous + step), static_cast<std::int32_t>(next - step)});
         listing.missing += (next - previous) / step - 1;
@@ -73,14 +82,16 @@ SequenceListing describeFrames(const std::string& prefix, std::vector<std::int32
     return listing;
 }
 
-SequenceListing listSequence(const std::string& prefix, std::vector<std::int32_t> frames) {
+SequenceListing listSequence(const std::string& prefix, std::vector<std::int32_t> frames)
+{
     SequenceListing listing = describeFrames(prefix, std::move(frames));
     bool anyRead = false;
     meshcache::CacheHeader lastRead;
     for (const std::int32_t frame : listing.frames) {
         const HeaderRead header = readHeader(meshcache::frameFileName(prefix, frame));
         if (header.read) {
-            if (anyRead && !sameCounts(header.header, lastRead)) listing.changes.push_back(frame);
+            if (anyRead && !sameCounts(header.header, lastRead))
+                listing.changes.push_back(frame);
             anyRead = true;
             lastRead = header.header;
         }
@@ -101,16 +112,21 @@ SequenceListing listSequence(const std::string& prefix, std::vector<std::int32_t
     return listing;
 }
 
-bool namesFolder(const std::string& word, const meshcache::FrameScan& asPrefix) {
+bool namesFolder(const std::string& word, const meshcache::FrameScan& asPrefix)
+{
     std::error_code error;
-    if (!std::filesystem::is_directory(word, error)) return false;
+    if (!std::filesystem::is_directory(word, error))
+        return false;
     return word.back() == '/' || !asPrefix.listed || asPrefix.frames.empty();
 }
 
-std::string rangeText(const FrameRange& range, std::int64_t step) {
-    if (range.first == range.last) return std::to_string(range.first);
+std::string rangeText(const FrameRange& range, std::int64_t step)
+{
+    if (range.first == range.last)
+        return std::to_string(range.first);
     std::string text = std::to_string(range.first) + ".." + std::to_string(range.last);
-    if (step > 1) text += " every " + std::to_string(step);
+    if (step > 1)
+        text += " every " + std::to_string(step);
     return text;
 }
 

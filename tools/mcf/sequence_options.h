@@ -41,7 +41,10 @@ using FileConversion = std::function<bool(const std::string& input, const std::s
 
 // Which side of a sequence conversion holds the frame placeholder; the other
 // side is a cache prefix, PREFIX.F.mcf for frame F.
-enum class PlaceholderSide { Input, Output };
+enum class PlaceholderSide {
+    Input,
+    Output
+};
 
 // What a conversion reads and writes, for the output checks: outputs are
 // of `outputKind`, and an OUT ending in `inputExtension` is refused.
@@ -57,7 +60,6 @@ struct ConversionFormats {
 // before the first is written. `convert` must be safe to run on several
 // threads.
 int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,
-                      PlaceholderSide placeholderSide, const ConversionFormats& formats,
-                      const FileConversion& convert);
+                      PlaceholderSide placeholderSide, const ConversionFormats& formats, const FileConversion& convert);
 
 }  // namespace mcf

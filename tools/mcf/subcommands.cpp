@@ -7,18 +7,20 @@
 
 namespace mcf {
 
-const std::vector<Subcommand>& allSubcommands() {
+const std::vector<Subcommand>& allSubcommands()
+{
     static const std::vector<Subcommand> table = {
-        infoSubcommand(),   validateSubcommand(), dumpSubcommand(),  diffSubcommand(),   fromObjSubcommand(),
-        toObjSubcommand(),  sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(),
-        viewSubcommand(),   lsSubcommand(),       cleanSubcommand(), retimeSubcommand(),
+        infoSubcommand(),  validateSubcommand(), dumpSubcommand(),  diffSubcommand(),    fromObjSubcommand(),
+        toObjSubcommand(), sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(),
+        viewSubcommand(),  lsSubcommand(),       cleanSubcommand(), retimeSubcommand(),
     };
     return table;
 }
 
 namespace {
 
-void printOverview(std::FILE* out) {
+void printOverview(std::FILE* out)
+{
     std::fputs("Usage: mcf SUBCOMMAND [ARGS...]\n"
                "  or:  mcf --version\n"
                "Inspects, validates, converts and previews mesh cache files (.mcf).\n\n"
@@ -33,10 +35,12 @@ void printOverview(std::FILE* out) {
                out);
 }
 
-int runParsed(const Subcommand& subcommand, const std::vector<std::string>& words) {
+int runParsed(const Subcommand& subcommand, const std::vector<std::string>& words)
+{
     Arguments args;
     std::string error;
-    if (!parseArguments(words, subcommand.options, args, error)) return reportUsage(subcommand.name, error);
+    if (!parseArguments(words, subcommand.options, args, error))
+        return reportUsage(subcommand.name, error);
     if (args.helpRequested()) {
         std::fputs(subcommand.help, stdout);
         return kExitOk;
@@ -44,14 +48,16 @@ int runParsed(const Subcommand& subcommand, const std::vector<std::string>& word
     return subcommand.run(args);
 }
 
-int runWords(const std::vector<std::string>& words) {
+int runWords(const std::vector<std::string>& words)
+{
     if (words.empty()) {
         printOverview(stderr);
         return kExitUsage;
     }
     const std::string& name = words.front();
     if (name == "-h" || name == "--help" || name == "help") {
-        if (name == "help" && words.size() > 1) return runWords({words[1], "--help"});
+        if (name == "help" && words.size() > 1)
+            return runWords({words[1], "--help"});
         printOverview(stdout);
         return kExitOk;
     }
@@ -60,7 +66,8 @@ int runWords(const std::vector<std::string>& words) {
         return kExitOk;
     }
     for (const Subcommand& subcommand : allSubcommands()) {
-        if (name != subcommand.name) continue;
+        if (name != subcommand.name)
+            continue;
         try {
             return runParsed(subcommand, std::vector<std::string>(words.begin() + 1, words.end()));
         } catch (const std::bad_alloc&) {
@@ -77,6 +84,9 @@ int runWords(const std::vector<std::string>& words) {
 
 }  // namespace
 
-int runMcf(const std::vector<std::string>& words) { return finishStandardOutput(runWords(words)); }
+int runMcf(const std::vector<std::string>& words)
+{
+    return finishStandardOutput(runWords(words));
+}
 
 }  // namespace mcf

@@ -19,11 +19,11 @@ namespace objbaseline {
 // What stopped a read.
 enum class ObjError {
     None = 0,
-    BadCorner,      // a face corner that is not v, v/vt, v//vn or v/vt/vn
-    BadIndex,       // an index of 0, out of range, or naming no line of the file
-    NoCorners,      // a face line without corners
-    TooManyItems,   // more v lines, vt lines or corners than 32-bit ids can name
-    ReadFailed,     // the stream could not be read
+    BadCorner,     // a face corner that is not v, v/vt, v//vn or v/vt/vn
+    BadIndex,      // an index of 0, out of range, or naming no line of the file
+    NoCorners,     // a face line without corners
+    TooManyItems,  // more v lines, vt lines or corners than 32-bit ids can name
+    ReadFailed,    // the stream could not be read
     OutOfMemory,
 };
 

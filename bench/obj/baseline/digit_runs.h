@@ -26,12 +26,14 @@
 
 namespace objbaseline::detail {
 
-inline bool isDigit(char c) {
+inline bool isDigit(char c)
+{
     return static_cast<unsigned char>(c - '0') < 10u;
 }
 
 #if OBJREADER_DIGITS_SWAR
-inline std::uint64_t load8(const char* p) {
+inline std::uint64_t load8(const char* p)
+{
     std::uint64_t word = 0;
     std::memcpy(&word, p, 8);
     return word;
@@ -39,18 +41,21 @@ inline std::uint64_t load8(const char* p) {
 
 // Eight digits, each byte already reduced to 0..9 with the first digit in the
 // lowest byte, to their value.
-inline std::uint64_t eightDigitsValue(std::uint64_t digits) {
+inline std::uint64_t eightDigitsValue(std::uint64_t digits)
+{
     digits = digits * 10u + (digits >> 8);
     const std::uint64_t mask = 0x000000FF000000FFull;
     return ((digits & mask) * 0x000F424000000064ull + ((digits >> 16) & mask) * 0x0000271000000001ull) >> 32;
 }
 
 // The value of the n digits (1 to 8) at `p`; eight bytes must be readable.
-inline std::uint64_t digitsValue(const char* p, int n) {
+inline std::uint64_t digitsValue(const char* p, int n)
+{
     return eightDigitsValue((load8(p) ^ 0x3030303030303030ull) << (64 - 8 * n));
 }
 
-inline int countTrailingZeros(std::uint64_t x) {
+inline int countTrailingZeros(std::uint64_t x)
+{
     return __builtin_ctzll(x);
 }
 #endif
@@ -59,7 +64,8 @@ inline int countTrailingZeros(std::uint64_t x) {
 // returns the position after them; `count` grows by their number n. Only
 // `maxCount` digits in all are worth reading: past that `count` exceeds it
 // and `value` and the result are meaningless, as the caller then gives up.
-inline const char* appendDigits(const char* p, const char* end, std::uint64_t& value, int& count, int maxCount) {
+inline const char* appendDigits(const char* p, const char* end, std::uint64_t& value, int& count, int maxCount)
+{
 #if OBJREADER_DIGITS_SWAR
     static constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     while (end - p >= 8) {
@@ -105,12 +111,14 @@ struct ByteClasses {
     std::uint64_t inLine = 0;
 };
 
-inline std::uint64_t bitsOf(__m128i bytes) {
+inline std::uint64_t bitsOf(__m128i bytes)
+{
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
 }
 
 // `count` is 16 or 32; at least `count` bytes at `p` must be readable.
-inline ByteClasses classifyBytes(const char* p, const char* end, int count) {
+inline ByteClasses classifyBytes(const char* p, const char* end, int count)
+{
     ByteClasses classes;
     for (int offset = 0; offset < count; offset += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
@@ -135,7 +143,8 @@ inline ByteClasses classifyBytes(const char* p, const char* end, int count) {
 }
 
 // Length of the run of set bits from bit `from` on (bits past 63 are clear).
-inline int runLength(std::uint64_t bits, int from) {
+inline int runLength(std::uint64_t bits, int from)
+{
     return countTrailingZeros(~(bits >> from));
 }
 #endif

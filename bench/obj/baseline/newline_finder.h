@@ -17,13 +17,15 @@ public:
     // be loaded.
 #if OBJREADER_WIDE_SCAN
     NewlineFinder(const char* begin, const char* end, const char* readable)
-        : window_(begin), end_(end), readable_(readable), mask_(windowMask()) {}
+        : window_(begin), end_(end), readable_(readable), mask_(windowMask())
+    {}
 #else
     NewlineFinder(const char* begin, const char* end, const char* /*readable*/) : window_(begin), end_(end) {}
 #endif
 
     // The next '\n' before `end`, or nullptr when there is none.
-    const char* next() {
+    const char* next()
+    {
 #if OBJREADER_WIDE_SCAN
         while (mask_ == 0) {
             window_ += kWindow;
@@ -50,7 +52,8 @@ private:
     static constexpr std::ptrdiff_t kWindow = 64;
 
     // Newlines of the window that lie before `end`.
-    std::uint64_t windowMask() const {
+    std::uint64_t windowMask() const
+    {
         const std::ptrdiff_t inBlock = end_ - window_;
         std::uint64_t mask = 0;
         if (readable_ - window_ >= kWindow) {

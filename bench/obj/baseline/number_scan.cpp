@@ -12,7 +12,8 @@ namespace {
 // "inf", "infinity", "nan" and "nan(...)" in any case: the rest of what
 // strtod reads. Tested before strtod is called, as every "vn" line comes
 // this way.
-bool isSpelledOut(const char* p, const char* end) {
+bool isSpelledOut(const char* p, const char* end)
+{
     if (end - p < 3) {
         return false;
     }
@@ -24,7 +25,8 @@ bool isSpelledOut(const char* p, const char* end) {
 
 }  // namespace
 
-const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const char* readable, double& value) {
+const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const char* readable, double& value)
+{
     while (p != end && isCSpace(*p)) {
         ++p;
     }
@@ -41,7 +43,8 @@ const char* NumberScanner::scanOutOfLine(const char* p, const char* end, const c
     return after;
 }
 
-const char* NumberScanner::scanAnyForm(const char* p, const char* end, double& value) {
+const char* NumberScanner::scanAnyForm(const char* p, const char* end, double& value)
+{
     // The sign is taken here so that the paths below see unsigned text:
     // fast_float refuses a '+'.
     bool negative = false;

@@ -17,7 +17,8 @@
 namespace objbaseline::detail {
 
 // White space as the "C" locale's isspace has it: blank, \t, \n, \v, \f, \r.
-inline bool isCSpace(char c) {
+inline bool isCSpace(char c)
+{
     return c == ' ' || static_cast<unsigned char>(c - '\t') < 5u;
 }
 
@@ -28,7 +29,8 @@ public:
     // `readable` (at or after `end`) may be loaded. Returns the position
     // after the number, or nullptr (leaving `value` alone) when strtod would
     // convert nothing.
-    OBJREADER_FORCE_INLINE const char* scan(const char* p, const char* end, const char* readable, double& value) {
+    OBJREADER_FORCE_INLINE const char* scan(const char* p, const char* end, const char* readable, double& value)
+    {
 #if OBJREADER_WIDE_SCAN && defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
         // A single blank before a short decimal, the form of almost every
         // number, is the only case worth inlining into the line readers.
@@ -51,7 +53,8 @@ private:
 
     // Signs come at random in real files: arithmetic, not a branch.
     // Negating is exact.
-    static double withSign(double magnitude, bool negative) {
+    static double withSign(double magnitude, bool negative)
+    {
         std::uint64_t bits = 0;
         std::memcpy(&bits, &magnitude, sizeof bits);
         bits ^= static_cast<std::uint64_t>(negative) << 63;
@@ -69,7 +72,8 @@ private:
     // else, including what a 'x' or an exponent follows. Where doubles are
     // evaluated in a wider format (x87) the division would round twice, so
     // there the general path does all of it.
-    static const char* scanPlainDecimal(const char* p, const char* end, const char* readable, double& magnitude) {
+    static const char* scanPlainDecimal(const char* p, const char* end, const char* readable, double& magnitude)
+    {
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
 #if OBJREADER_WIDE_SCAN
         if (readable - p >= kWideReadable) {
@@ -113,7 +117,8 @@ private:
     // A decimal of up to 15 characters, its end found from one classified
     // block of 16 bytes, so that the next number's position is known before
     // this one's value is. Longer ones are left to the general path.
-    static const char* scanShortDecimal(const char* p, const char* end, double& magnitude, const double* pow10) {
+    static const char* scanShortDecimal(const char* p, const char* end, double& magnitude, const double* pow10)
+    {
         const ByteClasses classes = classifyBytes(p, end, 16);
         int length = runLength(classes.digits | classes.dots, 0);
         std::uint64_t dots = classes.dots & ((std::uint64_t{1} << length) - 1);

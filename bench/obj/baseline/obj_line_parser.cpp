@@ -15,7 +15,8 @@ constexpr std::size_t kMaxCount = static_cast<std::size_t>(INT32_MAX);
 
 // Error messages quote the offending text; a pathological token of a
 // hundred thousand characters is shown by its start only.
-std::string quoted(const char* begin, const char* end) {
+std::string quoted(const char* begin, const char* end)
+{
     constexpr std::size_t kShown = 64;
     const std::size_t length = static_cast<std::size_t>(end - begin);
     if (length <= kShown) {
@@ -24,11 +25,15 @@ std::string quoted(const char* begin, const char* end) {
     return std::string(begin, kShown) + "...";
 }
 
-const char* kindName(IndexKind kind) {
+const char* kindName(IndexKind kind)
+{
     switch (kind) {
-        case IndexKind::Vertex: return "vertex";
-        case IndexKind::Uv: return "UV";
-        case IndexKind::Normal: break;
+        case IndexKind::Vertex:
+            return "vertex";
+        case IndexKind::Uv:
+            return "UV";
+        case IndexKind::Normal:
+            break;
     }
     return "normal";
 }
@@ -37,7 +42,8 @@ const char* kindName(IndexKind kind) {
 
 ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame) : frame_(frame) {}
 
-bool ObjLineParser::parseLines(const char* begin, const char* end, const char* readable, const char*& rest) {
+bool ObjLineParser::parseLines(const char* begin, const char* end, const char* readable, const char*& rest)
+{
     if (!result_.ok()) {
         return false;
     }
@@ -60,7 +66,8 @@ bool ObjLineParser::parseLines(const char* begin, const char* end, const char* r
     return true;
 }
 
-bool ObjLineParser::parseLine(const char* begin, const char* end, const char* readable) {
+bool ObjLineParser::parseLine(const char* begin, const char* end, const char* readable)
+{
     if (!result_.ok()) {
         return false;
     }
@@ -74,7 +81,8 @@ bool ObjLineParser::parseLine(const char* begin, const char* end, const char* re
     return false;
 }
 
-inline bool ObjLineParser::takeLine(const char* begin, const char* end, const char* readable) {
+inline bool ObjLineParser::takeLine(const char* begin, const char* end, const char* readable)
+{
     if (line_ != SIZE_MAX) {
         ++line_;
     }
@@ -107,12 +115,14 @@ inline bool ObjLineParser::takeLine(const char* begin, const char* end, const ch
                 parseFace(begin + 1, end, readable);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return result_.ok();
 }
 
-void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable) {
+void ObjLineParser::parseVertex(const char* p, const char* end, const char* readable)
+{
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
@@ -127,7 +137,8 @@ void ObjLineParser::parseVertex(const char* p, const char* end, const char* read
     frame_.points.push_back(point);
 }
 
-void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const char* readable) {
+void ObjLineParser::parseTextureCoordinate(const char* p, const char* end, const char* readable)
+{
     double u = 0.0;
     double v = 0.0;
     if ((p = numbers_.scan(p, end, readable, u)) == nullptr || numbers_.scan(p, end, readable, v) == nullptr) {
@@ -143,7 +154,8 @@ namespace {
 // digits (so no overflow is possible), positive, and naming lines already
 // read. Returns false, with nothing consumed, for anything else, which the
 // general path then reads or reports.
-inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, std::uint32_t& index) {
+inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, std::uint32_t& index)
+{
     std::uint64_t value = 0;
     int digits = 0;
     const char* q = appendDigits(p, end, value, digits, 9);
@@ -156,7 +168,8 @@ inline bool scanPlainIndex(const char*& p, const char* end, std::size_t limit, s
 }
 
 inline bool scanPlainCorner(const char*& p, const char* end, std::size_t vertexCount, std::size_t uvCount,
-                            std::int32_t& vertexId, std::int32_t& uvId) {
+                            std::int32_t& vertexId, std::int32_t& uvId)
+{
     const char* q = p;
     std::uint32_t vertex = 0;
     std::uint32_t uv = 0;
@@ -198,7 +211,8 @@ constexpr std::ptrdiff_t kCornerReadable = 40;
 // is found from bit masks, so that the next corner's position is known
 // before this one's values are.
 inline bool scanPlainCornerWide(const char*& p, const char* end, std::size_t vertexCount, std::size_t uvCount,
-                                std::int32_t& vertexId, std::int32_t& uvId) {
+                                std::int32_t& vertexId, std::int32_t& uvId)
+{
     const ByteClasses classes = classifyBytes(p, end, 32);
     const auto slashAt = [&classes](int at) { return ((classes.slashes >> at) & 1u) != 0; };
     int at = runLength(classes.digits, 0);
@@ -247,7 +261,8 @@ inline bool scanPlainCornerWide(const char*& p, const char* end, std::size_t ver
 
 }  // namespace
 
-bool ObjLineParser::parseFace(const char* p, const char* end, const char* readable) {
+bool ObjLineParser::parseFace(const char* p, const char* end, const char* readable)
+{
     while (end != p && isCSpace(end[-1])) {
         --end;  // trailing blanks and a CR before the LF end the line
     }
@@ -290,7 +305,8 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
     return true;
 }
 
-bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& vertexId, std::int32_t& uvId) {
+bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& vertexId, std::int32_t& uvId)
+{
     const char* corner = p;
     IndexToken vertex;
     IndexToken uv;
@@ -328,7 +344,8 @@ bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& v
            (!hasNormal || resolveIndex(normal, IndexKind::Normal, normalId));
 }
 
-bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token) {
+bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token)
+{
     const char* q = p;
     token.begin = q;
     token.negative = q != end && *q == '-';
@@ -354,7 +371,8 @@ bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token
     return true;
 }
 
-bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::int32_t& id) {
+bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::int32_t& id)
+{
     if (token.tooLarge) {
         return failIndex(token, kind, " is out of range");
     }
@@ -386,7 +404,8 @@ bool ObjLineParser::resolveIndex(const IndexToken& token, IndexKind kind, std::i
     return true;
 }
 
-bool ObjLineParser::finish() {
+bool ObjLineParser::finish()
+{
     if (!result_.ok()) {
         return false;
     }
@@ -414,11 +433,13 @@ bool ObjLineParser::finish() {
     return result_.ok();
 }
 
-void ObjLineParser::fail(ObjError error, const std::string& reason) {
+void ObjLineParser::fail(ObjError error, const std::string& reason)
+{
     failAt(line_, error, reason);
 }
 
-void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& reason) {
+void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& reason)
+{
     if (!result_.ok()) {
         return;  // the first error is the one reported
     }
@@ -427,7 +448,8 @@ void ObjLineParser::failAt(std::size_t line, ObjError error, const std::string& 
     result_.reason = reason;
 }
 
-bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
+bool ObjLineParser::failCorner(const char* begin, const char* lineEnd)
+{
     const char* end = begin;
     while (end != lineEnd && *end != ' ' && *end != '\t') {
         ++end;
@@ -436,7 +458,8 @@ bool ObjLineParser::failCorner(const char* begin, const char* lineEnd) {
     return false;
 }
 
-bool ObjLineParser::failIndex(const IndexToken& token, IndexKind kind, const std::string& what) {
+bool ObjLineParser::failIndex(const IndexToken& token, IndexKind kind, const std::string& what)
+{
     fail(ObjError::BadIndex, std::string(kindName(kind)) + " index " + quoted(token.begin, token.end) + what);
     return false;
 }

@@ -13,7 +13,11 @@
 
 namespace objbaseline::detail {
 
-enum class IndexKind { Vertex, Uv, Normal };
+enum class IndexKind {
+    Vertex,
+    Uv,
+    Normal
+};
 
 class ObjLineParser {
 public:

@@ -18,7 +18,8 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // at the end of the last line of a block.
 constexpr std::size_t kPaddingBytes = 64;
 
-void clearFrame(meshcache::CacheFrame& frame) {
+void clearFrame(meshcache::CacheFrame& frame)
+{
     frame.polygonCounts.clear();
     frame.polygonConnects.clear();
     frame.uvIds.clear();
@@ -27,7 +28,8 @@ void clearFrame(meshcache::CacheFrame& frame) {
     frame.vValues.clear();
 }
 
-bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
+bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser)
+{
     try {
         buffer.resize((buffer.size() - kPaddingBytes) * 2 + kPaddingBytes);
         return true;
@@ -38,7 +40,8 @@ bool growBuffer(std::vector<char>& buffer, detail::ObjLineParser& parser) {
     return false;
 }
 
-bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
+bool parseStream(std::FILE* stream, detail::ObjLineParser& parser)
+{
     std::vector<char> buffer(kBlockBytes + kPaddingBytes);
     std::size_t held = 0;     // bytes of an unfinished line at the front
     std::size_t scanned = 0;  // of those, known to hold no '\n'
@@ -75,7 +78,8 @@ bool parseStream(std::FILE* stream, detail::ObjLineParser& parser) {
     }
 }
 
-ObjResult outOfMemory() {
+ObjResult outOfMemory()
+{
     ObjResult result;
     result.error = ObjError::OutOfMemory;
     result.reason = "out of memory";  // short enough not to allocate
@@ -84,7 +88,8 @@ ObjResult outOfMemory() {
 
 }  // namespace
 
-ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame) {
+ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame)
+{
     clearFrame(frame);
     try {
         detail::ObjLineParser parser(frame);
@@ -97,7 +102,8 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame) {
     }
 }
 
-ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame) {
+ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame)
+{
     clearFrame(frame);
     try {
         detail::ObjLineParser parser(frame);

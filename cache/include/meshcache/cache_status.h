@@ -18,7 +18,14 @@ enum class CacheError {
     InvalidFrame,   // a writer was given inconsistent arrays
 };
 
-enum class CacheSection { None = 0, Header, PolygonCounts, FaceVertices, Points, Uvs };
+enum class CacheSection {
+    None = 0,
+    Header,
+    PolygonCounts,
+    FaceVertices,
+    Points,
+    Uvs
+};
 
 struct CacheStatus {
     CacheError error = CacheError::None;

@@ -18,7 +18,7 @@ enum class FileOpenError {
 
 struct FileOpenResult {
     FileOpenError error = FileOpenError::None;
-    int systemError = 0;     // the errno value, for System
+    int systemError = 0;      // the errno value, for System
     std::uint64_t bytes = 0;  // the file's length when it opened
 
     bool ok() const { return error == FileOpenError::None; }

@@ -35,9 +35,9 @@ enum class SampleState {
 
 struct SampleResult {
     SampleState state = SampleState::NotTried;
-    std::string fileName;    // set whenever the sample was tried
-    FileOpenResult open;     // why it did not open; its length when it did
-    CacheStatus status;      // why it did not read (NotRead)
+    std::string fileName;     // set whenever the sample was tried
+    FileOpenResult open;      // why it did not open; its length when it did
+    CacheStatus status;       // why it did not read (NotRead)
     bool headerRead = false;  // the file held its 16 header bytes
     CacheHeader header;       // the file's own counts, when headerRead
 
@@ -46,8 +46,8 @@ struct SampleResult {
 
 struct PlaybackResult {
     FrameSample sample;
-    SampleResult first;  // read whole into `firstSample`
-    SampleResult next;   // tried only when sample.useNext and the first was read
+    SampleResult first;    // read whole into `firstSample`
+    SampleResult next;     // tried only when sample.useNext and the first was read
     bool blended = false;  // the second sample's points were blended into the first's
 };
 

@@ -9,7 +9,8 @@ class MArgDatabase : public MArgParser {
 public:
     MArgDatabase() = default;
     MArgDatabase(const MSyntax& syntax, const MArgList& argList, MStatus* ReturnStatus = NULL)
-        : MArgParser(syntax, argList, ReturnStatus) {}
+        : MArgParser(syntax, argList, ReturnStatus)
+    {}
     MArgDatabase(const MArgDatabase& other) = default;
     MArgDatabase& operator=(const MArgDatabase& other) = default;
     ~MArgDatabase() override;

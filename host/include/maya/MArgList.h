@@ -30,10 +30,26 @@ public:
     MStatus addArg(int value);
     MStatus addArg(double value);
     MStatus addArg(const MString& value);
-    MArgList& operator<<(bool value) { addArg(value); return *this; }
-    MArgList& operator<<(int value) { addArg(value); return *this; }
-    MArgList& operator<<(double value) { addArg(value); return *this; }
-    MArgList& operator<<(const MString& value) { addArg(value); return *this; }
+    MArgList& operator<<(bool value)
+    {
+        addArg(value);
+        return *this;
+    }
+    MArgList& operator<<(int value)
+    {
+        addArg(value);
+        return *this;
+    }
+    MArgList& operator<<(double value)
+    {
+        addArg(value);
+        return *this;
+    }
+    MArgList& operator<<(const MString& value)
+    {
+        addArg(value);
+        return *this;
+    }
 
     static constexpr unsigned int kInvalidArgIndex = 0xffffffffu;
 

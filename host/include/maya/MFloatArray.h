@@ -23,9 +23,21 @@ public:
     ~MFloatArray() = default;
 
     unsigned int length() const { return static_cast<unsigned int>(items_.size()); }
-    MStatus setLength(unsigned int length) { items_.resize(length); return MS::kSuccess; }
-    MStatus clear() { items_.clear(); return MS::kSuccess; }
-    MStatus append(float value) { items_.push_back(value); return MS::kSuccess; }
+    MStatus setLength(unsigned int length)
+    {
+        items_.resize(length);
+        return MS::kSuccess;
+    }
+    MStatus clear()
+    {
+        items_.clear();
+        return MS::kSuccess;
+    }
+    MStatus append(float value)
+    {
+        items_.push_back(value);
+        return MS::kSuccess;
+    }
     MStatus set(float value, unsigned int index);
     // kFailure for an index past the end.
     MStatus remove(unsigned int index);
@@ -33,8 +45,16 @@ public:
     // Copies every element into `dest`, which must hold length() of them.
     MStatus get(float dest[]) const;
 
-    float operator[](unsigned int index) const { assert(index < items_.size()); return items_[index]; }
-    float& operator[](unsigned int index) { assert(index < items_.size()); return items_[index]; }
+    float operator[](unsigned int index) const
+    {
+        assert(index < items_.size());
+        return items_[index];
+    }
+    float& operator[](unsigned int index)
+    {
+        assert(index < items_.size());
+        return items_[index];
+    }
 
 private:
     std::vector<float> items_;

@@ -36,9 +36,9 @@ public:
     // polygonConnects' length, or for a vertex id out of range; kFailure
     // for a polygon of fewer than three vertices. An empty mesh is fine.
     // On success the function set is attached to the new mesh.
-    MObject create(int numVertices, int numPolygons, const MPointArray& vertexArray,
-                   const MIntArray& polygonCounts, const MIntArray& polygonConnects,
-                   const MObject& parentOrOwner = MObject::kNullObj, MStatus* ReturnStatus = NULL);
+    MObject create(int numVertices, int numPolygons, const MPointArray& vertexArray, const MIntArray& polygonCounts,
+                   const MIntArray& polygonConnects, const MObject& parentOrOwner = MObject::kNullObj,
+                   MStatus* ReturnStatus = NULL);
 
     int numVertices(MStatus* ReturnStatus = NULL) const;
     int numPolygons(MStatus* ReturnStatus = NULL) const;

@@ -10,7 +10,13 @@
 
 class MFnNurbsSurface {
 public:
-    enum Form { kInvalid, kOpen, kClosed, kPeriodic, kLast };
+    enum Form {
+        kInvalid,
+        kOpen,
+        kClosed,
+        kPeriodic,
+        kLast
+    };
 
     MFnNurbsSurface() = default;
     // kInvalidParameter when the object is not a NURBS surface shape.

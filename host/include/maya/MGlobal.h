@@ -9,7 +9,12 @@ class MSelectionList;
 
 class MGlobal {
 public:
-    enum MMayaState { kInteractive, kBatch, kLibraryApp, kBaseUIMode };
+    enum MMayaState {
+        kInteractive,
+        kBatch,
+        kLibraryApp,
+        kBaseUIMode
+    };
 
     static MMayaState mayaState(MStatus* ReturnStatus = NULL);
     static MString mayaVersion();

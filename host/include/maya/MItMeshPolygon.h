@@ -26,8 +26,7 @@ public:
     // Over every polygon of the mesh shape the path ends at. A component
     // is not supported: it gives kInvalidParameter, as does a path that
     // does not end at a mesh; the iterator is then done at once.
-    MItMeshPolygon(const MDagPath& polyObject, MObject component = MObject::kNullObj,
-                   MStatus* ReturnStatus = NULL);
+    MItMeshPolygon(const MDagPath& polyObject, MObject component = MObject::kNullObj, MStatus* ReturnStatus = NULL);
     // Over a mesh shape node or mesh data.
     MItMeshPolygon(const MObject& polyObject, MStatus* ReturnStatus = NULL);
     virtual ~MItMeshPolygon();

@@ -20,9 +20,8 @@ public:
     // The attribute's short name (long with useLongNames), led by the node's
     // name and a dot with includeNodeName.
     MString partialName(bool includeNodeName = false, bool includeNonMandatoryIndices = false,
-                        bool includeInstancedIndices = false, bool useAlias = false,
-                        bool useFullAttributePath = false, bool useLongNames = false,
-                        MStatus* ReturnStatus = NULL) const;
+                        bool includeInstancedIndices = false, bool useAlias = false, bool useFullAttributePath = false,
+                        bool useLongNames = false, MStatus* ReturnStatus = NULL) const;
 
     // A plug stands for its attribute: `plug == MyNode::outMesh`.
     bool operator==(const MObject& attribute) const;

@@ -26,10 +26,26 @@ public:
     ~MPointArray() = default;
 
     unsigned int length() const { return static_cast<unsigned int>(items_.size()); }
-    MStatus setLength(unsigned int length) { items_.resize(length); return MS::kSuccess; }
-    MStatus clear() { items_.clear(); return MS::kSuccess; }
-    MStatus append(const MPoint& p) { items_.push_back(p); return MS::kSuccess; }
-    MStatus append(double x, double y, double z = 0.0, double w = 1.0) { items_.push_back(MPoint(x, y, z, w)); return MS::kSuccess; }
+    MStatus setLength(unsigned int length)
+    {
+        items_.resize(length);
+        return MS::kSuccess;
+    }
+    MStatus clear()
+    {
+        items_.clear();
+        return MS::kSuccess;
+    }
+    MStatus append(const MPoint& p)
+    {
+        items_.push_back(p);
+        return MS::kSuccess;
+    }
+    MStatus append(double x, double y, double z = 0.0, double w = 1.0)
+    {
+        items_.push_back(MPoint(x, y, z, w));
+        return MS::kSuccess;
+    }
     MStatus set(const MPoint& p, unsigned int index);
     MStatus set(unsigned int index, double x, double y, double z = 0.0, double w = 1.0);
     // kFailure for an index past the end.
@@ -39,8 +55,16 @@ public:
     MStatus get(double dest[][4]) const;
     MStatus get(float dest[][4]) const;
 
-    const MPoint& operator[](unsigned int index) const { assert(index < items_.size()); return items_[index]; }
-    MPoint& operator[](unsigned int index) { assert(index < items_.size()); return items_[index]; }
+    const MPoint& operator[](unsigned int index) const
+    {
+        assert(index < items_.size());
+        return items_[index];
+    }
+    MPoint& operator[](unsigned int index)
+    {
+        assert(index < items_.size());
+        return items_[index];
+    }
 
 private:
     std::vector<MPoint> items_;

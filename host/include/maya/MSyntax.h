@@ -27,7 +27,13 @@ public:
         kSelectionItem,
         kLastArgType
     };
-    enum MObjectFormat { kInvalidObjectFormat, kNone, kStringObjects, kSelectionList, kLastObjectFormat };
+    enum MObjectFormat {
+        kInvalidObjectFormat,
+        kNone,
+        kStringObjects,
+        kSelectionList,
+        kLastObjectFormat
+    };
 
     MSyntax();
     MSyntax(const MSyntax& other);
@@ -37,9 +43,9 @@ public:
     // A short name is "-" and 1 to 3 characters, a long name "-" and 4 or
     // more; both must be new to this syntax. kFailure otherwise, and the flag
     // is not added. Up to six arguments, each of a type other than kNoArg.
-    MStatus addFlag(const char* shortName, const char* longName, MArgType argType1 = kNoArg,
-                    MArgType argType2 = kNoArg, MArgType argType3 = kNoArg, MArgType argType4 = kNoArg,
-                    MArgType argType5 = kNoArg, MArgType argType6 = kNoArg);
+    MStatus addFlag(const char* shortName, const char* longName, MArgType argType1 = kNoArg, MArgType argType2 = kNoArg,
+                    MArgType argType3 = kNoArg, MArgType argType4 = kNoArg, MArgType argType5 = kNoArg,
+                    MArgType argType6 = kNoArg);
     // A flag that may appear more than once.
     MStatus makeFlagMultiUse(const char* flagName);
     // A plain argument after the flags; each one added is required.

@@ -29,7 +29,11 @@ public:
     Unit unit() const { return unit_; }
     // The same moment in another unit.
     double as(Unit unit) const;
-    MStatus setValue(double value) { value_ = value; return MS::kSuccess; }
+    MStatus setValue(double value)
+    {
+        value_ = value;
+        return MS::kSuccess;
+    }
     // Keeps the moment, changes the unit the value is given in.
     MStatus setUnit(Unit unit);
 

@@ -19,13 +19,34 @@ public:
     MVector operator-() const { return MVector(-x, -y, -z); }
     MVector operator*(double s) const { return MVector(x * s, y * s, z * s); }
     MVector operator/(double s) const { return MVector(x / s, y / s, z / s); }
-    MVector& operator+=(const MVector& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    MVector& operator-=(const MVector& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    MVector& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
+    MVector& operator+=(const MVector& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    MVector& operator-=(const MVector& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    MVector& operator*=(double s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     // Dot product.
     double operator*(const MVector& o) const { return x * o.x + y * o.y + z * o.z; }
     // Cross product.
-    MVector operator^(const MVector& o) const { return MVector(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
+    MVector operator^(const MVector& o) const
+    {
+        return MVector(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
+    }
     bool operator==(const MVector& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const MVector& o) const { return !(*this == o); }
 
@@ -37,5 +58,8 @@ public:
     double z = 0.0;
 };
 
-inline MVector operator*(double s, const MVector& v) { return v * s; }
+inline MVector operator*(double s, const MVector& v)
+{
+    return v * s;
+}
 std::ostream& operator<<(std::ostream& os, const MVector& v);

@@ -53,8 +53,8 @@ enum class NodeKind {
     Case,           // kids: value, or none for default
     Break,
     Continue,
-    Return,         // kids: value or none
-    ProcDefinition, // proc
+    Return,          // kids: value or none
+    ProcDefinition,  // proc
     Empty,
 };
 

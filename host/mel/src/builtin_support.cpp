@@ -6,7 +6,8 @@
 
 namespace mel {
 
-bool argumentCount(Interpreter& interp, const CommandCall& call, size_t least, size_t most) {
+bool argumentCount(Interpreter& interp, const CommandCall& call, size_t least, size_t most)
+{
     if (call.args.size() < least || call.args.size() > most) {
         interp.error("Wrong number of arguments on call to " + call.name + ".");
         return false;
@@ -14,7 +15,8 @@ bool argumentCount(Interpreter& interp, const CommandCall& call, size_t least, s
     return true;
 }
 
-bool textArgument(Interpreter& interp, const CommandCall& call, size_t index, std::string& out) {
+bool textArgument(Interpreter& interp, const CommandCall& call, size_t index, std::string& out)
+{
     const Value& value = call.args[index];
     if (value.isArray() || value.kind == Kind::Void) {
         interp.error(call.name + ": argument " + std::to_string(index + 1) + " must be a string, not " +
@@ -25,7 +27,8 @@ bool textArgument(Interpreter& interp, const CommandCall& call, size_t index, st
     return true;
 }
 
-bool numberArgument(Interpreter& interp, const CommandCall& call, size_t index, double& out) {
+bool numberArgument(Interpreter& interp, const CommandCall& call, size_t index, double& out)
+{
     const Value& value = call.args[index];
     if (value.kind == Kind::Int || value.kind == Kind::Float) {
         out = value.asFloat();

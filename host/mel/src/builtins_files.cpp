@@ -18,11 +18,11 @@ namespace fs = std::filesystem;
 
 const std::vector<FlagDef> kSysFileFlags = {{"md", "makeDir", FlagType::String}};
 
-const std::vector<FlagDef> kFileListFlags = {{"fld", "folder", FlagType::String},
-                                              {"fs", "filespec", FlagType::String}};
+const std::vector<FlagDef> kFileListFlags = {{"fld", "folder", FlagType::String}, {"fs", "filespec", FlagType::String}};
 
 // Scripts write "C:/dir/" or "dir/"; a trailing separator names the same folder.
-fs::path folderPath(std::string folder) {
+fs::path folderPath(std::string folder)
+{
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') &&
            !(folder.size() == 3 && folder[1] == ':')) {
         folder.pop_back();
@@ -33,7 +33,8 @@ fs::path folderPath(std::string folder) {
 // Success is a folder at the path afterwards: one that was there already
 // counts, a file in the way does not. Failure is an answer, not an error, so
 // that a script can ask and decide.
-bool makeFolder(const std::string& path) {
+bool makeFolder(const std::string& path)
+{
     if (path.empty()) {
         return false;
     }
@@ -44,7 +45,8 @@ bool makeFolder(const std::string& path) {
     return fs::is_directory(folder, ignored);
 }
 
-std::vector<std::string> matchingNames(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> matchingNames(const std::string& folder, const std::string& pattern)
+{
     std::vector<std::string> names;
     std::error_code error;
     fs::directory_iterator entry(folderPath(folder), error);
@@ -61,7 +63,8 @@ std::vector<std::string> matchingNames(const std::string& folder, const std::str
 
 }  // namespace
 
-void addFileBuiltins(Interpreter::Impl& impl) {
+void addFileBuiltins(Interpreter::Impl& impl)
+{
     auto& commands = impl.commands;
 
     commands["sysFile"] = [](Interpreter& interp, const CommandCall& call, Value& result) {

@@ -11,9 +11,11 @@ namespace mel {
 
 namespace {
 
-const std::vector<FlagDef> kMessageFlags = {{"sl", "showLineNumber", FlagType::Bool}, {"n", "noContext", FlagType::None}};
+const std::vector<FlagDef> kMessageFlags = {{"sl", "showLineNumber", FlagType::Bool},
+                                            {"n", "noContext", FlagType::None}};
 
-bool messageText(Interpreter& interp, const CommandCall& call, std::string& text) {
+bool messageText(Interpreter& interp, const CommandCall& call, std::string& text)
+{
     ParsedFlags flags;
     if (!parseFlags(interp, call, kMessageFlags, flags)) {
         return false;
@@ -29,7 +31,8 @@ bool messageText(Interpreter& interp, const CommandCall& call, std::string& text
     return true;
 }
 
-bool scriptOnPath(const Interpreter& interp, const std::string& name) {
+bool scriptOnPath(const Interpreter& interp, const std::string& name)
+{
     for (const std::string& folder : interp.scriptPaths) {
         std::error_code ignored;
         if (std::filesystem::is_regular_file(std::filesystem::u8path(folder) / std::filesystem::u8path(name + ".mel"),
@@ -42,7 +45,8 @@ bool scriptOnPath(const Interpreter& interp, const std::string& name) {
 
 }  // namespace
 
-void addLanguageBuiltins(Interpreter::Impl& impl) {
+void addLanguageBuiltins(Interpreter::Impl& impl)
+{
     impl.commands["print"] = [](Interpreter& interp, const CommandCall& call, Value&) {
         if (!argumentCount(interp, call, 1, 1)) {
             return false;

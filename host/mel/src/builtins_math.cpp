@@ -11,7 +11,8 @@ namespace {
 
 using UnaryFn = double (*)(double);
 
-CommandFn floatFunction(UnaryFn fn) {
+CommandFn floatFunction(UnaryFn fn)
+{
     return [fn](Interpreter& interp, const CommandCall& call, Value& result) {
         double x = 0;
         if (!argumentCount(interp, call, 1, 1) || !numberArgument(interp, call, 0, x)) {
@@ -23,7 +24,8 @@ CommandFn floatFunction(UnaryFn fn) {
 }
 
 // min and max keep ints as ints.
-CommandFn pick(bool greater) {
+CommandFn pick(bool greater)
+{
     return [greater](Interpreter& interp, const CommandCall& call, Value& result) {
         double a = 0;
         double b = 0;
@@ -43,7 +45,8 @@ CommandFn pick(bool greater) {
 
 }  // namespace
 
-void addMathBuiltins(Interpreter::Impl& impl) {
+void addMathBuiltins(Interpreter::Impl& impl)
+{
     auto& commands = impl.commands;
     commands["floor"] = floatFunction([](double x) { return std::floor(x); });
     commands["ceil"] = floatFunction([](double x) { return std::ceil(x); });

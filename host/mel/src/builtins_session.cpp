@@ -9,7 +9,8 @@ namespace mel {
 namespace {
 
 // Forward slashes and no trailing slash, as `workspace -q -fn` answers.
-std::string workspacePath(std::string path) {
+std::string workspacePath(std::string path)
+{
     for (char& c : path) {
         if (c == '\\') {
             c = '/';
@@ -22,9 +23,9 @@ std::string workspacePath(std::string path) {
 }
 
 const std::vector<FlagDef> kWorkspaceFlags = {{"fn", "fullName", FlagType::None},
-                                               {"rd", "rootDirectory", FlagType::None},
-                                               {"dir", "directory", FlagType::String},
-                                               {"o", "openWorkspace", FlagType::String}};
+                                              {"rd", "rootDirectory", FlagType::None},
+                                              {"dir", "directory", FlagType::String},
+                                              {"o", "openWorkspace", FlagType::String}};
 
 const std::vector<FlagDef> kCurrentTimeFlags = {{"u", "update", FlagType::Bool}};
 
@@ -34,7 +35,8 @@ const std::vector<FlagDef> kAboutFlags = {{"b", "batch", FlagType::None}};
 
 }  // namespace
 
-void addSessionBuiltins(Interpreter::Impl& impl) {
+void addSessionBuiltins(Interpreter::Impl& impl)
+{
     auto& commands = impl.commands;
 
     commands["workspace"] = [](Interpreter& interp, const CommandCall& call, Value& result) {
@@ -53,7 +55,9 @@ void addSessionBuiltins(Interpreter::Impl& impl) {
             }
             return true;
         }
-        const char* setter = flags.has("directory") ? "directory" : flags.has("openWorkspace") ? "openWorkspace" : nullptr;
+        const char* setter = flags.has("directory")       ? "directory"
+                             : flags.has("openWorkspace") ? "openWorkspace"
+                                                          : nullptr;
         if (setter == nullptr) {
             interp.error("workspace: nothing to do; use -q -fullName or -directory PATH.");
             return false;

@@ -12,7 +12,8 @@ namespace mel {
 namespace {
 
 // Reads `count` text arguments, checking the count first.
-bool texts(Interpreter& interp, const CommandCall& call, size_t count, std::vector<std::string>& out) {
+bool texts(Interpreter& interp, const CommandCall& call, size_t count, std::vector<std::string>& out)
+{
     if (!argumentCount(interp, call, count, count)) {
         return false;
     }
@@ -25,7 +26,8 @@ bool texts(Interpreter& interp, const CommandCall& call, size_t count, std::vect
     return true;
 }
 
-bool stringArrayArgument(Interpreter& interp, const CommandCall& call, size_t index, std::vector<std::string>& out) {
+bool stringArrayArgument(Interpreter& interp, const CommandCall& call, size_t index, std::vector<std::string>& out)
+{
     Value converted;
     std::string error;
     if (!call.args[index].isArray() || !convert(call.args[index], Kind::StringArray, converted, error)) {
@@ -37,7 +39,8 @@ bool stringArrayArgument(Interpreter& interp, const CommandCall& call, size_t in
     return true;
 }
 
-bool compilePattern(Interpreter& interp, const CommandCall& call, const std::string& pattern, Regex& regex) {
+bool compilePattern(Interpreter& interp, const CommandCall& call, const std::string& pattern, Regex& regex)
+{
     std::string error;
     if (!regex.compile(pattern, error)) {
         interp.error(call.name + ": " + error + ".");
@@ -46,7 +49,8 @@ bool compilePattern(Interpreter& interp, const CommandCall& call, const std::str
     return true;
 }
 
-std::string replacedAll(const std::string& text, const std::string& find, const std::string& replacement) {
+std::string replacedAll(const std::string& text, const std::string& find, const std::string& replacement)
+{
     if (find.empty()) {
         return text;
     }
@@ -61,7 +65,8 @@ std::string replacedAll(const std::string& text, const std::string& find, const 
     return result;
 }
 
-std::string mapped(std::string text, int (*change)(int)) {
+std::string mapped(std::string text, int (*change)(int))
+{
     for (char& c : text) {
         c = static_cast<char>(change(static_cast<unsigned char>(c)));
     }
@@ -71,7 +76,8 @@ std::string mapped(std::string text, int (*change)(int)) {
 using TextFn = std::string (*)(const std::vector<std::string>&);
 
 // A command of `count` text arguments giving a string.
-CommandFn textCommand(size_t count, TextFn fn) {
+CommandFn textCommand(size_t count, TextFn fn)
+{
     return [count, fn](Interpreter& interp, const CommandCall& call, Value& result) {
         std::vector<std::string> args;
         if (!texts(interp, call, count, args)) {
@@ -85,7 +91,8 @@ CommandFn textCommand(size_t count, TextFn fn) {
 using TestFn = bool (*)(const std::vector<std::string>&);
 
 // A command of `count` text arguments giving 1 or 0.
-CommandFn testCommand(size_t count, TestFn fn) {
+CommandFn testCommand(size_t count, TestFn fn)
+{
     return [count, fn](Interpreter& interp, const CommandCall& call, Value& result) {
         std::vector<std::string> args;
         if (!texts(interp, call, count, args)) {
@@ -98,16 +105,29 @@ CommandFn testCommand(size_t count, TestFn fn) {
 
 // Escapes what would end or change a MEL string literal, so the result can be
 // placed between double quotes in generated MEL.
-std::string encodeMelString(const std::string& text) {
+std::string encodeMelString(const std::string& text)
+{
     std::string encoded;
     for (char c : text) {
         switch (c) {
-            case '\\': encoded += "\\\\"; break;
-            case '"': encoded += "\\\""; break;
-            case '\n': encoded += "\\n"; break;
-            case '\t': encoded += "\\t"; break;
-            case '\r': encoded += "\\r"; break;
-            default: encoded += c; break;
+            case '\\':
+                encoded += "\\\\";
+                break;
+            case '"':
+                encoded += "\\\"";
+                break;
+            case '\n':
+                encoded += "\\n";
+                break;
+            case '\t':
+                encoded += "\\t";
+                break;
+            case '\r':
+                encoded += "\\r";
+                break;
+            default:
+                encoded += c;
+                break;
         }
     }
     return encoded;
@@ -115,7 +135,8 @@ std::string encodeMelString(const std::string& text) {
 
 }  // namespace
 
-void addStringBuiltins(Interpreter::Impl& impl) {
+void addStringBuiltins(Interpreter::Impl& impl)
+{
     auto& commands = impl.commands;
 
     commands["substring"] = [](Interpreter& interp, const CommandCall& call, Value& result) {
@@ -135,8 +156,8 @@ void addStringBuiltins(Interpreter::Impl& impl) {
         };
         long long from = std::max<long long>(1, position(first));
         long long to = std::min<long long>(static_cast<long long>(text.size()), position(last));
-        result = Value::ofString(from > to ? std::string()
-                                           : text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1)));
+        result = Value::ofString(
+            from > to ? std::string() : text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1)));
         return true;
     };
 

@@ -11,8 +11,8 @@ namespace mel {
 namespace {
 
 const std::vector<FlagDef> kPromptFlags = {
-    {"t", "title", FlagType::String},         {"m", "message", FlagType::String},
-    {"tx", "text", FlagType::String},         {"b", "button", FlagType::String},
+    {"t", "title", FlagType::String},          {"m", "message", FlagType::String},
+    {"tx", "text", FlagType::String},          {"b", "button", FlagType::String},
     {"db", "defaultButton", FlagType::String}, {"cb", "cancelButton", FlagType::String},
     {"ds", "dismissString", FlagType::String}, {"st", "style", FlagType::String},
     {"sf", "scrollableField", FlagType::Bool}, {"p", "parent", FlagType::String}};
@@ -24,24 +24,28 @@ const std::vector<FlagDef> kConfirmFlags = {
     {"icn", "icon", FlagType::String},        {"ma", "messageAlign", FlagType::String},
     {"p", "parent", FlagType::String}};
 
-const std::vector<FlagDef> kFileDialogFlags = {
-    {"fm", "fileMode", FlagType::Int},           {"ff", "fileFilter", FlagType::String},
-    {"cap", "caption", FlagType::String},        {"ds", "dialogStyle", FlagType::Int},
-    {"dir", "startingDirectory", FlagType::String}, {"okc", "okCaption", FlagType::String},
-    {"cc", "cancelCaption", FlagType::String},   {"sff", "selectFileFilter", FlagType::String},
-    {"rf", "returnFilter", FlagType::Bool}};
+const std::vector<FlagDef> kFileDialogFlags = {{"fm", "fileMode", FlagType::Int},
+                                               {"ff", "fileFilter", FlagType::String},
+                                               {"cap", "caption", FlagType::String},
+                                               {"ds", "dialogStyle", FlagType::Int},
+                                               {"dir", "startingDirectory", FlagType::String},
+                                               {"okc", "okCaption", FlagType::String},
+                                               {"cc", "cancelCaption", FlagType::String},
+                                               {"sff", "selectFileFilter", FlagType::String},
+                                               {"rf", "returnFilter", FlagType::Bool}};
 
 const std::vector<FlagDef> kProgressFlags = {
-    {"t", "title", FlagType::String},          {"pr", "progress", FlagType::Int},
-    {"st", "status", FlagType::String},        {"ii", "isInterruptable", FlagType::Bool},
-    {"min", "minValue", FlagType::Int},        {"max", "maxValue", FlagType::Int},
-    {"s", "step", FlagType::Int},              {"ic", "isCancelled", FlagType::None},
+    {"t", "title", FlagType::String},     {"pr", "progress", FlagType::Int},
+    {"st", "status", FlagType::String},   {"ii", "isInterruptable", FlagType::Bool},
+    {"min", "minValue", FlagType::Int},   {"max", "maxValue", FlagType::Int},
+    {"s", "step", FlagType::Int},         {"ic", "isCancelled", FlagType::None},
     {"ep", "endProgress", FlagType::None}};
 
 constexpr const char* kProgressName = "progressWindow";
 
 // The front answer; false for a cancel (an empty queue or "!cancel").
-bool takeAnswer(Interpreter& interp, std::string& answer) {
+bool takeAnswer(Interpreter& interp, std::string& answer)
+{
     if (interp.dialogAnswers.empty()) {
         answer = kCancelAnswer;
         return false;
@@ -52,21 +56,25 @@ bool takeAnswer(Interpreter& interp, std::string& answer) {
 }
 
 // What a cancelled prompt or confirm dialog returns.
-std::string cancelResult(const ParsedFlags& flags) {
+std::string cancelResult(const ParsedFlags& flags)
+{
     if (flags.has("cancelButton")) {
         return flags.text("cancelButton");
     }
     return flags.text("dismissString", "dismiss");
 }
 
-std::string defaultResult(const ParsedFlags& flags, const std::vector<std::string>& buttons) {
+std::string defaultResult(const ParsedFlags& flags, const std::vector<std::string>& buttons)
+{
     if (flags.has("defaultButton")) {
         return flags.text("defaultButton");
     }
     return buttons.empty() ? std::string("OK") : buttons.front();
 }
 
-void record(UiTree& ui, const char* kind, const ParsedFlags& flags, const std::string& answer, const std::string& result) {
+void record(UiTree& ui, const char* kind, const ParsedFlags& flags, const std::string& answer,
+            const std::string& result)
+{
     UiEntry shown;
     shown.kind = kind;
     for (const std::string& name : flags.order()) {
@@ -83,7 +91,8 @@ void record(UiTree& ui, const char* kind, const ParsedFlags& flags, const std::s
     ui.dialogs.push_back(std::move(shown));
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text)
+{
     std::vector<std::string> lines;
     size_t from = 0;
     while (from <= text.size()) {
@@ -101,7 +110,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-void addDialogCommands(Interpreter::Impl& impl) {
+void addDialogCommands(Interpreter::Impl& impl)
+{
     UiTree& ui = impl.ui;
 
     impl.commands["promptDialog"] = [&ui](Interpreter& interp, const CommandCall& call, Value& result) {

@@ -13,12 +13,14 @@ namespace {
 class FrameGuard {
 public:
     FrameGuard(Interpreter::Impl& impl, Scope& frame, const std::string& source)
-        : impl_(impl), scopes_(std::move(impl.scopes)), source_(std::move(impl.sourceName)), line_(impl.line) {
+        : impl_(impl), scopes_(std::move(impl.scopes)), source_(std::move(impl.sourceName)), line_(impl.line)
+    {
         impl_.scopes = {&frame};
         impl_.sourceName = source;
         ++impl_.callDepth;
     }
-    ~FrameGuard() {
+    ~FrameGuard()
+    {
         impl_.scopes = std::move(scopes_);
         impl_.sourceName = std::move(source_);
         impl_.line = line_;
@@ -34,7 +36,8 @@ private:
     int line_;
 };
 
-std::vector<std::string> splitTokens(const std::string& text, const std::string& separators) {
+std::vector<std::string> splitTokens(const std::string& text, const std::string& separators)
+{
     std::vector<std::string> tokens;
     std::string token;
     for (char c : text) {
@@ -55,7 +58,8 @@ std::vector<std::string> splitTokens(const std::string& text, const std::string&
 
 }  // namespace
 
-std::shared_ptr<ProcDef> Interpreter::Impl::findProc(const std::string& name) const {
+std::shared_ptr<ProcDef> Interpreter::Impl::findProc(const std::string& name) const
+{
     auto file = localProcs.find(sourceName);
     if (file != localProcs.end()) {
         auto local = file->second.find(name);
@@ -67,7 +71,8 @@ std::shared_ptr<ProcDef> Interpreter::Impl::findProc(const std::string& name) co
     return global == globalProcs.end() ? nullptr : global->second;
 }
 
-bool Interpreter::Impl::evalCall(const Node& node, Value& out) {
+bool Interpreter::Impl::evalCall(const Node& node, Value& out)
+{
     if (node.compileTime) {
         out = Value();  // sourced when the script was compiled
         return true;
@@ -102,11 +107,12 @@ bool Interpreter::Impl::evalCall(const Node& node, Value& out) {
 }
 
 bool Interpreter::Impl::callProc(const std::shared_ptr<ProcDef>& procRef, const Node& call, std::vector<Value>& args,
-                                 std::vector<VarPtr>& byReference, Value& out) {
+                                 std::vector<VarPtr>& byReference, Value& out)
+{
     const std::shared_ptr<ProcDef> proc = procRef;  // keeps a proc that redefines itself alive
     if (callDepth >= Interpreter::kMaxCallDepth) {
-        return fail(call, "Stack overflow: procedure calls nested more than " + std::to_string(Interpreter::kMaxCallDepth) +
-                              " deep, in \"" + proc->name + "\".");
+        return fail(call, "Stack overflow: procedure calls nested more than " +
+                              std::to_string(Interpreter::kMaxCallDepth) + " deep, in \"" + proc->name + "\".");
     }
     Scope frame;
     if (!bindArguments(*proc, call, args, byReference, frame)) {
@@ -121,7 +127,8 @@ bool Interpreter::Impl::callProc(const std::shared_ptr<ProcDef>& procRef, const 
 }
 
 bool Interpreter::Impl::bindArguments(const ProcDef& proc, const Node& call, std::vector<Value>& args,
-                                      std::vector<VarPtr>& byReference, Scope& frame) {
+                                      std::vector<VarPtr>& byReference, Scope& frame)
+{
     if (args.size() != proc.params.size()) {
         return fail(call, "Wrong number of arguments on call to " + proc.name + ".");
     }
@@ -146,7 +153,8 @@ bool Interpreter::Impl::bindArguments(const ProcDef& proc, const Node& call, std
     return true;
 }
 
-bool Interpreter::Impl::procResult(const ProcDef& proc, const Node& call, Flow flow, Value& out) {
+bool Interpreter::Impl::procResult(const ProcDef& proc, const Node& call, Flow flow, Value& out)
+{
     if (flow == Flow::Error) {
         return false;
     }
@@ -169,7 +177,8 @@ bool Interpreter::Impl::procResult(const ProcDef& proc, const Node& call, Flow f
     return convert(returnValue, proc.returnType.kind(), out, error) || fail(call, error);
 }
 
-bool Interpreter::Impl::callCommand(const std::string& name, const Node& call, std::vector<Value> args, Value& out) {
+bool Interpreter::Impl::callCommand(const std::string& name, const Node& call, std::vector<Value> args, Value& out)
+{
     CommandFn command = commands[name];  // a copy: the command may remove itself
     CommandCall invocation;
     invocation.name = name;
@@ -180,7 +189,8 @@ bool Interpreter::Impl::callCommand(const std::string& name, const Node& call, s
 }
 
 // Maya finds a proc that nobody defined yet in a script of its name.
-bool Interpreter::Impl::autoSource(const std::string& name) {
+bool Interpreter::Impl::autoSource(const std::string& name)
+{
     for (const std::string& folder : self.scriptPaths) {
         std::error_code ignored;
         std::filesystem::path candidate = std::filesystem::u8path(folder) / std::filesystem::u8path(name + ".mel");
@@ -191,7 +201,8 @@ bool Interpreter::Impl::autoSource(const std::string& name) {
     return false;
 }
 
-bool Interpreter::Impl::evalCatch(const Node& node, Value& out) {
+bool Interpreter::Impl::evalCatch(const Node& node, Value& out)
+{
     if (node.quiet) {
         ++quiet;
     }
@@ -206,7 +217,8 @@ bool Interpreter::Impl::evalCatch(const Node& node, Value& out) {
 
 // tokenize(text, [separators,] $array): splits at any of the separators
 // (blanks when none are given), fills the array, returns the count.
-bool Interpreter::Impl::evalTokenize(const Node& node, Value& out) {
+bool Interpreter::Impl::evalTokenize(const Node& node, Value& out)
+{
     if (node.kids.size() != 2 && node.kids.size() != 3) {
         return fail(node, "tokenize: expects a string, optional separators and a string array variable.");
     }

@@ -7,11 +7,10 @@
 
 namespace mel {
 
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-bool Interpreter::Impl::stackExhausted(const Node& at) {
+bool Interpreter::Impl::stackExhausted(const Node& at)
+{
     std::uintptr_t here = frameAddress();
     std::uintptr_t used = here > stackBase ? here - stackBase : stackBase - here;
     if (stackBase != 0 && used > stackBudget) {
@@ -21,7 +20,8 @@ bool Interpreter::Impl::stackExhausted(const Node& at) {
     return false;
 }
 
-VarPtr Interpreter::Impl::lookup(const std::string& name) const {
+VarPtr Interpreter::Impl::lookup(const std::string& name) const
+{
     for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
         auto found = (*scope)->find(name);
         if (found != (*scope)->end()) {
@@ -31,7 +31,8 @@ VarPtr Interpreter::Impl::lookup(const std::string& name) const {
     return nullptr;
 }
 
-VarPtr Interpreter::Impl::declare(const std::string& name, Kind kind) {
+VarPtr Interpreter::Impl::declare(const std::string& name, Kind kind)
+{
     auto variable = std::make_shared<Value>(defaultValue(kind));
     (*scopes.back())[name] = variable;
     return variable;
@@ -39,35 +40,52 @@ VarPtr Interpreter::Impl::declare(const std::string& name, Kind kind) {
 
 // Only dispatches, so that its frame, which every nested expression adds to
 // the stack, stays small.
-bool Interpreter::Impl::eval(const Node& node, Value& out) {
+bool Interpreter::Impl::eval(const Node& node, Value& out)
+{
     if (stackExhausted(node)) {
         return false;
     }
     switch (node.kind) {
         case NodeKind::IntLiteral:
         case NodeKind::FloatLiteral:
-        case NodeKind::StringLiteral: return evalLiteral(node, out);
-        case NodeKind::VectorLiteral: return evalVector(node, out);
-        case NodeKind::ArrayLiteral: return evalArray(node, out);
-        case NodeKind::Variable: return evalVariable(node, out);
-        case NodeKind::Index: return evalIndex(node, out);
-        case NodeKind::Component: return evalComponent(node, out);
-        case NodeKind::Unary: return evalUnary(node, out);
+        case NodeKind::StringLiteral:
+            return evalLiteral(node, out);
+        case NodeKind::VectorLiteral:
+            return evalVector(node, out);
+        case NodeKind::ArrayLiteral:
+            return evalArray(node, out);
+        case NodeKind::Variable:
+            return evalVariable(node, out);
+        case NodeKind::Index:
+            return evalIndex(node, out);
+        case NodeKind::Component:
+            return evalComponent(node, out);
+        case NodeKind::Unary:
+            return evalUnary(node, out);
         case NodeKind::PreIncrement:
-        case NodeKind::PostIncrement: return evalIncrement(node, out);
+        case NodeKind::PostIncrement:
+            return evalIncrement(node, out);
         case NodeKind::Binary:
         case NodeKind::And:
-        case NodeKind::Or: return evalBinaryChain(node, out);
-        case NodeKind::Ternary: return evalTernary(node, out);
-        case NodeKind::Assign: return evalAssign(node, out);
-        case NodeKind::Call: return evalCall(node, out);
-        case NodeKind::Cast: return evalCast(node, out);
-        case NodeKind::Catch: return evalCatch(node, out);
-        default: return fail(node, "Syntax error");
+        case NodeKind::Or:
+            return evalBinaryChain(node, out);
+        case NodeKind::Ternary:
+            return evalTernary(node, out);
+        case NodeKind::Assign:
+            return evalAssign(node, out);
+        case NodeKind::Call:
+            return evalCall(node, out);
+        case NodeKind::Cast:
+            return evalCast(node, out);
+        case NodeKind::Catch:
+            return evalCatch(node, out);
+        default:
+            return fail(node, "Syntax error");
     }
 }
 
-bool Interpreter::Impl::evalLiteral(const Node& node, Value& out) {
+bool Interpreter::Impl::evalLiteral(const Node& node, Value& out)
+{
     if (node.kind == NodeKind::IntLiteral) {
         out = Value::ofInt(static_cast<int>(node.number));
     } else if (node.kind == NodeKind::FloatLiteral) {
@@ -78,7 +96,8 @@ bool Interpreter::Impl::evalLiteral(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::evalVector(const Node& node, Value& out) {
+bool Interpreter::Impl::evalVector(const Node& node, Value& out)
+{
     double parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         Value part;
@@ -94,7 +113,8 @@ bool Interpreter::Impl::evalVector(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::evalArray(const Node& node, Value& out) {
+bool Interpreter::Impl::evalArray(const Node& node, Value& out)
+{
     std::vector<Value> elements(node.kids.size());
     Kind scalar = Kind::Int;
     for (size_t i = 0; i < node.kids.size(); ++i) {
@@ -125,7 +145,8 @@ bool Interpreter::Impl::evalArray(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::evalVariable(const Node& node, Value& out) {
+bool Interpreter::Impl::evalVariable(const Node& node, Value& out)
+{
     VarPtr variable = lookup(node.text);
     if (!variable) {
         return fail(node, "\"" + node.text + "\" is an undeclared variable.");
@@ -134,7 +155,8 @@ bool Interpreter::Impl::evalVariable(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::evalComponent(const Node& node, Value& out) {
+bool Interpreter::Impl::evalComponent(const Node& node, Value& out)
+{
     Value vector;
     if (!eval(*node.kids[0], vector)) {
         return false;
@@ -146,7 +168,8 @@ bool Interpreter::Impl::evalComponent(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::evalUnary(const Node& node, Value& out) {
+bool Interpreter::Impl::evalUnary(const Node& node, Value& out)
+{
     Value operand;
     if (!eval(*node.kids[0], operand)) {
         return false;
@@ -163,7 +186,8 @@ bool Interpreter::Impl::evalUnary(const Node& node, Value& out) {
     return negate(operand, out, error) || fail(node, error);
 }
 
-bool Interpreter::Impl::evalTernary(const Node& node, Value& out) {
+bool Interpreter::Impl::evalTernary(const Node& node, Value& out)
+{
     bool condition = false;
     if (!truth(*node.kids[0], condition)) {
         return false;
@@ -171,7 +195,8 @@ bool Interpreter::Impl::evalTernary(const Node& node, Value& out) {
     return eval(*node.kids[condition ? 1 : 2], out);
 }
 
-bool Interpreter::Impl::evalCast(const Node& node, Value& out) {
+bool Interpreter::Impl::evalCast(const Node& node, Value& out)
+{
     Value operand;
     if (!eval(*node.kids[0], operand)) {
         return false;
@@ -182,7 +207,8 @@ bool Interpreter::Impl::evalCast(const Node& node, Value& out) {
 
 // Operator chains are left-deep trees; walking down the left edge with a loop
 // keeps a long chain (a + b + c + ...) from recursing once per operator.
-bool Interpreter::Impl::evalBinaryChain(const Node& node, Value& out) {
+bool Interpreter::Impl::evalBinaryChain(const Node& node, Value& out)
+{
     std::vector<const Node*> chain;
     const Node* leftmost = &node;
     while (leftmost->kind == NodeKind::Binary || leftmost->kind == NodeKind::And || leftmost->kind == NodeKind::Or) {
@@ -222,7 +248,8 @@ bool Interpreter::Impl::evalBinaryChain(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::evalIndex(const Node& node, Value& out) {
+bool Interpreter::Impl::evalIndex(const Node& node, Value& out)
+{
     Value indexValue;
     if (!eval(*node.kids[1], indexValue)) {
         return false;
@@ -255,7 +282,8 @@ bool Interpreter::Impl::evalIndex(const Node& node, Value& out) {
     return true;
 }
 
-bool Interpreter::Impl::store(const Node& target, const Value& value, const Node& at) {
+bool Interpreter::Impl::store(const Node& target, const Value& value, const Node& at)
+{
     std::string error;
     if (target.kind == NodeKind::Variable) {
         VarPtr variable = lookup(target.text);
@@ -303,7 +331,8 @@ bool Interpreter::Impl::store(const Node& target, const Value& value, const Node
     return true;
 }
 
-bool Interpreter::Impl::evalAssign(const Node& node, Value& out) {
+bool Interpreter::Impl::evalAssign(const Node& node, Value& out)
+{
     const Node& target = *node.kids[0];
     Value value;
     if (node.text != "=") {
@@ -329,14 +358,16 @@ bool Interpreter::Impl::evalAssign(const Node& node, Value& out) {
     return eval(target, out);
 }
 
-bool Interpreter::Impl::evalIncrement(const Node& node, Value& out) {
+bool Interpreter::Impl::evalIncrement(const Node& node, Value& out)
+{
     const Node& target = *node.kids[0];
     Value before;
     if (!eval(target, before)) {
         return false;
     }
     if (before.kind != Kind::Int && before.kind != Kind::Float) {
-        return fail(node, std::string("Cannot use \"") + node.text + "\" on a value of type " + typeName(before.kind) + ".");
+        return fail(node,
+                    std::string("Cannot use \"") + node.text + "\" on a value of type " + typeName(before.kind) + ".");
     }
     Value after;
     std::string error;

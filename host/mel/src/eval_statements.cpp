@@ -20,7 +20,8 @@ private:
 };
 
 // What a loop does with its body's flow: false when the loop ends with `flow`.
-bool loopGoesOn(Flow& flow) {
+bool loopGoesOn(Flow& flow)
+{
     if (flow == Flow::Break) {
         flow = Flow::Normal;
         return false;
@@ -33,7 +34,8 @@ bool loopGoesOn(Flow& flow) {
 
 }  // namespace
 
-bool Interpreter::Impl::truth(const Node& condition, bool& result) {
+bool Interpreter::Impl::truth(const Node& condition, bool& result)
+{
     Value value;
     if (!eval(condition, value)) {
         return false;
@@ -43,31 +45,47 @@ bool Interpreter::Impl::truth(const Node& condition, bool& result) {
 }
 
 // Only dispatches, to keep its frame small (see eval()).
-Flow Interpreter::Impl::exec(const Node& node) {
+Flow Interpreter::Impl::exec(const Node& node)
+{
     if (stackExhausted(node)) {
         return Flow::Error;
     }
     line = node.line;
     switch (node.kind) {
-        case NodeKind::ExprStatement: return execExpression(node);
-        case NodeKind::Declaration: return execDeclaration(node);
-        case NodeKind::Block: return execBlock(node, true);
-        case NodeKind::If: return execIf(node);
+        case NodeKind::ExprStatement:
+            return execExpression(node);
+        case NodeKind::Declaration:
+            return execDeclaration(node);
+        case NodeKind::Block:
+            return execBlock(node, true);
+        case NodeKind::If:
+            return execIf(node);
         case NodeKind::While:
-        case NodeKind::DoWhile: return execWhile(node);
-        case NodeKind::For: return execFor(node);
-        case NodeKind::ForIn: return execForIn(node);
-        case NodeKind::Switch: return execSwitch(node);
-        case NodeKind::Break: return Flow::Break;
-        case NodeKind::Continue: return Flow::Continue;
-        case NodeKind::Return: return execReturn(node);
+        case NodeKind::DoWhile:
+            return execWhile(node);
+        case NodeKind::For:
+            return execFor(node);
+        case NodeKind::ForIn:
+            return execForIn(node);
+        case NodeKind::Switch:
+            return execSwitch(node);
+        case NodeKind::Break:
+            return Flow::Break;
+        case NodeKind::Continue:
+            return Flow::Continue;
+        case NodeKind::Return:
+            return execReturn(node);
         case NodeKind::ProcDefinition:  // defined when the script was compiled
-        case NodeKind::Empty: return Flow::Normal;
-        default: fail(node, "Syntax error"); return Flow::Error;
+        case NodeKind::Empty:
+            return Flow::Normal;
+        default:
+            fail(node, "Syntax error");
+            return Flow::Error;
     }
 }
 
-Flow Interpreter::Impl::execExpression(const Node& node) {
+Flow Interpreter::Impl::execExpression(const Node& node)
+{
     Value value;
     if (!eval(*node.kids[0], value)) {
         return Flow::Error;
@@ -77,7 +95,8 @@ Flow Interpreter::Impl::execExpression(const Node& node) {
 }
 
 // if (c1) s1 else if (c2) s2 ... else s: conditions in turn, first true wins.
-Flow Interpreter::Impl::execIf(const Node& node) {
+Flow Interpreter::Impl::execIf(const Node& node)
+{
     const size_t last = node.kids.size() - 1;
     for (size_t arm = 0; arm < last; arm += 2) {
         bool condition = false;
@@ -92,7 +111,8 @@ Flow Interpreter::Impl::execIf(const Node& node) {
 }
 
 // while (condition) body, and do body while (condition);
-Flow Interpreter::Impl::execWhile(const Node& node) {
+Flow Interpreter::Impl::execWhile(const Node& node)
+{
     const bool testFirst = node.kind == NodeKind::While;
     const Node& condition = *node.kids[testFirst ? 0 : 1];
     const Node& body = *node.kids[testFirst ? 1 : 0];
@@ -115,7 +135,8 @@ Flow Interpreter::Impl::execWhile(const Node& node) {
     return flow;
 }
 
-Flow Interpreter::Impl::execReturn(const Node& node) {
+Flow Interpreter::Impl::execReturn(const Node& node)
+{
     returnValue = Value();
     if (!node.kids.empty() && !eval(*node.kids[0], returnValue)) {
         return Flow::Error;
@@ -123,7 +144,8 @@ Flow Interpreter::Impl::execReturn(const Node& node) {
     return Flow::Return;
 }
 
-Flow Interpreter::Impl::execStatements(const std::vector<NodePtr>& statements, size_t from) {
+Flow Interpreter::Impl::execStatements(const std::vector<NodePtr>& statements, size_t from)
+{
     for (size_t i = from; i < statements.size(); ++i) {
         Flow flow = exec(*statements[i]);
         if (flow != Flow::Normal) {
@@ -133,7 +155,8 @@ Flow Interpreter::Impl::execStatements(const std::vector<NodePtr>& statements, s
     return Flow::Normal;
 }
 
-Flow Interpreter::Impl::execBlock(const Node& block, bool newScope) {
+Flow Interpreter::Impl::execBlock(const Node& block, bool newScope)
+{
     if (!newScope) {
         return execStatements(block.kids, 0);
     }
@@ -141,7 +164,8 @@ Flow Interpreter::Impl::execBlock(const Node& block, bool newScope) {
     return execStatements(block.kids, 0);
 }
 
-Flow Interpreter::Impl::execDeclaration(const Node& node) {
+Flow Interpreter::Impl::execDeclaration(const Node& node)
+{
     std::string error;
     for (const NodePtr& declarator : node.kids) {
         line = declarator->line;
@@ -209,7 +233,8 @@ Flow Interpreter::Impl::execDeclaration(const Node& node) {
     return Flow::Normal;
 }
 
-Flow Interpreter::Impl::execFor(const Node& node) {
+Flow Interpreter::Impl::execFor(const Node& node)
+{
     ScopeGuard guard(scopes);
     const Node* init = node.kids[0].get();
     const Node* condition = node.kids[1].get();
@@ -254,7 +279,8 @@ Flow Interpreter::Impl::execFor(const Node& node) {
     return flow;
 }
 
-Flow Interpreter::Impl::execForIn(const Node& node) {
+Flow Interpreter::Impl::execForIn(const Node& node)
+{
     Value list;
     if (!eval(*node.kids[0], list)) {
         return Flow::Error;
@@ -295,7 +321,8 @@ Flow Interpreter::Impl::execForIn(const Node& node) {
     return flow;
 }
 
-Flow Interpreter::Impl::execSwitch(const Node& node) {
+Flow Interpreter::Impl::execSwitch(const Node& node)
+{
     Value value;
     if (!eval(*node.kids[0], value)) {
         return Flow::Error;

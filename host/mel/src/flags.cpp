@@ -16,16 +16,19 @@ const FlagDef kEditFlag = {"e", "edit", FlagType::None};
 
 // "-name" with a letter after the dash: a flag, not a negative number or a
 // lone dash.
-bool isFlagWord(const Value& value) {
+bool isFlagWord(const Value& value)
+{
     return value.kind == Kind::String && value.s.size() >= 2 && value.s[0] == '-' &&
            std::isalpha(static_cast<unsigned char>(value.s[1])) != 0;
 }
 
-bool named(const FlagDef& def, const std::string& name) {
+bool named(const FlagDef& def, const std::string& name)
+{
     return name == def.shortName || name == def.longName;
 }
 
-const FlagDef* findFlag(const std::vector<FlagDef>& known, unsigned modes, const std::string& word) {
+const FlagDef* findFlag(const std::vector<FlagDef>& known, unsigned modes, const std::string& word)
+{
     const std::string name = word.substr(1);
     if ((modes & kQueryMode) != 0 && named(kQueryFlag, name)) {
         return &kQueryFlag;
@@ -41,38 +44,51 @@ const FlagDef* findFlag(const std::vector<FlagDef>& known, unsigned modes, const
     return nullptr;
 }
 
-bool fits(FlagType type, const Value& value) {
+bool fits(FlagType type, const Value& value)
+{
     double number = 0.0;
     bool truth = false;
     switch (type) {
-        case FlagType::String: return !value.isArray() && value.kind != Kind::Void;
+        case FlagType::String:
+            return !value.isArray() && value.kind != Kind::Void;
         case FlagType::Int:
-        case FlagType::Float: return numberValue(value, number);
-        case FlagType::Bool: return booleanValue(value, truth);
-        case FlagType::None: return true;
+        case FlagType::Float:
+            return numberValue(value, number);
+        case FlagType::Bool:
+            return booleanValue(value, truth);
+        case FlagType::None:
+            return true;
     }
     return false;
 }
 
-const char* typeWord(FlagType type) {
+const char* typeWord(FlagType type)
+{
     switch (type) {
-        case FlagType::String: return "string";
-        case FlagType::Int: return "int";
-        case FlagType::Float: return "float";
-        case FlagType::Bool: return "boolean";
-        case FlagType::None: break;
+        case FlagType::String:
+            return "string";
+        case FlagType::Int:
+            return "int";
+        case FlagType::Float:
+            return "float";
+        case FlagType::Bool:
+            return "boolean";
+        case FlagType::None:
+            break;
     }
     return "none";
 }
 
-const std::vector<Value>& noValues() {
+const std::vector<Value>& noValues()
+{
     static const std::vector<Value> none;
     return none;
 }
 
 }  // namespace
 
-bool ParsedFlags::has(const char* longName) const {
+bool ParsedFlags::has(const char* longName) const
+{
     for (const Use& use : uses_) {
         if (use.longName == longName) {
             return true;
@@ -81,7 +97,8 @@ bool ParsedFlags::has(const char* longName) const {
     return false;
 }
 
-const std::vector<Value>& ParsedFlags::values(const char* longName) const {
+const std::vector<Value>& ParsedFlags::values(const char* longName) const
+{
     for (auto use = uses_.rbegin(); use != uses_.rend(); ++use) {
         if (use->longName == longName) {
             return use->values;
@@ -90,20 +107,24 @@ const std::vector<Value>& ParsedFlags::values(const char* longName) const {
     return noValues();
 }
 
-std::string ParsedFlags::text(const char* longName, const std::string& fallback) const {
+std::string ParsedFlags::text(const char* longName, const std::string& fallback) const
+{
     const std::vector<Value>& given = values(longName);
     return given.empty() ? fallback : given.front().asString();
 }
 
-int ParsedFlags::integer(const char* longName, int fallback) const {
+int ParsedFlags::integer(const char* longName, int fallback) const
+{
     return integerAt(longName, 0, fallback);
 }
 
-double ParsedFlags::number(const char* longName, double fallback) const {
+double ParsedFlags::number(const char* longName, double fallback) const
+{
     return numberAt(longName, 0, fallback);
 }
 
-bool ParsedFlags::boolean(const char* longName, bool fallback) const {
+bool ParsedFlags::boolean(const char* longName, bool fallback) const
+{
     if (!has(longName)) {
         return fallback;
     }
@@ -115,7 +136,8 @@ bool ParsedFlags::boolean(const char* longName, bool fallback) const {
     return booleanValue(given.front(), value) ? value : fallback;
 }
 
-double ParsedFlags::numberAt(const char* longName, int index, double fallback) const {
+double ParsedFlags::numberAt(const char* longName, int index, double fallback) const
+{
     const std::vector<Value>& given = values(longName);
     double value = fallback;
     if (index >= 0 && static_cast<size_t>(index) < given.size() &&
@@ -125,7 +147,8 @@ double ParsedFlags::numberAt(const char* longName, int index, double fallback) c
     return fallback;
 }
 
-int ParsedFlags::integerAt(const char* longName, int index, int fallback) const {
+int ParsedFlags::integerAt(const char* longName, int index, int fallback) const
+{
     const std::vector<Value>& given = values(longName);
     if (index >= 0 && static_cast<size_t>(index) < given.size()) {
         return given[static_cast<size_t>(index)].asInt();
@@ -133,7 +156,8 @@ int ParsedFlags::integerAt(const char* longName, int index, int fallback) const 
     return fallback;
 }
 
-std::vector<std::string> ParsedFlags::texts(const char* longName) const {
+std::vector<std::string> ParsedFlags::texts(const char* longName) const
+{
     std::vector<std::string> all;
     for (const Use& use : uses_) {
         if (use.longName == longName) {
@@ -146,7 +170,8 @@ std::vector<std::string> ParsedFlags::texts(const char* longName) const {
 }
 
 bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<FlagDef>& known, ParsedFlags& out,
-                unsigned modes) {
+                unsigned modes)
+{
     out = ParsedFlags();
     bool queryMode = false;
     if ((modes & kQueryMode) != 0) {
@@ -187,10 +212,15 @@ bool parseFlags(Interpreter& interp, const CommandCall& call, const std::vector<
     return true;
 }
 
-bool numberValue(const Value& value, double& out) {
+bool numberValue(const Value& value, double& out)
+{
     switch (value.kind) {
-        case Kind::Int: out = value.i; return true;
-        case Kind::Float: out = value.f; return true;
+        case Kind::Int:
+            out = value.i;
+            return true;
+        case Kind::Float:
+            out = value.f;
+            return true;
         case Kind::String: {
             if (value.s.empty() || std::isspace(static_cast<unsigned char>(value.s[0])) != 0) {
                 return false;
@@ -204,11 +234,13 @@ bool numberValue(const Value& value, double& out) {
             out = parsed;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
-bool booleanValue(const Value& value, bool& out) {
+bool booleanValue(const Value& value, bool& out)
+{
     if (value.kind == Kind::String && booleanWord(value.s, out)) {
         return true;
     }
@@ -220,7 +252,8 @@ bool booleanValue(const Value& value, bool& out) {
     return false;
 }
 
-std::vector<std::string> positionalNames(const ParsedFlags& flags) {
+std::vector<std::string> positionalNames(const ParsedFlags& flags)
+{
     std::vector<std::string> names;
     for (const Value& value : flags.positional()) {
         if (value.kind == Kind::StringArray) {

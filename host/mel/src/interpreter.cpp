@@ -28,7 +28,8 @@ constexpr std::uintptr_t kStackFallback = 512 * 1024;
 // calls it makes at its deepest: 64 KiB, or half of a smaller stack (a
 // stack smaller than the margin must still get a floor, or nothing would
 // stop the parser before the stack ends).
-std::uintptr_t floorBelow(std::uintptr_t base, std::uintptr_t room) {
+std::uintptr_t floorBelow(std::uintptr_t base, std::uintptr_t room)
+{
     if (room == 0) {
         room = kStackFallback + kStackReserve;
     }
@@ -36,19 +37,22 @@ std::uintptr_t floorBelow(std::uintptr_t base, std::uintptr_t room) {
     return base > room - margin ? base - (room - margin) : 0;
 }
 
-bool isAbsolutePath(const std::string& path) {
+bool isAbsolutePath(const std::string& path)
+{
     if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
         return true;
     }
     return path.size() > 2 && path[1] == ':' && (path[2] == '/' || path[2] == '\\');
 }
 
-bool isFile(const std::string& path) {
+bool isFile(const std::string& path)
+{
     std::error_code ignored;
     return std::filesystem::is_regular_file(std::filesystem::u8path(path), ignored);
 }
 
-std::string variableName(const std::string& name) {
+std::string variableName(const std::string& name)
+{
     return !name.empty() && name[0] == '$' ? name : "$" + name;
 }
 
@@ -66,7 +70,8 @@ struct Snapshot {
 
 // --- Impl ---------------------------------------------------------------
 
-Interpreter::Impl::Impl(Interpreter& owner, Output& output) : self(owner), sink(output) {
+Interpreter::Impl::Impl(Interpreter& owner, Output& output) : self(owner), sink(output)
+{
     scopes.push_back(&topLevel);
     globals["$gMainWindow"] = std::make_shared<Value>(Value::ofString(UiTree::kMainWindow));
     addLanguageBuiltins(*this);
@@ -78,7 +83,8 @@ Interpreter::Impl::Impl(Interpreter& owner, Output& output) : self(owner), sink(
     addDialogCommands(*this);
 }
 
-std::string Interpreter::Impl::located(const std::string& message) const {
+std::string Interpreter::Impl::located(const std::string& message) const
+{
     if (line <= 0) {
         return message;
     }
@@ -88,19 +94,22 @@ std::string Interpreter::Impl::located(const std::string& message) const {
     return "file: " + sourceName + " line " + std::to_string(line) + ": " + message;
 }
 
-void Interpreter::Impl::reportError(const std::string& message) {
+void Interpreter::Impl::reportError(const std::string& message)
+{
     if (quiet == 0) {
         sink.error(located(message));
     }
 }
 
-bool Interpreter::Impl::fail(const Node& at, const std::string& message) {
+bool Interpreter::Impl::fail(const Node& at, const std::string& message)
+{
     line = at.line;
     reportError(message);
     return false;
 }
 
-bool Interpreter::Impl::prepare(const Node& node, const std::string& name) {
+bool Interpreter::Impl::prepare(const Node& node, const std::string& name)
+{
     switch (node.kind) {
         case NodeKind::ProcDefinition: {
             node.proc->sourceName = name;
@@ -142,7 +151,8 @@ bool Interpreter::Impl::prepare(const Node& node, const std::string& name) {
     }
 }
 
-bool Interpreter::Impl::runText(const std::string& text, const std::string& name, Value* result) {
+bool Interpreter::Impl::runText(const std::string& text, const std::string& name, Value* result)
+{
     Program program;
     SyntaxError syntax;
     if (!parseProgram(text, program, syntax, stackFloor)) {
@@ -187,7 +197,8 @@ bool Interpreter::Impl::runText(const std::string& text, const std::string& name
     return ok;
 }
 
-bool Interpreter::Impl::findScript(const std::string& nameOrPath, std::string& path) const {
+bool Interpreter::Impl::findScript(const std::string& nameOrPath, std::string& path) const
+{
     std::string name = nameOrPath;
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".mel") != 0) {
         name += ".mel";
@@ -209,7 +220,8 @@ bool Interpreter::Impl::findScript(const std::string& nameOrPath, std::string& p
     return false;
 }
 
-bool Interpreter::Impl::sourceFile(const std::string& nameOrPath) {
+bool Interpreter::Impl::sourceFile(const std::string& nameOrPath)
+{
     std::string path;
     if (!findScript(nameOrPath, path)) {
         reportError("Cannot find file \"" + nameOrPath + "\" for source statement.");
@@ -223,7 +235,8 @@ bool Interpreter::Impl::sourceFile(const std::string& nameOrPath) {
     return runFile(path);
 }
 
-bool Interpreter::Impl::runFile(const std::string& path) {
+bool Interpreter::Impl::runFile(const std::string& path)
+{
     std::string text;
     {
         std::error_code sizeError;
@@ -253,7 +266,8 @@ bool Interpreter::Impl::runFile(const std::string& path) {
     return ok;
 }
 
-void Interpreter::Impl::enter() {
+void Interpreter::Impl::enter()
+{
     if (runDepth > 0) {
         return;
     }
@@ -273,23 +287,28 @@ Interpreter::Interpreter(Output& out) : impl_(std::make_unique<Impl>(*this, out)
 
 Interpreter::~Interpreter() = default;
 
-void Interpreter::defineCommand(const std::string& name, CommandFn fn) {
+void Interpreter::defineCommand(const std::string& name, CommandFn fn)
+{
     impl_->commands[name] = std::move(fn);
 }
 
-bool Interpreter::removeCommand(const std::string& name) {
+bool Interpreter::removeCommand(const std::string& name)
+{
     return impl_->commands.erase(name) != 0;
 }
 
-bool Interpreter::hasCommand(const std::string& name) const {
+bool Interpreter::hasCommand(const std::string& name) const
+{
     return impl_->commands.count(name) != 0;
 }
 
-bool Interpreter::hasProc(const std::string& name) const {
+bool Interpreter::hasProc(const std::string& name) const
+{
     return impl_->findProc(name) != nullptr;
 }
 
-bool Interpreter::run(const std::string& text, Value* result, const std::string& sourceName) {
+bool Interpreter::run(const std::string& text, Value* result, const std::string& sourceName)
+{
     Impl& impl = *impl_;
     impl.enter();
     Snapshot snapshot{impl.scopes, impl.sourceName, impl.line, impl.callDepth, impl.sourceDepth, impl.quiet};
@@ -316,11 +335,13 @@ bool Interpreter::run(const std::string& text, Value* result, const std::string&
     return ok;
 }
 
-bool Interpreter::sourceFile(const std::string& nameOrPath) {
+bool Interpreter::sourceFile(const std::string& nameOrPath)
+{
     return runGuarded([&](Impl& impl) { return impl.sourceFile(nameOrPath); });
 }
 
-bool Interpreter::runFile(const std::string& path) {
+bool Interpreter::runFile(const std::string& path)
+{
     return runGuarded([&](Impl& impl) {
         if (!isFile(path)) {
             impl.reportError("Cannot read the script \"" + path + "\".");
@@ -330,7 +351,8 @@ bool Interpreter::runFile(const std::string& path) {
     });
 }
 
-bool Interpreter::runGuarded(const std::function<bool(Impl&)>& body) {
+bool Interpreter::runGuarded(const std::function<bool(Impl&)>& body)
+{
     Impl& impl = *impl_;
     impl.enter();
     ++impl.runDepth;
@@ -346,23 +368,28 @@ bool Interpreter::runGuarded(const std::function<bool(Impl&)>& body) {
     return ok;
 }
 
-void Interpreter::error(const std::string& message) {
+void Interpreter::error(const std::string& message)
+{
     impl_->reportError(message);
 }
 
-void Interpreter::warning(const std::string& message) {
+void Interpreter::warning(const std::string& message)
+{
     impl_->sink.warning(impl_->located(message));
 }
 
-Output& Interpreter::output() {
+Output& Interpreter::output()
+{
     return impl_->sink;
 }
 
-int Interpreter::currentLine() const {
+int Interpreter::currentLine() const
+{
     return impl_->line;
 }
 
-bool Interpreter::getGlobal(const std::string& name, Value& out) const {
+bool Interpreter::getGlobal(const std::string& name, Value& out) const
+{
     auto found = impl_->globals.find(variableName(name));
     if (found == impl_->globals.end()) {
         return false;
@@ -371,7 +398,8 @@ bool Interpreter::getGlobal(const std::string& name, Value& out) const {
     return true;
 }
 
-void Interpreter::setGlobal(const std::string& name, const Value& value) {
+void Interpreter::setGlobal(const std::string& name, const Value& value)
+{
     VarPtr& variable = impl_->globals[variableName(name)];
     if (!variable) {
         variable = std::make_shared<Value>();
@@ -379,11 +407,13 @@ void Interpreter::setGlobal(const std::string& name, const Value& value) {
     *variable = value;
 }
 
-double Interpreter::currentTime() const {
+double Interpreter::currentTime() const
+{
     return impl_->time;
 }
 
-void Interpreter::setCurrentTime(double frame) {
+void Interpreter::setCurrentTime(double frame)
+{
     impl_->time = frame;
     // A copy: an observer may add another.
     std::vector<std::function<void(double)>> observers = impl_->timeObservers;
@@ -392,25 +422,30 @@ void Interpreter::setCurrentTime(double frame) {
     }
 }
 
-void Interpreter::onTimeChanged(std::function<void(double)> observer) {
+void Interpreter::onTimeChanged(std::function<void(double)> observer)
+{
     impl_->timeObservers.push_back(std::move(observer));
 }
 
-const std::vector<UiEntry>& Interpreter::ui() const {
+const std::vector<UiEntry>& Interpreter::ui() const
+{
     impl_->ui.setMainWindow(!batch);
     return impl_->ui.entries();
 }
 
-bool Interpreter::uiExists(const std::string& name) const {
+bool Interpreter::uiExists(const std::string& name) const
+{
     impl_->ui.setMainWindow(!batch);
     return impl_->ui.find(name) != nullptr;
 }
 
-const std::vector<UiEntry>& Interpreter::dialogs() const {
+const std::vector<UiEntry>& Interpreter::dialogs() const
+{
     return impl_->ui.dialogs;
 }
 
-bool parseOnly(std::string_view text, std::string* error) {
+bool parseOnly(std::string_view text, std::string* error)
+{
     Program program;
     SyntaxError syntax;
     try {

@@ -31,7 +31,13 @@ using Scope = std::unordered_map<std::string, VarPtr>;
 #endif
 
 // How a statement ended.
-enum class Flow { Normal, Break, Continue, Return, Error };
+enum class Flow {
+    Normal,
+    Break,
+    Continue,
+    Return,
+    Error
+};
 
 struct Interpreter::Impl {
     Impl(Interpreter& owner, Output& out);
@@ -53,12 +59,12 @@ struct Interpreter::Impl {
     int callDepth = 0;
     int sourceDepth = 0;
     int runDepth = 0;
-    int quiet = 0;               // inside catchQuiet: errors are not shown
+    int quiet = 0;                   // inside catchQuiet: errors are not shown
     std::uintptr_t stackBase = 0;    // frame of the outermost run
     std::uintptr_t stackBudget = 0;  // how far below it the evaluator may go
     std::uintptr_t stackFloor = 0;   // the parser, which runs below the evaluator, stops above this
-    Value returnValue;           // what the last `return` gave
-    Value lastValue;             // value of the last statement of the running text
+    Value returnValue;               // what the last `return` gave
+    Value lastValue;                 // value of the last statement of the running text
 
     double time = 1.0;
     std::vector<std::function<void(double)>> timeObservers;
@@ -118,7 +124,7 @@ struct Interpreter::Impl {
     MEL_OUT_OF_LINE bool evalCatch(const Node& node, Value& out);
     std::shared_ptr<ProcDef> findProc(const std::string& name) const;
     MEL_OUT_OF_LINE bool callProc(const std::shared_ptr<ProcDef>& proc, const Node& call, std::vector<Value>& args,
-                  std::vector<VarPtr>& byReference, Value& out);
+                                  std::vector<VarPtr>& byReference, Value& out);
     MEL_OUT_OF_LINE bool callCommand(const std::string& name, const Node& call, std::vector<Value> args, Value& out);
     MEL_OUT_OF_LINE bool bindArguments(const ProcDef& proc, const Node& call, std::vector<Value>& args,
                                        std::vector<VarPtr>& byReference, Scope& frame);

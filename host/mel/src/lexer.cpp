@@ -10,24 +10,29 @@ namespace mel {
 
 namespace {
 
-bool isIdentStart(char c) {
+bool isIdentStart(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool isIdentChar(char c) {
+bool isIdentChar(char c)
+{
     return isIdentStart(c) || (c >= '0' && c <= '9');
 }
 
-bool isDigit(char c) {
+bool isDigit(char c)
+{
     return c >= '0' && c <= '9';
 }
 
-bool isBlank(char c) {
+bool isBlank(char c)
+{
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 // Characters that end a bare word of command syntax.
-bool endsWord(char c) {
+bool endsWord(char c)
+{
     return isBlank(c) || std::strchr(";`\"(){}", c) != nullptr;
 }
 
@@ -35,7 +40,8 @@ const char* const kLongOps[] = {"<<", ">>", "++", "--", "+=", "-=", "*=", "/=", 
 const char kShortOps[] = "+-*/%^=<>!?:;,(){}[].`";
 
 // A whole word that reads as a number ("12", "-0.5", "1e3") becomes one.
-bool wordAsNumber(const std::string& word, Token& token) {
+bool wordAsNumber(const std::string& word, Token& token)
+{
     size_t digitsAt = (!word.empty() && word[0] == '-') ? 1 : 0;
     if (digitsAt >= word.size() || !(isDigit(word[digitsAt]) || word[digitsAt] == '.')) {
         return false;
@@ -63,12 +69,14 @@ bool wordAsNumber(const std::string& word, Token& token) {
 
 Lexer::Lexer(std::string_view text) : text_(text) {}
 
-char Lexer::peekChar(size_t ahead) const {
+char Lexer::peekChar(size_t ahead) const
+{
     size_t at = pos_.offset + ahead;
     return at < text_.size() ? text_[at] : '\0';
 }
 
-void Lexer::advance() {
+void Lexer::advance()
+{
     if (atEnd()) {
         return;
     }
@@ -81,13 +89,15 @@ void Lexer::advance() {
     ++pos_.offset;
 }
 
-void Lexer::rewind(const Token& token) {
+void Lexer::rewind(const Token& token)
+{
     pos_.offset = token.offset;
     pos_.line = token.line;
     pos_.column = token.column;
 }
 
-Token Lexer::start(TokenKind kind) const {
+Token Lexer::start(TokenKind kind) const
+{
     Token token;
     token.kind = kind;
     token.line = pos_.line;
@@ -96,7 +106,8 @@ Token Lexer::start(TokenKind kind) const {
     return token;
 }
 
-bool Lexer::skipSpace(Token& error) {
+bool Lexer::skipSpace(Token& error)
+{
     while (!atEnd()) {
         char c = peekChar();
         if (isBlank(c)) {
@@ -125,7 +136,8 @@ bool Lexer::skipSpace(Token& error) {
     return true;
 }
 
-Token Lexer::lexString(Token token) {
+Token Lexer::lexString(Token token)
+{
     advance();  // opening quote
     token.kind = TokenKind::String;
     while (true) {
@@ -149,15 +161,24 @@ Token Lexer::lexString(Token token) {
         char escaped = peekChar();
         advance();
         switch (escaped) {
-            case 'n': token.text += '\n'; break;
-            case 't': token.text += '\t'; break;
-            case 'r': token.text += '\r'; break;
-            default: token.text += escaped; break;  // \\ \" and any other character stand for themselves
+            case 'n':
+                token.text += '\n';
+                break;
+            case 't':
+                token.text += '\t';
+                break;
+            case 'r':
+                token.text += '\r';
+                break;
+            default:
+                token.text += escaped;
+                break;  // \\ \" and any other character stand for themselves
         }
     }
 }
 
-Token Lexer::lexNumber(Token token) {
+Token Lexer::lexNumber(Token token)
+{
     size_t begin = pos_.offset;
     bool real = false;
     if (peekChar() == '0' && (peekChar(1) == 'x' || peekChar(1) == 'X')) {
@@ -217,7 +238,8 @@ Token Lexer::lexNumber(Token token) {
     return token;
 }
 
-bool Lexer::startToken(Token& token) {
+bool Lexer::startToken(Token& token)
+{
     if (!skipSpace(token)) {
         return true;
     }
@@ -232,7 +254,8 @@ bool Lexer::startToken(Token& token) {
     return false;
 }
 
-Token Lexer::next() {
+Token Lexer::next()
+{
     Token token;
     if (startToken(token)) {
         return token;
@@ -280,7 +303,8 @@ Token Lexer::next() {
     return token;
 }
 
-Token Lexer::lexWord(Token token) {
+Token Lexer::lexWord(Token token)
+{
     while (!atEnd() && !endsWord(peekChar()) && !(peekChar() == '/' && (peekChar(1) == '/' || peekChar(1) == '*'))) {
         token.text += peekChar();
         advance();
@@ -291,7 +315,8 @@ Token Lexer::lexWord(Token token) {
     return token;
 }
 
-Token Lexer::nextWord() {
+Token Lexer::nextWord()
+{
     Token token;
     if (startToken(token)) {
         return token;

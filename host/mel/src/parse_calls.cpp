@@ -9,17 +9,20 @@ namespace mel {
 
 namespace {
 
-bool isNameStart(char c) {
+bool isNameStart(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool isNameChar(char c) {
+bool isNameChar(char c)
+{
     return isNameStart(c) || (c >= '0' && c <= '9');
 }
 
 }  // namespace
 
-size_t Parser::skipBlanksAndComments(size_t at) const {
+size_t Parser::skipBlanksAndComments(size_t at) const
+{
     while (at < text_.size()) {
         char c = text_[at];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
@@ -41,7 +44,8 @@ size_t Parser::skipBlanksAndComments(size_t at) const {
 // After a command name: is this `name(args)` standing alone (function
 // syntax), or command syntax whose first word happens to be a parenthesised
 // expression, as in `setAttr ($node + ".tx") 5;`?
-bool Parser::looksLikeFunctionCall(size_t afterName) const {
+bool Parser::looksLikeFunctionCall(size_t afterName) const
+{
     size_t at = skipBlanksAndComments(afterName);
     if (at >= text_.size() || text_[at] != '(') {
         return false;
@@ -77,7 +81,8 @@ bool Parser::looksLikeFunctionCall(size_t afterName) const {
 }
 
 // A word that is a name followed at once by '(' is a call: `print size($a);`.
-bool Parser::isCallWord(const Token& word) const {
+bool Parser::isCallWord(const Token& word) const
+{
     size_t after = word.offset + word.text.size();
     if (after >= text_.size() || text_[after] != '(' || word.text.empty() || !isNameStart(word.text[0]) ||
         isKeyword(word.text)) {
@@ -87,7 +92,8 @@ bool Parser::isCallWord(const Token& word) const {
 }
 
 // After `for (`: [type] $name in ...
-bool Parser::forInAhead() const {
+bool Parser::forInAhead() const
+{
     Lexer ahead(text_);
     ahead.seek(LexPosition{cur_.offset, cur_.line, cur_.column});
     Token token = ahead.next();
@@ -102,7 +108,8 @@ bool Parser::forInAhead() const {
     return token.kind == TokenKind::Ident && token.text == "in";
 }
 
-NodePtr Parser::parseCallStatement() {
+NodePtr Parser::parseCallStatement()
+{
     const Where at = here();
     if (looksLikeFunctionCall(lexer_.position().offset)) {
         return parseExpressionStatement();
@@ -118,7 +125,8 @@ NodePtr Parser::parseCallStatement() {
 
 // cmd -flag value word "string" (expr) `cmd` $var ...  (cur_ is at cmd).
 // Ends before ';', '}' or the end, or at the closing backtick.
-NodePtr Parser::parseCommandSyntax(bool inBacktick) {
+NodePtr Parser::parseCommandSyntax(bool inBacktick)
+{
     NodePtr call = make(NodeKind::Call, here());
     call->text = cur_.text;
     call->commandSyntax = true;
@@ -174,7 +182,8 @@ NodePtr Parser::parseCommandSyntax(bool inBacktick) {
 }
 
 // A string, a number, a bare word, or a call written into the words.
-bool Parser::parseCommandWord(Node& call, const Token& word) {
+bool Parser::parseCommandWord(Node& call, const Token& word)
+{
     if (word.kind == TokenKind::Word && isCallWord(word)) {
         lexer_.rewind(word);
         advance();
@@ -200,7 +209,8 @@ bool Parser::parseCommandWord(Node& call, const Token& word) {
 }
 
 // `cmd args` or `proc(args)`   (cur_ is at the opening backtick)
-NodePtr Parser::parseBacktick() {
+NodePtr Parser::parseBacktick()
+{
     advance();
     if (failed_ || cur_.kind != TokenKind::Ident || isKeyword(cur_.text)) {
         return failHere();
@@ -217,7 +227,8 @@ NodePtr Parser::parseBacktick() {
     return call;
 }
 
-NodePtr Parser::parseArguments(NodePtr call) {
+NodePtr Parser::parseArguments(NodePtr call)
+{
     const bool parsed = parseParenthesizedList([&] {
         NodePtr argument = parseExpression();
         if (!argument) {

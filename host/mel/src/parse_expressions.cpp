@@ -7,26 +7,35 @@ namespace mel {
 
 namespace {
 
-int binaryPrecedence(const Token& token) {
+int binaryPrecedence(const Token& token)
+{
     if (token.kind != TokenKind::Op) {
         return -1;
     }
     const std::string& op = token.text;
-    if (op == "||") return 1;
-    if (op == "&&") return 2;
-    if (op == "==" || op == "!=") return 3;
-    if (op == "<" || op == "<=" || op == ">" || op == ">=") return 4;
-    if (op == "+" || op == "-") return 5;
-    if (op == "*" || op == "/" || op == "%" || op == "^") return 6;
+    if (op == "||")
+        return 1;
+    if (op == "&&")
+        return 2;
+    if (op == "==" || op == "!=")
+        return 3;
+    if (op == "<" || op == "<=" || op == ">" || op == ">=")
+        return 4;
+    if (op == "+" || op == "-")
+        return 5;
+    if (op == "*" || op == "/" || op == "%" || op == "^")
+        return 6;
     return -1;
 }
 
-bool isAssignOp(const Token& token) {
+bool isAssignOp(const Token& token)
+{
     return token.kind == TokenKind::Op &&
            (token.text == "=" || token.text == "+=" || token.text == "-=" || token.text == "*=" || token.text == "/=");
 }
 
-bool isAssignable(const Node& node) {
+bool isAssignable(const Node& node)
+{
     return node.kind == NodeKind::Variable || node.kind == NodeKind::Index;
 }
 
@@ -35,7 +44,8 @@ bool isAssignable(const Node& node) {
 // Nesting is counted once per level: in parseStatement, in parseUnary (which
 // every nested expression passes through) and on the right of an assignment
 // or a ternary, which recurse without passing through it.
-NodePtr Parser::parseExpression() {
+NodePtr Parser::parseExpression()
+{
     if (failed_) {
         return nullptr;
     }
@@ -59,7 +69,8 @@ NodePtr Parser::parseExpression() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseTernary() {
+NodePtr Parser::parseTernary()
+{
     NodePtr condition = parseBinary(1);
     if (!condition || !isOp("?")) {
         return condition;
@@ -81,7 +92,8 @@ NodePtr Parser::parseTernary() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseBinary(int minPrecedence) {
+NodePtr Parser::parseBinary(int minPrecedence)
+{
     NodePtr left = parseUnary();
     while (left) {
         const int precedence = binaryPrecedence(cur_);
@@ -104,7 +116,8 @@ NodePtr Parser::parseBinary(int minPrecedence) {
 }
 
 // At "(": is it "(type)", a cast? Read from the text, so nothing is copied.
-bool Parser::castAhead(Kind& kind) const {
+bool Parser::castAhead(Kind& kind) const
+{
     size_t at = skipBlanksAndComments(cur_.offset + 1);
     size_t nameEnd = at;
     while (nameEnd < text_.size() && ((text_[nameEnd] >= 'a' && text_[nameEnd] <= 'z'))) {
@@ -117,7 +130,8 @@ bool Parser::castAhead(Kind& kind) const {
     return at < text_.size() && text_[at] == ')';
 }
 
-NodePtr Parser::parseUnary() {
+NodePtr Parser::parseUnary()
+{
     DepthGuard guard(*this);
     if (failed_) {
         return nullptr;
@@ -170,7 +184,8 @@ NodePtr Parser::parseUnary() {
     return parsePostfix();
 }
 
-NodePtr Parser::parsePostfix() {
+NodePtr Parser::parsePostfix()
+{
     NodePtr node = parsePrimary();
     while (node) {
         const Where at = here();
@@ -210,7 +225,8 @@ NodePtr Parser::parsePostfix() {
     return node;
 }
 
-NodePtr Parser::parseList(NodeKind kind, const char* close) {
+NodePtr Parser::parseList(NodeKind kind, const char* close)
+{
     NodePtr node = make(kind, here());
     advance();
     while (!failed_ && !isOp(close)) {
@@ -231,7 +247,8 @@ NodePtr Parser::parseList(NodeKind kind, const char* close) {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parsePrimary() {
+NodePtr Parser::parsePrimary()
+{
     if (failed_) {
         return nullptr;
     }
@@ -283,7 +300,8 @@ NodePtr Parser::parsePrimary() {
 
 // A name in an expression: a call, catch(), a cast written as a call, or one
 // of the boolean words.
-NodePtr Parser::parseNamed() {
+NodePtr Parser::parseNamed()
+{
     const Where at = here();
     NodePtr node = make(NodeKind::Call, at);
     node->text = cur_.text;

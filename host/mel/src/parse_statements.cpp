@@ -4,7 +4,8 @@
 
 namespace mel {
 
-NodePtr Parser::parseStatement(bool topLevel) {
+NodePtr Parser::parseStatement(bool topLevel)
+{
     DepthGuard guard(*this);
     if (failed_) {
         return nullptr;
@@ -37,17 +38,26 @@ NodePtr Parser::parseStatement(bool topLevel) {
 }
 
 // Statements that begin with a reserved word; `handled` is false for others.
-NodePtr Parser::parseKeywordStatement(bool topLevel, bool& handled) {
+NodePtr Parser::parseKeywordStatement(bool topLevel, bool& handled)
+{
     handled = true;
     const Where at = here();
-    if (isIdent("if")) return parseIf();
-    if (isIdent("while")) return parseWhile();
-    if (isIdent("do")) return parseDoWhile();
-    if (isIdent("for")) return parseFor();
-    if (isIdent("switch")) return parseSwitch();
-    if (isIdent("break")) return parseJump(NodeKind::Break);
-    if (isIdent("continue")) return parseJump(NodeKind::Continue);
-    if (isIdent("return")) return parseReturn();
+    if (isIdent("if"))
+        return parseIf();
+    if (isIdent("while"))
+        return parseWhile();
+    if (isIdent("do"))
+        return parseDoWhile();
+    if (isIdent("for"))
+        return parseFor();
+    if (isIdent("switch"))
+        return parseSwitch();
+    if (isIdent("break"))
+        return parseJump(NodeKind::Break);
+    if (isIdent("continue"))
+        return parseJump(NodeKind::Continue);
+    if (isIdent("return"))
+        return parseReturn();
     if (isIdent("proc")) {
         return topLevel ? parseProc(false, at) : fail(at);
     }
@@ -68,7 +78,8 @@ NodePtr Parser::parseKeywordStatement(bool topLevel, bool& handled) {
     return nullptr;
 }
 
-NodePtr Parser::parseExpressionStatement() {
+NodePtr Parser::parseExpressionStatement()
+{
     NodePtr node = make(NodeKind::ExprStatement, here());
     NodePtr expression = parseExpression();
     if (!expression || !endStatement()) {
@@ -78,7 +89,8 @@ NodePtr Parser::parseExpressionStatement() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseBlock() {
+NodePtr Parser::parseBlock()
+{
     NodePtr block = make(NodeKind::Block, here());
     if (!expectOp("{")) {
         return nullptr;
@@ -98,7 +110,8 @@ NodePtr Parser::parseBlock() {
     return finish(std::move(block));
 }
 
-NodePtr Parser::parseCondition() {
+NodePtr Parser::parseCondition()
+{
     if (!expectOp("(")) {
         return nullptr;
     }
@@ -109,7 +122,8 @@ NodePtr Parser::parseCondition() {
     return condition;
 }
 
-NodePtr Parser::parseIf() {
+NodePtr Parser::parseIf()
+{
     NodePtr node = make(NodeKind::If, here());
     advance();
     NodePtr condition = parseCondition();
@@ -145,7 +159,8 @@ NodePtr Parser::parseIf() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseWhile() {
+NodePtr Parser::parseWhile()
+{
     NodePtr node = make(NodeKind::While, here());
     advance();
     NodePtr condition = parseCondition();
@@ -158,7 +173,8 @@ NodePtr Parser::parseWhile() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseDoWhile() {
+NodePtr Parser::parseDoWhile()
+{
     NodePtr node = make(NodeKind::DoWhile, here());
     advance();
     NodePtr body = parseStatement(false);
@@ -178,7 +194,8 @@ NodePtr Parser::parseDoWhile() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseExpressionList(const char* terminator) {
+NodePtr Parser::parseExpressionList(const char* terminator)
+{
     NodePtr list = make(NodeKind::ExprList, here());
     while (!failed_) {
         NodePtr expression = parseExpression();
@@ -197,7 +214,8 @@ NodePtr Parser::parseExpressionList(const char* terminator) {
     return finish(std::move(list));
 }
 
-NodePtr Parser::parseFor() {
+NodePtr Parser::parseFor()
+{
     const Where at = here();
     advance();
     if (!expectOp("(")) {
@@ -242,7 +260,8 @@ NodePtr Parser::parseFor() {
 }
 
 // for ($x in $list) / for (string $x in $list)   (cur_ is after the "(")
-NodePtr Parser::parseForIn(Where at) {
+NodePtr Parser::parseForIn(Where at)
+{
     NodePtr node = make(NodeKind::ForIn, at);
     if (isTypeName()) {
         typeFromName(cur_.text, node->type.scalar);
@@ -264,7 +283,8 @@ NodePtr Parser::parseForIn(Where at) {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseSwitch() {
+NodePtr Parser::parseSwitch()
+{
     NodePtr node = make(NodeKind::Switch, here());
     advance();
     NodePtr value = parseCondition();
@@ -304,13 +324,15 @@ NodePtr Parser::parseSwitch() {
     return finish(std::move(node));
 }
 
-NodePtr Parser::parseJump(NodeKind kind) {
+NodePtr Parser::parseJump(NodeKind kind)
+{
     NodePtr node = make(kind, here());
     advance();
     return endStatement() ? finish(std::move(node)) : nullptr;
 }
 
-NodePtr Parser::parseReturn() {
+NodePtr Parser::parseReturn()
+{
     NodePtr node = make(NodeKind::Return, here());
     advance();
     if (!isOp(";") && !isOp("}") && cur_.kind != TokenKind::End) {
@@ -327,7 +349,8 @@ NodePtr Parser::parseReturn() {
 }
 
 // [global] type $a [= v], $b[] ...   (cur_ is at the type name)
-NodePtr Parser::parseDeclaration(bool global, bool terminated, Where at) {
+NodePtr Parser::parseDeclaration(bool global, bool terminated, Where at)
+{
     NodePtr node = make(NodeKind::Declaration, at);
     node->global = global;
     typeFromName(cur_.text, node->type.scalar);
@@ -376,7 +399,8 @@ NodePtr Parser::parseDeclaration(bool global, bool terminated, Where at) {
 }
 
 // type $name or type $name[]
-bool Parser::parseParam(Param& param) {
+bool Parser::parseParam(Param& param)
+{
     if (!isTypeName()) {
         failHere();
         return false;
@@ -400,7 +424,8 @@ bool Parser::parseParam(Param& param) {
 }
 
 // proc [type[]] name(type $a, type $b[]) { ... }   (cur_ is at "proc")
-NodePtr Parser::parseProc(bool global, Where at) {
+NodePtr Parser::parseProc(bool global, Where at)
+{
     advance();
     auto proc = std::make_shared<ProcDef>();
     proc->global = global;

@@ -16,17 +16,18 @@ namespace {
 // a ternary) nest without passing its guard, so the tree gets this bound too.
 constexpr int kMaxTreeHeight = 4 * Interpreter::kMaxNesting;
 
-bool isOperatorChain(const Node& node) {
+bool isOperatorChain(const Node& node)
+{
     return node.kind == NodeKind::Binary || node.kind == NodeKind::And || node.kind == NodeKind::Or;
 }
 
-const char* const kKeywords[] = {"if",   "else",    "for",   "in",       "while",  "do",   "switch",
-                                 "case", "default", "break", "continue", "return", "proc", "global",
-                                 "int",  "float",   "string", "vector"};
+const char* const kKeywords[] = {"if",    "else",     "for",    "in",   "while",  "do",  "switch", "case",   "default",
+                                 "break", "continue", "return", "proc", "global", "int", "float",  "string", "vector"};
 
 }  // namespace
 
-bool typeFromName(const std::string& name, Kind& kind) {
+bool typeFromName(const std::string& name, Kind& kind)
+{
     if (name == "int") {
         kind = Kind::Int;
     } else if (name == "float") {
@@ -41,16 +42,19 @@ bool typeFromName(const std::string& name, Kind& kind) {
     return true;
 }
 
-Kind DeclaredType::kind() const {
+Kind DeclaredType::kind() const
+{
     return array ? arrayKindOf(scalar) : scalar;
 }
 
-bool isKeyword(const std::string& name) {
+bool isKeyword(const std::string& name)
+{
     return std::find_if(std::begin(kKeywords), std::end(kKeywords),
                         [&](const char* keyword) { return name == keyword; }) != std::end(kKeywords);
 }
 
-Node::~Node() {
+Node::~Node()
+{
     // A long operator chain is a tree as deep as it is long; freeing it by
     // recursion could use up the stack, so the subtrees are freed from a list.
     std::vector<NodePtr> pending;
@@ -72,12 +76,13 @@ Node::~Node() {
 
 // --- Parser basics ------------------------------------------------------------
 
-Parser::Parser(std::string_view text, std::uintptr_t stackFloor)
-    : text_(text), lexer_(text), stackFloor_(stackFloor) {
+Parser::Parser(std::string_view text, std::uintptr_t stackFloor) : text_(text), lexer_(text), stackFloor_(stackFloor)
+{
     advance();
 }
 
-Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
+Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser)
+{
     ++parser_.depth_;
     if (parser_.depth_ > Interpreter::kMaxNesting ||
         (parser_.stackFloor_ != 0 && frameAddress() < parser_.stackFloor_)) {
@@ -85,7 +90,8 @@ Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
     }
 }
 
-bool Parser::parse(Program& program, SyntaxError& error) {
+bool Parser::parse(Program& program, SyntaxError& error)
+{
     while (!failed_ && cur_.kind != TokenKind::End) {
         NodePtr statement = parseStatement(true);
         if (statement) {
@@ -100,23 +106,27 @@ bool Parser::parse(Program& program, SyntaxError& error) {
     return true;
 }
 
-void Parser::advance() {
+void Parser::advance()
+{
     cur_ = lexer_.next();
 }
 
-bool Parser::isTypeName() const {
+bool Parser::isTypeName() const
+{
     Kind kind;
     return cur_.kind == TokenKind::Ident && typeFromName(cur_.text, kind);
 }
 
-bool Parser::nextIs(TokenKind kind, const char* text) {
+bool Parser::nextIs(TokenKind kind, const char* text)
+{
     const LexPosition position = lexer_.position();
     const Token next = lexer_.next();
     lexer_.seek(position);
     return next.kind == kind && (text == nullptr || next.text == text);
 }
 
-std::nullptr_t Parser::fail(Where at, const char* message) {
+std::nullptr_t Parser::fail(Where at, const char* message)
+{
     if (!failed_) {
         failed_ = true;
         error_.line = at.line;
@@ -126,12 +136,14 @@ std::nullptr_t Parser::fail(Where at, const char* message) {
     return nullptr;
 }
 
-std::nullptr_t Parser::failHere() {
+std::nullptr_t Parser::failHere()
+{
     // A bad token explains itself better than "Syntax error".
     return fail(here(), cur_.kind == TokenKind::Error ? cur_.text.c_str() : "Syntax error");
 }
 
-bool Parser::expectOp(const char* op) {
+bool Parser::expectOp(const char* op)
+{
     if (failed_) {
         return false;
     }
@@ -144,7 +156,8 @@ bool Parser::expectOp(const char* op) {
 }
 
 // A statement ends with ';', or without one right before '}' or the end.
-bool Parser::endStatement() {
+bool Parser::endStatement()
+{
     if (isOp(";")) {
         advance();
         return true;
@@ -156,7 +169,8 @@ bool Parser::endStatement() {
     return false;
 }
 
-NodePtr Parser::make(NodeKind kind, Where at) {
+NodePtr Parser::make(NodeKind kind, Where at)
+{
     auto node = std::make_unique<Node>();
     node->kind = kind;
     node->line = at.line;
@@ -168,7 +182,8 @@ NodePtr Parser::make(NodeKind kind, Where at) {
 // operator chain (a + b + c ...) is a left-deep tree that the evaluator
 // walks with a loop, one level above all of its operands, so continuing a
 // chain adds no depth: a chain is not nesting.
-NodePtr Parser::finish(NodePtr node) {
+NodePtr Parser::finish(NodePtr node)
+{
     if (failed_ || !node) {
         return nullptr;
     }
@@ -190,12 +205,14 @@ NodePtr Parser::finish(NodePtr node) {
 
 // --- entry points -------------------------------------------------------------
 
-bool parseProgram(std::string_view text, Program& program, SyntaxError& error, std::uintptr_t stackFloor) {
+bool parseProgram(std::string_view text, Program& program, SyntaxError& error, std::uintptr_t stackFloor)
+{
     Parser parser(text, stackFloor);
     return parser.parse(program, error);
 }
 
-std::string formatSyntaxError(const SyntaxError& error, const std::string& sourceName) {
+std::string formatSyntaxError(const SyntaxError& error, const std::string& sourceName)
+{
     std::string where = std::to_string(error.line) + "." + std::to_string(error.column);
     if (sourceName.empty()) {
         return "Line " + where + ": " + error.message;

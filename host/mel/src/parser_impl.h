@@ -118,7 +118,8 @@ private:
 };
 
 template <typename ParseItem>
-bool Parser::parseParenthesizedList(ParseItem parseItem) {
+bool Parser::parseParenthesizedList(ParseItem parseItem)
+{
     if (!expectOp("(")) {
         return false;
     }

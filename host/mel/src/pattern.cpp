@@ -9,7 +9,8 @@ namespace {
 constexpr size_t kMaxPatternLength = 1000;
 
 // Reads a bracket expression starting after '['; `at` ends after ']'.
-bool readSet(const std::string& pattern, size_t& at, std::string& set, bool& negated) {
+bool readSet(const std::string& pattern, size_t& at, std::string& set, bool& negated)
+{
     negated = at < pattern.size() && pattern[at] == '^';
     if (negated) {
         ++at;
@@ -41,7 +42,8 @@ bool readSet(const std::string& pattern, size_t& at, std::string& set, bool& neg
 
 }  // namespace
 
-bool Regex::compile(const std::string& pattern, std::string& error) {
+bool Regex::compile(const std::string& pattern, std::string& error)
+{
     atoms_.clear();
     anchoredStart_ = anchoredEnd_ = false;
     if (pattern.size() > kMaxPatternLength) {
@@ -102,14 +104,16 @@ bool Regex::compile(const std::string& pattern, std::string& error) {
     return true;
 }
 
-bool Regex::accepts(const Atom& atom, char c) const {
+bool Regex::accepts(const Atom& atom, char c) const
+{
     if (atom.any) {
         return true;
     }
     return (atom.set.find(c) != std::string::npos) != atom.negated;
 }
 
-bool Regex::matchHere(size_t index, const std::string& text, size_t at, size_t& end) const {
+bool Regex::matchHere(size_t index, const std::string& text, size_t at, size_t& end) const
+{
     if (index == atoms_.size()) {
         if (anchoredEnd_ && at != text.size()) {
             return false;
@@ -144,7 +148,8 @@ bool Regex::matchHere(size_t index, const std::string& text, size_t at, size_t& 
     return false;
 }
 
-bool Regex::search(const std::string& text, size_t& start, size_t& length) const {
+bool Regex::search(const std::string& text, size_t& start, size_t& length) const
+{
     size_t last = anchoredStart_ ? 0 : text.size();
     for (size_t from = 0; from <= last; ++from) {
         size_t end = 0;
@@ -157,7 +162,8 @@ bool Regex::search(const std::string& text, size_t& start, size_t& length) const
     return false;
 }
 
-bool globMatch(const std::string& pattern, const std::string& text) {
+bool globMatch(const std::string& pattern, const std::string& text)
+{
     // Iterative: on a mismatch, let the last '*' swallow one more character.
     size_t p = 0;
     size_t t = 0;

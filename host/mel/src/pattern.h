@@ -17,7 +17,12 @@ public:
     bool search(const std::string& text, size_t& start, size_t& length) const;
 
 private:
-    enum class Repeat { Once, Optional, Star, Plus };
+    enum class Repeat {
+        Once,
+        Optional,
+        Star,
+        Plus
+    };
     struct Atom {
         bool any = false;      // '.'
         bool negated = false;  // [^...]

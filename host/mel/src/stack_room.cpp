@@ -11,7 +11,9 @@ namespace mel {
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-std::uintptr_t frameAddress() {
+std::uintptr_t
+frameAddress()
+{
 #if defined(__GNUC__)
     return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 #else
@@ -20,7 +22,8 @@ std::uintptr_t frameAddress() {
 #endif
 }
 
-std::uintptr_t stackRoomBelowHere() {
+std::uintptr_t stackRoomBelowHere()
+{
     const std::uintptr_t here = frameAddress();
     std::uintptr_t lowest = 0;
 #if defined(_WIN32)

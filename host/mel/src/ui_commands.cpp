@@ -9,39 +9,48 @@ namespace {
 
 const std::vector<FlagDef> kWindowFlags = {{"ex", "exists", FlagType::None}, {"t", "title", FlagType::String}};
 
-const std::vector<FlagDef> kMenuFlags = {
-    {"l", "label", FlagType::String},         {"p", "parent", FlagType::String},
-    {"to", "tearOff", FlagType::Bool},        {"ex", "exists", FlagType::None},
-    {"ia", "itemArray", FlagType::None},      {"ni", "numberOfItems", FlagType::None},
-    {"dai", "deleteAllItems", FlagType::None}, {"aob", "allowOptionBoxes", FlagType::Bool},
-    {"en", "enable", FlagType::Bool},         {"vis", "visible", FlagType::Bool},
-    {"pmc", "postMenuCommand", FlagType::String}, {"hm", "helpMenu", FlagType::Bool},
-    {"mn", "mnemonic", FlagType::String}};
+const std::vector<FlagDef> kMenuFlags = {{"l", "label", FlagType::String},
+                                         {"p", "parent", FlagType::String},
+                                         {"to", "tearOff", FlagType::Bool},
+                                         {"ex", "exists", FlagType::None},
+                                         {"ia", "itemArray", FlagType::None},
+                                         {"ni", "numberOfItems", FlagType::None},
+                                         {"dai", "deleteAllItems", FlagType::None},
+                                         {"aob", "allowOptionBoxes", FlagType::Bool},
+                                         {"en", "enable", FlagType::Bool},
+                                         {"vis", "visible", FlagType::Bool},
+                                         {"pmc", "postMenuCommand", FlagType::String},
+                                         {"hm", "helpMenu", FlagType::Bool},
+                                         {"mn", "mnemonic", FlagType::String}};
 
 const std::vector<FlagDef> kMenuItemFlags = {
-    {"l", "label", FlagType::String},       {"c", "command", FlagType::String},
-    {"d", "divider", FlagType::Bool},       {"sm", "subMenu", FlagType::Bool},
-    {"to", "tearOff", FlagType::Bool},      {"p", "parent", FlagType::String},
-    {"ob", "optionBox", FlagType::Bool},    {"ann", "annotation", FlagType::String},
-    {"en", "enable", FlagType::Bool},       {"cb", "checkBox", FlagType::Bool},
-    {"rb", "radioButton", FlagType::Bool},  {"ex", "exists", FlagType::None},
-    {"i", "image", FlagType::String},       {"dl", "dividerLabel", FlagType::String},
-    {"ec", "echoCommand", FlagType::Bool},  {"stp", "sourceType", FlagType::String},
-    {"mn", "mnemonic", FlagType::String},   {"aob", "allowOptionBoxes", FlagType::Bool}};
+    {"l", "label", FlagType::String},      {"c", "command", FlagType::String},
+    {"d", "divider", FlagType::Bool},      {"sm", "subMenu", FlagType::Bool},
+    {"to", "tearOff", FlagType::Bool},     {"p", "parent", FlagType::String},
+    {"ob", "optionBox", FlagType::Bool},   {"ann", "annotation", FlagType::String},
+    {"en", "enable", FlagType::Bool},      {"cb", "checkBox", FlagType::Bool},
+    {"rb", "radioButton", FlagType::Bool}, {"ex", "exists", FlagType::None},
+    {"i", "image", FlagType::String},      {"dl", "dividerLabel", FlagType::String},
+    {"ec", "echoCommand", FlagType::Bool}, {"stp", "sourceType", FlagType::String},
+    {"mn", "mnemonic", FlagType::String},  {"aob", "allowOptionBoxes", FlagType::Bool}};
 
 const std::vector<FlagDef> kSetParentFlags = {{"m", "menu", FlagType::None}, {"top", "topLevel", FlagType::None}};
 
-const std::vector<FlagDef> kDeleteUiFlags = {{"m", "menu", FlagType::None},    {"mi", "menuItem", FlagType::None},
-                                              {"wnd", "window", FlagType::None}, {"ctl", "control", FlagType::None},
-                                              {"lay", "layout", FlagType::None}};
+const std::vector<FlagDef> kDeleteUiFlags = {{"m", "menu", FlagType::None},
+                                             {"mi", "menuItem", FlagType::None},
+                                             {"wnd", "window", FlagType::None},
+                                             {"ctl", "control", FlagType::None},
+                                             {"lay", "layout", FlagType::None}};
 
 // Flags kept as plain text in UiEntry::flags rather than in their own fields.
-bool keptAsFlag(const std::string& name) {
+bool keptAsFlag(const std::string& name)
+{
     return name != "label" && name != "command" && name != "parent" && name != "query" && name != "edit" &&
            name != "exists" && name != "itemArray" && name != "numberOfItems" && name != "deleteAllItems";
 }
 
-void keepFlags(const ParsedFlags& flags, UiEntry& entry) {
+void keepFlags(const ParsedFlags& flags, UiEntry& entry)
+{
     if (flags.has("label")) {
         entry.label = flags.text("label");
     }
@@ -55,23 +64,27 @@ void keepFlags(const ParsedFlags& flags, UiEntry& entry) {
     }
 }
 
-bool isMenuLike(const UiEntry& entry) {
+bool isMenuLike(const UiEntry& entry)
+{
     return entry.kind == "menu" || (entry.kind == "menuItem" && entry.flags.count("subMenu") != 0 &&
                                     entry.flags.at("subMenu") != "0" && entry.flags.at("subMenu") != "false");
 }
 
-std::string positionalName(const ParsedFlags& flags) {
+std::string positionalName(const ParsedFlags& flags)
+{
     return flags.positional().empty() ? std::string() : flags.positional().front().asString();
 }
 
-bool boolText(const std::string& text) {
+bool boolText(const std::string& text)
+{
     bool value = false;
     booleanWord(text, value);
     return value;
 }
 
 // `menu -q` / `menuItem -q`: the one flag asked about.
-bool queryEntry(Interpreter& interp, const UiTree& ui, const UiEntry& entry, const ParsedFlags& flags, Value& result) {
+bool queryEntry(Interpreter& interp, const UiTree& ui, const UiEntry& entry, const ParsedFlags& flags, Value& result)
+{
     for (const std::string& name : flags.order()) {
         if (name == "query") {
             continue;
@@ -108,7 +121,8 @@ bool queryEntry(Interpreter& interp, const UiTree& ui, const UiEntry& entry, con
     return false;
 }
 
-UiEntry* existing(Interpreter& interp, UiTree& ui, const std::string& command, const ParsedFlags& flags) {
+UiEntry* existing(Interpreter& interp, UiTree& ui, const std::string& command, const ParsedFlags& flags)
+{
     const std::string name = positionalName(flags);
     UiEntry* entry = name.empty() ? nullptr : ui.find(name);
     if (entry == nullptr) {
@@ -119,7 +133,8 @@ UiEntry* existing(Interpreter& interp, UiTree& ui, const std::string& command, c
 
 }  // namespace
 
-void addUiCommands(Interpreter::Impl& impl) {
+void addUiCommands(Interpreter::Impl& impl)
+{
     UiTree& ui = impl.ui;
 
     impl.commands["window"] = [&ui](Interpreter& interp, const CommandCall& call, Value& result) {
@@ -294,8 +309,10 @@ void addUiCommands(Interpreter::Impl& impl) {
             interp.error("deleteUI: name what to delete.");
             return false;
         }
-        const char* wantedKind = flags.has("menu") ? "menu" : flags.has("menuItem") ? "menuItem"
-                                                          : flags.has("window") ? "window" : nullptr;
+        const char* wantedKind = flags.has("menu")       ? "menu"
+                                 : flags.has("menuItem") ? "menuItem"
+                                 : flags.has("window")   ? "window"
+                                                         : nullptr;
         for (const Value& nameValue : flags.positional()) {
             const std::string name = nameValue.asString();
             const UiEntry* entry = ui.find(name);

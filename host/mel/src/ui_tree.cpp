@@ -6,14 +6,16 @@ namespace mel {
 
 namespace {
 
-std::string lastComponent(const std::string& nameOrPath) {
+std::string lastComponent(const std::string& nameOrPath)
+{
     size_t bar = nameOrPath.rfind('|');
     return bar == std::string::npos ? nameOrPath : nameOrPath.substr(bar + 1);
 }
 
 }  // namespace
 
-void UiTree::setMainWindow(bool present) {
+void UiTree::setMainWindow(bool present)
+{
     bool exists = find(kMainWindow) != nullptr;
     if (present && !exists) {
         UiEntry window;
@@ -26,17 +28,20 @@ void UiTree::setMainWindow(bool present) {
     }
 }
 
-UiEntry* UiTree::find(const std::string& nameOrPath) {
+UiEntry* UiTree::find(const std::string& nameOrPath)
+{
     const std::string name = lastComponent(nameOrPath);
     auto found = std::find_if(entries_.begin(), entries_.end(), [&](const UiEntry& e) { return e.name == name; });
     return found == entries_.end() ? nullptr : &*found;
 }
 
-const UiEntry* UiTree::find(const std::string& nameOrPath) const {
+const UiEntry* UiTree::find(const std::string& nameOrPath) const
+{
     return const_cast<UiTree*>(this)->find(nameOrPath);
 }
 
-std::string UiTree::uniqueName(const std::string& wanted, const std::string& kind) const {
+std::string UiTree::uniqueName(const std::string& wanted, const std::string& kind) const
+{
     if (!wanted.empty() && find(wanted) == nullptr) {
         return wanted;
     }
@@ -49,12 +54,14 @@ std::string UiTree::uniqueName(const std::string& wanted, const std::string& kin
     }
 }
 
-UiEntry& UiTree::add(UiEntry entry) {
+UiEntry& UiTree::add(UiEntry entry)
+{
     entries_.push_back(std::move(entry));
     return entries_.back();
 }
 
-void UiTree::remove(const std::string& nameOrPath) {
+void UiTree::remove(const std::string& nameOrPath)
+{
     std::vector<std::string> doomed{lastComponent(nameOrPath)};
     // Children come after their parents, so one pass in order collects them all.
     for (const UiEntry& entry : entries_) {
@@ -72,7 +79,8 @@ void UiTree::remove(const std::string& nameOrPath) {
     }
 }
 
-std::string UiTree::fullPath(const UiEntry& entry) const {
+std::string UiTree::fullPath(const UiEntry& entry) const
+{
     std::string path = entry.name;
     const UiEntry* at = &entry;
     // Bounded by the number of entries, in case of a cycle.
@@ -87,7 +95,8 @@ std::string UiTree::fullPath(const UiEntry& entry) const {
     return path;
 }
 
-std::vector<const UiEntry*> UiTree::children(const std::string& name) const {
+std::vector<const UiEntry*> UiTree::children(const std::string& name) const
+{
     std::vector<const UiEntry*> result;
     const std::string shortName = lastComponent(name);
     for (const UiEntry& entry : entries_) {

@@ -9,19 +9,23 @@ namespace mel {
 namespace {
 
 // Two's-complement wrap, as 32-bit integer arithmetic in MEL behaves.
-int wrapInt(long long value) {
+int wrapInt(long long value)
+{
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<unsigned long long>(value)));
 }
 
-bool isNumber(Kind kind) {
+bool isNumber(Kind kind)
+{
     return kind == Kind::Int || kind == Kind::Float;
 }
 
-bool isScalar(Kind kind) {
+bool isScalar(Kind kind)
+{
     return kind == Kind::Int || kind == Kind::Float || kind == Kind::String || kind == Kind::Vector;
 }
 
-std::array<double, 3> asVector(const Value& value) {
+std::array<double, 3> asVector(const Value& value)
+{
     if (value.kind == Kind::Vector) {
         return value.v;
     }
@@ -41,34 +45,47 @@ std::array<double, 3> asVector(const Value& value) {
     return {f, f, f};
 }
 
-Value scalarTo(const Value& from, Kind to) {
+Value scalarTo(const Value& from, Kind to)
+{
     switch (to) {
-        case Kind::Int: return Value::ofInt(from.asInt());
-        case Kind::Float: return Value::ofFloat(from.asFloat());
-        case Kind::String: return Value::ofString(from.asString());
+        case Kind::Int:
+            return Value::ofInt(from.asInt());
+        case Kind::Float:
+            return Value::ofFloat(from.asFloat());
+        case Kind::String:
+            return Value::ofString(from.asString());
         case Kind::Vector: {
             auto v = asVector(from);
             return Value::ofVector(v[0], v[1], v[2]);
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 
-bool comparison(const std::string& op) {
+bool comparison(const std::string& op)
+{
     return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";
 }
 
 template <typename T>
-int compareResult(const std::string& op, const T& a, const T& b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return !(a == b);
-    if (op == "<") return a < b;
-    if (op == "<=") return a < b || a == b;
-    if (op == ">") return b < a;
+int compareResult(const std::string& op, const T& a, const T& b)
+{
+    if (op == "==")
+        return a == b;
+    if (op == "!=")
+        return !(a == b);
+    if (op == "<")
+        return a < b;
+    if (op == "<=")
+        return a < b || a == b;
+    if (op == ">")
+        return b < a;
     return b < a || a == b;
 }
 
-bool vectorOperation(const std::string& op, const Value& left, const Value& right, Value& out, std::string& error) {
+bool vectorOperation(const std::string& op, const Value& left, const Value& right, Value& out, std::string& error)
+{
     auto a = asVector(left);
     auto b = asVector(right);
     bool bothVectors = left.kind == Kind::Vector && right.kind == Kind::Vector;
@@ -105,7 +122,8 @@ bool vectorOperation(const std::string& op, const Value& left, const Value& righ
     return false;
 }
 
-bool intOperation(const std::string& op, int a, int b, Value& out, std::string& error) {
+bool intOperation(const std::string& op, int a, int b, Value& out, std::string& error)
+{
     long long x = a;
     long long y = b;
     if (op == "+") {
@@ -127,7 +145,8 @@ bool intOperation(const std::string& op, int a, int b, Value& out, std::string& 
     return true;
 }
 
-bool floatOperation(const std::string& op, double a, double b, Value& out, std::string& error) {
+bool floatOperation(const std::string& op, double a, double b, Value& out, std::string& error)
+{
     if (op == "+") {
         out = Value::ofFloat(a + b);
     } else if (op == "-") {
@@ -147,88 +166,134 @@ bool floatOperation(const std::string& op, double a, double b, Value& out, std::
 
 }  // namespace
 
-const char* typeName(Kind kind) {
+const char* typeName(Kind kind)
+{
     switch (kind) {
-        case Kind::Void: return "nothing";
-        case Kind::Int: return "int";
-        case Kind::Float: return "float";
-        case Kind::String: return "string";
-        case Kind::Vector: return "vector";
-        case Kind::IntArray: return "int[]";
-        case Kind::FloatArray: return "float[]";
-        case Kind::StringArray: return "string[]";
-        case Kind::VectorArray: return "vector[]";
+        case Kind::Void:
+            return "nothing";
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
+        case Kind::Vector:
+            return "vector";
+        case Kind::IntArray:
+            return "int[]";
+        case Kind::FloatArray:
+            return "float[]";
+        case Kind::StringArray:
+            return "string[]";
+        case Kind::VectorArray:
+            return "vector[]";
     }
     return "nothing";
 }
 
-Kind elementKind(Kind arrayKind) {
+Kind elementKind(Kind arrayKind)
+{
     switch (arrayKind) {
-        case Kind::IntArray: return Kind::Int;
-        case Kind::FloatArray: return Kind::Float;
-        case Kind::StringArray: return Kind::String;
-        case Kind::VectorArray: return Kind::Vector;
-        default: return arrayKind;
+        case Kind::IntArray:
+            return Kind::Int;
+        case Kind::FloatArray:
+            return Kind::Float;
+        case Kind::StringArray:
+            return Kind::String;
+        case Kind::VectorArray:
+            return Kind::Vector;
+        default:
+            return arrayKind;
     }
 }
 
-Kind arrayKindOf(Kind scalarKind) {
+Kind arrayKindOf(Kind scalarKind)
+{
     switch (scalarKind) {
-        case Kind::Int: return Kind::IntArray;
-        case Kind::Float: return Kind::FloatArray;
-        case Kind::String: return Kind::StringArray;
-        case Kind::Vector: return Kind::VectorArray;
-        default: return scalarKind;
+        case Kind::Int:
+            return Kind::IntArray;
+        case Kind::Float:
+            return Kind::FloatArray;
+        case Kind::String:
+            return Kind::StringArray;
+        case Kind::Vector:
+            return Kind::VectorArray;
+        default:
+            return scalarKind;
     }
 }
 
-Value defaultValue(Kind kind) {
+Value defaultValue(Kind kind)
+{
     Value value;
     value.kind = kind;
     return value;
 }
 
-size_t arraySize(const Value& array) {
+size_t arraySize(const Value& array)
+{
     switch (array.kind) {
-        case Kind::IntArray: return array.ia.size();
-        case Kind::FloatArray: return array.fa.size();
-        case Kind::StringArray: return array.sa.size();
-        case Kind::VectorArray: return array.va.size();
-        default: return 0;
+        case Kind::IntArray:
+            return array.ia.size();
+        case Kind::FloatArray:
+            return array.fa.size();
+        case Kind::StringArray:
+            return array.sa.size();
+        case Kind::VectorArray:
+            return array.va.size();
+        default:
+            return 0;
     }
 }
 
-Value arrayElement(const Value& array, size_t index) {
+Value arrayElement(const Value& array, size_t index)
+{
     bool inside = index < arraySize(array);
     switch (array.kind) {
-        case Kind::IntArray: return Value::ofInt(inside ? array.ia[index] : 0);
-        case Kind::FloatArray: return Value::ofFloat(inside ? array.fa[index] : 0.0);
-        case Kind::StringArray: return Value::ofString(inside ? array.sa[index] : std::string());
+        case Kind::IntArray:
+            return Value::ofInt(inside ? array.ia[index] : 0);
+        case Kind::FloatArray:
+            return Value::ofFloat(inside ? array.fa[index] : 0.0);
+        case Kind::StringArray:
+            return Value::ofString(inside ? array.sa[index] : std::string());
         case Kind::VectorArray: {
             std::array<double, 3> v = inside ? array.va[index] : std::array<double, 3>{};
             return Value::ofVector(v[0], v[1], v[2]);
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 
-bool resizeArray(Value& array, size_t size, std::string& error) {
+bool resizeArray(Value& array, size_t size, std::string& error)
+{
     if (size > kMaxArrayElements) {
         error = "Array size " + std::to_string(size) + " is beyond the limit of " + std::to_string(kMaxArrayElements) +
                 " elements.";
         return false;
     }
     switch (array.kind) {
-        case Kind::IntArray: array.ia.resize(size); break;
-        case Kind::FloatArray: array.fa.resize(size); break;
-        case Kind::StringArray: array.sa.resize(size); break;
-        case Kind::VectorArray: array.va.resize(size); break;
-        default: error = "Not an array."; return false;
+        case Kind::IntArray:
+            array.ia.resize(size);
+            break;
+        case Kind::FloatArray:
+            array.fa.resize(size);
+            break;
+        case Kind::StringArray:
+            array.sa.resize(size);
+            break;
+        case Kind::VectorArray:
+            array.va.resize(size);
+            break;
+        default:
+            error = "Not an array.";
+            return false;
     }
     return true;
 }
 
-bool setArrayElement(Value& array, size_t index, const Value& scalar, std::string& error) {
+bool setArrayElement(Value& array, size_t index, const Value& scalar, std::string& error)
+{
     Value element;
     if (!convert(scalar, elementKind(array.kind), element, error)) {
         return false;
@@ -237,16 +302,26 @@ bool setArrayElement(Value& array, size_t index, const Value& scalar, std::strin
         return false;
     }
     switch (array.kind) {
-        case Kind::IntArray: array.ia[index] = element.i; break;
-        case Kind::FloatArray: array.fa[index] = element.f; break;
-        case Kind::StringArray: array.sa[index] = std::move(element.s); break;
-        case Kind::VectorArray: array.va[index] = element.v; break;
-        default: break;
+        case Kind::IntArray:
+            array.ia[index] = element.i;
+            break;
+        case Kind::FloatArray:
+            array.fa[index] = element.f;
+            break;
+        case Kind::StringArray:
+            array.sa[index] = std::move(element.s);
+            break;
+        case Kind::VectorArray:
+            array.va[index] = element.v;
+            break;
+        default:
+            break;
     }
     return true;
 }
 
-bool convert(const Value& from, Kind to, Value& out, std::string& error) {
+bool convert(const Value& from, Kind to, Value& out, std::string& error)
+{
     if (from.kind == to) {
         out = from;
         return true;
@@ -277,7 +352,8 @@ bool convert(const Value& from, Kind to, Value& out, std::string& error) {
     return false;
 }
 
-bool binaryOperation(const std::string& op, const Value& left, const Value& right, Value& out, std::string& error) {
+bool binaryOperation(const std::string& op, const Value& left, const Value& right, Value& out, std::string& error)
+{
     if (!isScalar(left.kind) || !isScalar(right.kind)) {
         error = std::string("Operator \"") + op + "\" cannot be used with " + typeName(left.kind) + " and " +
                 typeName(right.kind) + " values.";
@@ -333,18 +409,26 @@ bool binaryOperation(const std::string& op, const Value& left, const Value& righ
     return floatOperation(op, a, b, out, error);
 }
 
-bool negate(const Value& operand, Value& out, std::string& error) {
+bool negate(const Value& operand, Value& out, std::string& error)
+{
     switch (operand.kind) {
-        case Kind::Int: out = Value::ofInt(wrapInt(-static_cast<long long>(operand.i))); return true;
-        case Kind::Float: out = Value::ofFloat(-operand.f); return true;
-        case Kind::Vector: out = Value::ofVector(-operand.v[0], -operand.v[1], -operand.v[2]); return true;
+        case Kind::Int:
+            out = Value::ofInt(wrapInt(-static_cast<long long>(operand.i)));
+            return true;
+        case Kind::Float:
+            out = Value::ofFloat(-operand.f);
+            return true;
+        case Kind::Vector:
+            out = Value::ofVector(-operand.v[0], -operand.v[1], -operand.v[2]);
+            return true;
         default:
             error = std::string("Cannot negate a value of type ") + typeName(operand.kind) + ".";
             return false;
     }
 }
 
-bool isTrue(const Value& value, bool& out, std::string& error) {
+bool isTrue(const Value& value, bool& out, std::string& error)
+{
     if (!isScalar(value.kind)) {
         error = std::string("A value of type ") + typeName(value.kind) + " cannot be used as a condition.";
         return false;

@@ -14,10 +14,10 @@ namespace mel {
 constexpr size_t kMaxArrayElements = size_t{1} << 22;
 constexpr size_t kMaxStringBytes = size_t{1} << 26;
 
-const char* typeName(Kind kind);              // "int", "string[]", ...
-Kind elementKind(Kind arrayKind);             // IntArray -> Int; scalars map to themselves
-Kind arrayKindOf(Kind scalarKind);            // Int -> IntArray
-Value defaultValue(Kind kind);                // 0, 0.0, "", <<0,0,0>> or an empty array
+const char* typeName(Kind kind);    // "int", "string[]", ...
+Kind elementKind(Kind arrayKind);   // IntArray -> Int; scalars map to themselves
+Kind arrayKindOf(Kind scalarKind);  // Int -> IntArray
+Value defaultValue(Kind kind);      // 0, 0.0, "", <<0,0,0>> or an empty array
 
 size_t arraySize(const Value& array);
 Value arrayElement(const Value& array, size_t index);  // past the end: the element type's zero

@@ -4,7 +4,8 @@ namespace host {
 
 ObjectBase::~ObjectBase() = default;
 
-bool ObjectBase::hasFn(MFn::Type type) const {
+bool ObjectBase::hasFn(MFn::Type type) const
+{
     return type == apiType() || type == MFn::kBase;
 }
 
@@ -12,10 +13,12 @@ bool ObjectBase::hasFn(MFn::Type type) const {
 
 const MObject MObject::kNullObj;
 
-MFn::Type MObject::apiType() const {
+MFn::Type MObject::apiType() const
+{
     return impl_ ? impl_->apiType() : MFn::kInvalid;
 }
 
-bool MObject::hasFn(MFn::Type type) const {
+bool MObject::hasFn(MFn::Type type) const
+{
     return impl_ ? impl_->hasFn(type) : false;
 }

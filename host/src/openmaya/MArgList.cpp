@@ -8,76 +8,90 @@
 
 namespace {
 
-void report(MStatus* status, MS::MStatusCode code) {
-    if (status) *status = code;
+void report(MStatus* status, MS::MStatusCode code)
+{
+    if (status)
+        *status = code;
 }
 
 }  // namespace
 
-unsigned int MArgList::length(MStatus* ReturnStatus) const {
+unsigned int MArgList::length(MStatus* ReturnStatus) const
+{
     report(ReturnStatus, MS::kSuccess);
     return static_cast<unsigned int>(args_.size());
 }
 
-bool MArgList::asBool(unsigned int index, MStatus* ReturnStatus) const {
+bool MArgList::asBool(unsigned int index, MStatus* ReturnStatus) const
+{
     bool value = false;
     const bool ok = index < args_.size() && mel::booleanWord(args_[index].str(), value);
     report(ReturnStatus, ok ? MS::kSuccess : MS::kInvalidParameter);
     return ok && value;
 }
 
-int MArgList::asInt(unsigned int index, MStatus* ReturnStatus) const {
+int MArgList::asInt(unsigned int index, MStatus* ReturnStatus) const
+{
     int value = 0;
     const bool ok = index < args_.size() && host::readIntWord(args_[index].str(), value);
     report(ReturnStatus, ok ? MS::kSuccess : MS::kInvalidParameter);
     return ok ? value : 0;
 }
 
-double MArgList::asDouble(unsigned int index, MStatus* ReturnStatus) const {
+double MArgList::asDouble(unsigned int index, MStatus* ReturnStatus) const
+{
     double value = 0;
     const bool ok = index < args_.size() && host::readDoubleWord(args_[index].str(), value);
     report(ReturnStatus, ok ? MS::kSuccess : MS::kInvalidParameter);
     return ok ? value : 0.0;
 }
 
-MString MArgList::asString(unsigned int index, MStatus* ReturnStatus) const {
+MString MArgList::asString(unsigned int index, MStatus* ReturnStatus) const
+{
     const bool ok = index < args_.size();
     report(ReturnStatus, ok ? MS::kSuccess : MS::kInvalidParameter);
     return ok ? args_[index] : MString();
 }
 
-unsigned int MArgList::flagIndex(const char* shortFlag, const char* longFlag) const {
+unsigned int MArgList::flagIndex(const char* shortFlag, const char* longFlag) const
+{
     auto same = [](const std::string& word, const char* flag) {
-        if (!flag || !*flag) return false;
+        if (!flag || !*flag)
+            return false;
         const char* name = flag[0] == '-' ? flag + 1 : flag;
         return word.size() == std::strlen(name) + 1 && word[0] == '-' && word.compare(1, std::string::npos, name) == 0;
     };
     for (std::size_t i = 0; i < args_.size(); ++i) {
-        if (same(args_[i].str(), shortFlag) || same(args_[i].str(), longFlag)) return static_cast<unsigned int>(i);
+        if (same(args_[i].str(), shortFlag) || same(args_[i].str(), longFlag))
+            return static_cast<unsigned int>(i);
     }
     return kInvalidArgIndex;
 }
 
-MStatus MArgList::addArg(bool value) {
+MStatus MArgList::addArg(bool value)
+{
     args_.push_back(MString(value ? "1" : "0"));
     return MS::kSuccess;
 }
 
-MStatus MArgList::addArg(int value) {
+MStatus MArgList::addArg(int value)
+{
     MString text;
     text += value;
     args_.push_back(text);
     return MS::kSuccess;
 }
 
-MStatus MArgList::addArg(double value) {
+MStatus MArgList::addArg(double value)
+{
     MString text;
     text += value;
     args_.push_back(text);
     return MS::kSuccess;
 }
 
-MStatus MArgList::addArg(const MString& value) {
+MStatus MArgList::addArg(const MString& value)
+{
     args_.push_back(value);
     return MS::kSuccess;
 }

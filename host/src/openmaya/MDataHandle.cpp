@@ -35,8 +35,9 @@ bool MDataHandle::asBool() const
 short MDataHandle::asShort() const
 {
     const double value = host::toKind(host::ValueKind::Int, numberOf(node_, attribute_));
-    return value < -32768.0 ? static_cast<short>(-32768) : value > 32767.0 ? static_cast<short>(32767)
-                                                                          : static_cast<short>(value);
+    return value < -32768.0  ? static_cast<short>(-32768)
+           : value > 32767.0 ? static_cast<short>(32767)
+                             : static_cast<short>(value);
 }
 
 int MDataHandle::asInt() const

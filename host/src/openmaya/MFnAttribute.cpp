@@ -44,13 +44,15 @@ MObject MFnAttribute::object(MStatus* ReturnStatus) const
 MString MFnAttribute::name(MStatus* ReturnStatus) const
 {
     host::Attribute* attribute = host::attributeOf(object_);
-    return host::answerFor(attribute, attribute ? MString(attribute->longName.c_str()) : MString(), MString(), ReturnStatus);
+    return host::answerFor(attribute, attribute ? MString(attribute->longName.c_str()) : MString(), MString(),
+                           ReturnStatus);
 }
 
 MString MFnAttribute::shortName(MStatus* ReturnStatus) const
 {
     host::Attribute* attribute = host::attributeOf(object_);
-    return host::answerFor(attribute, attribute ? MString(attribute->shortName.c_str()) : MString(), MString(), ReturnStatus);
+    return host::answerFor(attribute, attribute ? MString(attribute->shortName.c_str()) : MString(), MString(),
+                           ReturnStatus);
 }
 
 bool MFnAttribute::isReadable(MStatus* ReturnStatus) const

@@ -2,24 +2,30 @@
 
 MFnBase::~MFnBase() = default;
 
-MFn::Type MFnBase::type() const {
+MFn::Type MFnBase::type() const
+{
     return MFn::kBase;
 }
 
-bool MFnBase::hasObj(MFn::Type objectType) const {
+bool MFnBase::hasObj(MFn::Type objectType) const
+{
     return object_.hasFn(objectType);
 }
 
-bool MFnBase::hasObj(const MObject& candidate) const {
+bool MFnBase::hasObj(const MObject& candidate) const
+{
     return candidate.hasFn(type());
 }
 
-MObject MFnBase::object(MStatus* ReturnStatus) const {
-    if (ReturnStatus) *ReturnStatus = object_.isNull() ? MS::kInvalidParameter : MS::kSuccess;
+MObject MFnBase::object(MStatus* ReturnStatus) const
+{
+    if (ReturnStatus)
+        *ReturnStatus = object_.isNull() ? MS::kInvalidParameter : MS::kSuccess;
     return object_;
 }
 
-MStatus MFnBase::setObject(const MObject& candidate) {
+MStatus MFnBase::setObject(const MObject& candidate)
+{
     if (candidate.isNull() || !candidate.hasFn(type())) {
         object_ = MObject();
         return MS::kInvalidParameter;

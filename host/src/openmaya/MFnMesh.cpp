@@ -77,8 +77,8 @@ MStatus MFnMesh::getPath(MDagPath& path) const
 }
 
 MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& vertexArray,
-                        const MIntArray& polygonCounts, const MIntArray& polygonConnects,
-                        const MObject& parentOrOwner, MStatus* ReturnStatus)
+                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, const MObject& parentOrOwner,
+                        MStatus* ReturnStatus)
 {
     host::MeshData* data = host::meshDataOf(parentOrOwner);
     host::DependNode* parent = host::liveNodeOf(parentOrOwner);

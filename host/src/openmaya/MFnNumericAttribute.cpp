@@ -10,23 +10,23 @@ namespace {
 bool numericKind(MFnNumericData::Type type, host::ValueKind& kind)
 {
     switch (type) {
-    case MFnNumericData::kBoolean:
-        kind = host::ValueKind::Bool;
-        return true;
-    case MFnNumericData::kByte:
-    case MFnNumericData::kChar:
-    case MFnNumericData::kShort:
-    case MFnNumericData::kInt:
-        kind = host::ValueKind::Int;
-        return true;
-    case MFnNumericData::kFloat:
-        kind = host::ValueKind::Float;
-        return true;
-    case MFnNumericData::kDouble:
-        kind = host::ValueKind::Double;
-        return true;
-    default:
-        return false;
+        case MFnNumericData::kBoolean:
+            kind = host::ValueKind::Bool;
+            return true;
+        case MFnNumericData::kByte:
+        case MFnNumericData::kChar:
+        case MFnNumericData::kShort:
+        case MFnNumericData::kInt:
+            kind = host::ValueKind::Int;
+            return true;
+        case MFnNumericData::kFloat:
+            kind = host::ValueKind::Float;
+            return true;
+        case MFnNumericData::kDouble:
+            kind = host::ValueKind::Double;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -44,8 +44,8 @@ MFnNumericAttribute::MFnNumericAttribute(const MObject& attribute, MStatus* Retu
     }
 }
 
-MObject MFnNumericAttribute::create(const MString& fullName, const MString& briefName,
-                                    MFnNumericData::Type unitType, double defaultValue, MStatus* ReturnStatus)
+MObject MFnNumericAttribute::create(const MString& fullName, const MString& briefName, MFnNumericData::Type unitType,
+                                    double defaultValue, MStatus* ReturnStatus)
 {
     object_ = MObject();
     host::ValueKind kind;
@@ -65,8 +65,8 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
 MFnNumericData::Type MFnNumericAttribute::unitType(MStatus* ReturnStatus) const
 {
     host::Attribute* attribute = host::attributeOf(object_);
-    return host::answerFor(attribute, attribute ? attribute->numericType : MFnNumericData::kInvalid, MFnNumericData::kInvalid,
-                  ReturnStatus);
+    return host::answerFor(attribute, attribute ? attribute->numericType : MFnNumericData::kInvalid,
+                           MFnNumericData::kInvalid, ReturnStatus);
 }
 
 MStatus MFnNumericAttribute::setMin(double minValue)

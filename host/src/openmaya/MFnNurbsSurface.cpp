@@ -37,12 +37,12 @@ const host::NurbsGeometry& surfaceOf(const MObject& object, MStatus* ReturnStatu
 MFnNurbsSurface::Form formOf(host::SurfaceForm form)
 {
     switch (form) {
-    case host::SurfaceForm::Open:
-        return MFnNurbsSurface::kOpen;
-    case host::SurfaceForm::Closed:
-        return MFnNurbsSurface::kClosed;
-    case host::SurfaceForm::Periodic:
-        return MFnNurbsSurface::kPeriodic;
+        case host::SurfaceForm::Open:
+            return MFnNurbsSurface::kOpen;
+        case host::SurfaceForm::Closed:
+            return MFnNurbsSurface::kClosed;
+        case host::SurfaceForm::Periodic:
+            return MFnNurbsSurface::kPeriodic;
     }
     return MFnNurbsSurface::kInvalid;
 }

@@ -9,7 +9,8 @@
 MFnTypedAttribute::MFnTypedAttribute(const MObject& attribute, MStatus* ReturnStatus)
 {
     host::Attribute* found = host::attributeOf(attribute);
-    const bool typed = found != nullptr && (found->kind == host::ValueKind::String || found->kind == host::ValueKind::Mesh);
+    const bool typed =
+        found != nullptr && (found->kind == host::ValueKind::String || found->kind == host::ValueKind::Mesh);
     if (typed) {
         object_ = attribute;
     }
@@ -46,5 +47,6 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
 MFnData::Type MFnTypedAttribute::attrType(MStatus* ReturnStatus) const
 {
     host::Attribute* attribute = host::attributeOf(object_);
-    return host::answerFor(attribute, attribute ? attribute->dataType : MFnData::kInvalid, MFnData::kInvalid, ReturnStatus);
+    return host::answerFor(attribute, attribute ? attribute->dataType : MFnData::kInvalid, MFnData::kInvalid,
+                           ReturnStatus);
 }

@@ -11,69 +11,87 @@
 
 namespace {
 
-bool run(const MString& command, bool displayEnabled, mel::Value& result) {
+bool run(const MString& command, bool displayEnabled, mel::Value& result)
+{
     mel::Interpreter& interp = host::interpreter();
-    if (displayEnabled) interp.output().info(command.str());
+    if (displayEnabled)
+        interp.output().info(command.str());
     return interp.run(command.str(), &result);
 }
 
 }  // namespace
 
-MGlobal::MMayaState MGlobal::mayaState(MStatus* ReturnStatus) {
-    if (ReturnStatus) *ReturnStatus = MS::kSuccess;
+MGlobal::MMayaState MGlobal::mayaState(MStatus* ReturnStatus)
+{
+    if (ReturnStatus)
+        *ReturnStatus = MS::kSuccess;
     return host::interpreter().batch ? kBatch : kInteractive;
 }
 
-MString MGlobal::mayaVersion() {
+MString MGlobal::mayaVersion()
+{
     const int major = MAYA_API_VERSION / 100;
     const int minor = (MAYA_API_VERSION % 100) / 10;
     return MString((std::to_string(major) + "." + std::to_string(minor)).c_str());
 }
 
-int MGlobal::apiVersion() {
+int MGlobal::apiVersion()
+{
     return MAYA_API_VERSION;
 }
 
-void MGlobal::displayError(const MString& text) {
+void MGlobal::displayError(const MString& text)
+{
     host::interpreter().output().error(text.str());
 }
 
-void MGlobal::displayWarning(const MString& text) {
+void MGlobal::displayWarning(const MString& text)
+{
     host::interpreter().output().warning(text.str());
 }
 
-void MGlobal::displayInfo(const MString& text) {
+void MGlobal::displayInfo(const MString& text)
+{
     host::interpreter().output().info(text.str());
 }
 
-MStatus MGlobal::executeCommand(const MString& command, bool displayEnabled, bool) {
+MStatus MGlobal::executeCommand(const MString& command, bool displayEnabled, bool)
+{
     mel::Value result;
     return run(command, displayEnabled, result) ? MS::kSuccess : MS::kFailure;
 }
 
-MStatus MGlobal::executeCommand(const MString& command, MString& result, bool displayEnabled, bool) {
+MStatus MGlobal::executeCommand(const MString& command, MString& result, bool displayEnabled, bool)
+{
     mel::Value value;
-    if (!run(command, displayEnabled, value)) return MS::kFailure;
+    if (!run(command, displayEnabled, value))
+        return MS::kFailure;
     result = MString(value.asString().c_str());
     return MS::kSuccess;
 }
 
-MStatus MGlobal::executeCommand(const MString& command, int& result, bool displayEnabled, bool) {
+MStatus MGlobal::executeCommand(const MString& command, int& result, bool displayEnabled, bool)
+{
     mel::Value value;
-    if (!run(command, displayEnabled, value)) return MS::kFailure;
+    if (!run(command, displayEnabled, value))
+        return MS::kFailure;
     result = value.asInt();
     return MS::kSuccess;
 }
 
-MStatus MGlobal::executeCommand(const MString& command, double& result, bool displayEnabled, bool) {
+MStatus MGlobal::executeCommand(const MString& command, double& result, bool displayEnabled, bool)
+{
     mel::Value value;
-    if (!run(command, displayEnabled, value)) return MS::kFailure;
+    if (!run(command, displayEnabled, value))
+        return MS::kFailure;
     result = value.asFloat();
     return MS::kSuccess;
 }
 
-MStatus MGlobal::getActiveSelectionList(MSelectionList& dest) {
+MStatus MGlobal::getActiveSelectionList(MSelectionList& dest)
+{
     dest.clear();
-    for (const auto& node : host::scene().selection) dest.add(node->self());
+    for (const auto& node : host::scene().selection)
+        dest.add(node->self());
     return MS::kSuccess;
 }

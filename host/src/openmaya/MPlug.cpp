@@ -91,8 +91,7 @@ MString MPlug::name(MStatus* ReturnStatus) const
     return partialName(true, false, false, false, false, false, ReturnStatus);
 }
 
-MString MPlug::partialName(bool includeNodeName, bool, bool, bool, bool, bool useLongNames,
-                           MStatus* ReturnStatus) const
+MString MPlug::partialName(bool includeNodeName, bool, bool, bool, bool, bool useLongNames, MStatus* ReturnStatus) const
 {
     const host::DependNode* node = host::nodeOf(node_);
     const host::Attribute* attribute = host::attributeOf(attribute_);

@@ -5,11 +5,13 @@
 
 const MPoint MPoint::origin;
 
-double MPoint::distanceTo(const MPoint& other) const {
+double MPoint::distanceTo(const MPoint& other) const
+{
     return (*this - other).length();
 }
 
-MPoint& MPoint::cartesianize() {
+MPoint& MPoint::cartesianize()
+{
     if (w != 0.0) {
         x /= w;
         y /= w;
@@ -19,6 +21,7 @@ MPoint& MPoint::cartesianize() {
     return *this;
 }
 
-std::ostream& operator<<(std::ostream& os, const MPoint& p) {
+std::ostream& operator<<(std::ostream& os, const MPoint& p)
+{
     return os << '[' << p.x << ", " << p.y << ", " << p.z << ", " << p.w << ']';
 }

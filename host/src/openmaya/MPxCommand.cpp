@@ -8,19 +8,24 @@
 namespace host {
 namespace {
 
-std::vector<CommandInvocation*>& running() {
+std::vector<CommandInvocation*>& running()
+{
     static std::vector<CommandInvocation*> stack;
     return stack;
 }
 
 // Appending turns the result into an array; a kind that does not match the
 // array so far turns it into strings.
-void append(mel::Value& result, const mel::Value& item) {
+void append(mel::Value& result, const mel::Value& item)
+{
     using mel::Kind;
     if (result.kind == Kind::Void) {
-        if (item.kind == Kind::Int) result = mel::Value::ofIntArray({item.i});
-        else if (item.kind == Kind::Float) result = mel::Value::ofFloatArray({item.f});
-        else result = mel::Value::ofStringArray({item.asString()});
+        if (item.kind == Kind::Int)
+            result = mel::Value::ofIntArray({item.i});
+        else if (item.kind == Kind::Float)
+            result = mel::Value::ofFloatArray({item.f});
+        else
+            result = mel::Value::ofStringArray({item.asString()});
         return;
     }
     if (!result.isArray()) {
@@ -37,37 +42,46 @@ void append(mel::Value& result, const mel::Value& item) {
         if (result.kind == Kind::StringArray) {
             words = result.sa;
         } else if (result.kind == Kind::IntArray) {
-            for (int v : result.ia) words.push_back(mel::Value::ofInt(v).asString());
+            for (int v : result.ia)
+                words.push_back(mel::Value::ofInt(v).asString());
         } else if (result.kind == Kind::FloatArray) {
-            for (double v : result.fa) words.push_back(mel::Value::ofFloat(v).asString());
+            for (double v : result.fa)
+                words.push_back(mel::Value::ofFloat(v).asString());
         }
         words.push_back(item.asString());
         result = mel::Value::ofStringArray(words);
     }
 }
 
-void setCurrent(const mel::Value& value) {
-    if (CommandInvocation* invocation = CommandInvocation::current()) invocation->result = value;
+void setCurrent(const mel::Value& value)
+{
+    if (CommandInvocation* invocation = CommandInvocation::current())
+        invocation->result = value;
 }
 
-void appendCurrent(const mel::Value& value) {
-    if (CommandInvocation* invocation = CommandInvocation::current()) append(invocation->result, value);
+void appendCurrent(const mel::Value& value)
+{
+    if (CommandInvocation* invocation = CommandInvocation::current())
+        append(invocation->result, value);
 }
 
 }  // namespace
 
 CommandInvocation::CommandInvocation(MPxCommand& command, const MSyntax& commandSyntax, const std::string& text)
-    : syntax(commandSyntax), commandString(text), command_(command) {
+    : syntax(commandSyntax), commandString(text), command_(command)
+{
     command_.invocation_ = this;
     running().push_back(this);
 }
 
-CommandInvocation::~CommandInvocation() {
+CommandInvocation::~CommandInvocation()
+{
     running().pop_back();
     command_.invocation_ = nullptr;
 }
 
-CommandInvocation* CommandInvocation::current() {
+CommandInvocation* CommandInvocation::current()
+{
     return running().empty() ? nullptr : running().back();
 }
 
@@ -76,86 +90,107 @@ CommandInvocation* CommandInvocation::current() {
 MPxCommand::MPxCommand() = default;
 MPxCommand::~MPxCommand() = default;
 
-MStatus MPxCommand::doIt(const MArgList&) {
+MStatus MPxCommand::doIt(const MArgList&)
+{
     return MS::kNotImplemented;
 }
 
-MStatus MPxCommand::undoIt() {
+MStatus MPxCommand::undoIt()
+{
     return MS::kNotImplemented;
 }
 
-MStatus MPxCommand::redoIt() {
+MStatus MPxCommand::redoIt()
+{
     return MS::kNotImplemented;
 }
 
-bool MPxCommand::isUndoable() const {
+bool MPxCommand::isUndoable() const
+{
     return false;
 }
 
-bool MPxCommand::hasSyntax() const {
+bool MPxCommand::hasSyntax() const
+{
     return true;
 }
 
-MSyntax MPxCommand::syntax() const {
+MSyntax MPxCommand::syntax() const
+{
     return invocation_ ? invocation_->syntax : MSyntax();
 }
 
-bool MPxCommand::isHistoryOn() const {
+bool MPxCommand::isHistoryOn() const
+{
     return false;
 }
 
-MString MPxCommand::commandString() const {
+MString MPxCommand::commandString() const
+{
     return MString(invocation_ ? invocation_->commandString.c_str() : "");
 }
 
-void MPxCommand::clearResult() {
+void MPxCommand::clearResult()
+{
     host::setCurrent(mel::Value());
 }
 
-void MPxCommand::setResult(bool value) {
+void MPxCommand::setResult(bool value)
+{
     host::setCurrent(mel::Value::ofInt(value ? 1 : 0));
 }
 
-void MPxCommand::setResult(int value) {
+void MPxCommand::setResult(int value)
+{
     host::setCurrent(mel::Value::ofInt(value));
 }
 
-void MPxCommand::setResult(double value) {
+void MPxCommand::setResult(double value)
+{
     host::setCurrent(mel::Value::ofFloat(value));
 }
 
-void MPxCommand::setResult(const MString& value) {
+void MPxCommand::setResult(const MString& value)
+{
     host::setCurrent(mel::Value::ofString(value.str()));
 }
 
-void MPxCommand::setResult(const char* value) {
+void MPxCommand::setResult(const char* value)
+{
     host::setCurrent(mel::Value::ofString(value ? value : ""));
 }
 
-void MPxCommand::appendToResult(int value) {
+void MPxCommand::appendToResult(int value)
+{
     host::appendCurrent(mel::Value::ofInt(value));
 }
 
-void MPxCommand::appendToResult(double value) {
+void MPxCommand::appendToResult(double value)
+{
     host::appendCurrent(mel::Value::ofFloat(value));
 }
 
-void MPxCommand::appendToResult(const MString& value) {
+void MPxCommand::appendToResult(const MString& value)
+{
     host::appendCurrent(mel::Value::ofString(value.str()));
 }
 
-void MPxCommand::appendToResult(const char* value) {
+void MPxCommand::appendToResult(const char* value)
+{
     host::appendCurrent(mel::Value::ofString(value ? value : ""));
 }
 
-void MPxCommand::displayInfo(const MString& text) {
+void MPxCommand::displayInfo(const MString& text)
+{
     MGlobal::displayInfo(text);
 }
 
-void MPxCommand::displayWarning(const MString& text) {
+void MPxCommand::displayWarning(const MString& text)
+{
     MGlobal::displayWarning(text);
 }
 
-void MPxCommand::displayError(const MString& text) {
+void MPxCommand::displayError(const MString& text)
+{
     MGlobal::displayError(text);
 }

@@ -3,15 +3,18 @@
 #include <cmath>
 #include <ostream>
 
-double MVector::length() const {
+double MVector::length() const
+{
     return std::sqrt(x * x + y * y + z * z);
 }
 
-MVector MVector::normal() const {
+MVector MVector::normal() const
+{
     const double len = length();
     return len > 0.0 ? *this / len : *this;
 }
 
-std::ostream& operator<<(std::ostream& os, const MVector& v) {
+std::ostream& operator<<(std::ostream& os, const MVector& v)
+{
     return os << '[' << v.x << ", " << v.y << ", " << v.z << ']';
 }

@@ -13,14 +13,16 @@ namespace host {
 
 namespace {
 
-std::string lastErrorText() {
+std::string lastErrorText()
+{
     const DWORD code = GetLastError();
     char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = length && text ? std::string(text, length) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
+    if (text)
+        LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
         message.pop_back();
     }
@@ -29,7 +31,8 @@ std::string lastErrorText() {
 
 }  // namespace
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error) {
+std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error)
+{
     HMODULE handle = LoadLibraryA(path.c_str());
     if (!handle) {
         error = lastErrorText();
@@ -38,21 +41,25 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, st
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(reinterpret_cast<void*>(handle)));
 }
 
-DynamicLibrary::~DynamicLibrary() {
+DynamicLibrary::~DynamicLibrary()
+{
     FreeLibrary(reinterpret_cast<HMODULE>(handle_));
 }
 
-void* DynamicLibrary::symbol(const char* name) const {
+void* DynamicLibrary::symbol(const char* name) const
+{
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 }
 
-bool DynamicLibrary::symbolSize(const void*, std::size_t&) const {
+bool DynamicLibrary::symbolSize(const void*, std::size_t&) const
+{
     return false;
 }
 
 #else
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error) {
+std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error)
+{
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
@@ -62,19 +69,23 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, st
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
 }
 
-DynamicLibrary::~DynamicLibrary() {
+DynamicLibrary::~DynamicLibrary()
+{
     dlclose(handle_);
 }
 
-void* DynamicLibrary::symbol(const char* name) const {
+void* DynamicLibrary::symbol(const char* name) const
+{
     dlerror();
     return dlsym(handle_, name);
 }
 
-bool DynamicLibrary::symbolSize(const void* address, std::size_t& size) const {
+bool DynamicLibrary::symbolSize(const void* address, std::size_t& size) const
+{
     Dl_info info;
     void* entry = nullptr;
-    if (!dladdr1(address, &info, &entry, RTLD_DL_SYMENT) || !entry) return false;
+    if (!dladdr1(address, &info, &entry, RTLD_DL_SYMENT) || !entry)
+        return false;
     size = static_cast<std::size_t>(static_cast<const ElfW(Sym)*>(entry)->st_size);
     return true;
 }

@@ -2,7 +2,8 @@
 
 namespace host {
 
-void MessageLog::add(MessageKind kind, const std::string& text) {
+void MessageLog::add(MessageKind kind, const std::string& text)
+{
     entries_.push_back(Message{kind, text});
 }
 

@@ -7,7 +7,13 @@
 
 namespace host {
 
-enum class MessageKind { Error, Warning, Info, Print, Perror };
+enum class MessageKind {
+    Error,
+    Warning,
+    Info,
+    Print,
+    Perror
+};
 
 struct Message {
     MessageKind kind;

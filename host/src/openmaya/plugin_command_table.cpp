@@ -18,7 +18,8 @@ namespace host {
 namespace {
 
 // MEL hands over values; a command sees the words of its MArgList.
-MArgList toArgList(const mel::CommandCall& call, std::string& commandString) {
+MArgList toArgList(const mel::CommandCall& call, std::string& commandString)
+{
     MArgList args;
     commandString = call.name;
     auto add = [&](const MString& word) {
@@ -28,25 +29,33 @@ MArgList toArgList(const mel::CommandCall& call, std::string& commandString) {
     };
     for (const mel::Value& value : call.args) {
         switch (value.kind) {
-            case mel::Kind::Void: break;
+            case mel::Kind::Void:
+                break;
             case mel::Kind::Int:
             case mel::Kind::Float:
-            case mel::Kind::String: add(MString(value.asString().c_str())); break;
+            case mel::Kind::String:
+                add(MString(value.asString().c_str()));
+                break;
             case mel::Kind::Vector:
-                for (double d : value.v) add(MString(mel::Value::ofFloat(d).asString().c_str()));
+                for (double d : value.v)
+                    add(MString(mel::Value::ofFloat(d).asString().c_str()));
                 break;
             case mel::Kind::IntArray:
-                for (int i : value.ia) add(MString(mel::Value::ofInt(i).asString().c_str()));
+                for (int i : value.ia)
+                    add(MString(mel::Value::ofInt(i).asString().c_str()));
                 break;
             case mel::Kind::FloatArray:
-                for (double d : value.fa) add(MString(mel::Value::ofFloat(d).asString().c_str()));
+                for (double d : value.fa)
+                    add(MString(mel::Value::ofFloat(d).asString().c_str()));
                 break;
             case mel::Kind::StringArray:
-                for (const std::string& s : value.sa) add(MString(s.c_str()));
+                for (const std::string& s : value.sa)
+                    add(MString(s.c_str()));
                 break;
             case mel::Kind::VectorArray:
                 for (const auto& v : value.va) {
-                    for (double d : v) add(MString(mel::Value::ofFloat(d).asString().c_str()));
+                    for (double d : v)
+                        add(MString(mel::Value::ofFloat(d).asString().c_str()));
                 }
                 break;
         }
@@ -61,7 +70,8 @@ struct RegisteredCommand {
     bool checked;  // false when registered without a syntax
     MSyntax syntax;
 
-    bool operator()(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) const {
+    bool operator()(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) const
+    {
         std::shared_ptr<PluginObject> owner = plugin.lock();
         if (!owner) {
             interp.error("The plug-in of command \"" + name + "\" is no longer loaded");
@@ -99,7 +109,8 @@ struct RegisteredCommand {
 }  // namespace
 
 MStatus registerPluginCommand(const std::shared_ptr<PluginObject>& plugin, const std::string& name,
-                              MCreatorFunction creator, MCreateSyntaxFunction createSyntax) {
+                              MCreatorFunction creator, MCreateSyntaxFunction createSyntax)
+{
     mel::Interpreter& interp = interpreter();
     if (name.empty()) {
         MGlobal::displayError("Cannot register a command without a name");
@@ -120,12 +131,13 @@ MStatus registerPluginCommand(const std::shared_ptr<PluginObject>& plugin, const
     return MS::kSuccess;
 }
 
-MStatus deregisterPluginCommand(PluginObject& plugin, const std::string& name) {
+MStatus deregisterPluginCommand(PluginObject& plugin, const std::string& name)
+{
     auto found = std::find(plugin.commands.begin(), plugin.commands.end(), name);
     if (found == plugin.commands.end()) {
-        MGlobal::displayError(("Cannot deregister command \"" + name + "\": plug-in \"" + plugin.name +
-                               "\" has not registered it")
-                                  .c_str());
+        MGlobal::displayError(
+            ("Cannot deregister command \"" + name + "\": plug-in \"" + plugin.name + "\" has not registered it")
+                .c_str());
         return MS::kFailure;
     }
     interpreter().removeCommand(name);

@@ -17,18 +17,22 @@ namespace {
 // The plug-in names given, arrays flattened; false, with the error shown,
 // when the call does not fit the flags.
 bool parsePluginArgs(mel::Interpreter& interp, const mel::CommandCall& call, const std::vector<mel::FlagDef>& flags,
-                     unsigned modes, mel::ParsedFlags& args, std::vector<std::string>& names) {
-    if (!mel::parseFlags(interp, call, flags, args, modes)) return false;
+                     unsigned modes, mel::ParsedFlags& args, std::vector<std::string>& names)
+{
+    if (!mel::parseFlags(interp, call, flags, args, modes))
+        return false;
     names = mel::positionalNames(args);
     return true;
 }
 
 // loadPlugin [-quiet] PATH_OR_NAME...: the names of the plug-ins loaded.
-bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
+bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result)
+{
     static const std::vector<mel::FlagDef> flags = {{"qt", "quiet", mel::FlagType::None}};
     mel::ParsedFlags args;
     std::vector<std::string> targets;
-    if (!parsePluginArgs(interp, call, flags, mel::kNoModes, args, targets)) return false;
+    if (!parsePluginArgs(interp, call, flags, mel::kNoModes, args, targets))
+        return false;
     if (targets.empty()) {
         interp.error("loadPlugin needs the path or name of a plug-in");
         return false;
@@ -36,7 +40,8 @@ bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
     std::vector<std::string> names;
     for (const std::string& target : targets) {
         std::string name;
-        if (!loadPlugin(target, name)) return false;
+        if (!loadPlugin(target, name))
+            return false;
         names.push_back(name);
     }
     result = mel::Value::ofStringArray(names);
@@ -44,18 +49,21 @@ bool loadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
 }
 
 // unloadPlugin [-force] NAME...
-bool unloadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
+bool unloadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result)
+{
     static const std::vector<mel::FlagDef> flags = {{"f", "force", mel::FlagType::None}};
     mel::ParsedFlags args;
     std::vector<std::string> targets;
-    if (!parsePluginArgs(interp, call, flags, mel::kNoModes, args, targets)) return false;
+    if (!parsePluginArgs(interp, call, flags, mel::kNoModes, args, targets))
+        return false;
     const bool force = args.has("force");
     if (targets.empty()) {
         interp.error("unloadPlugin needs the name of a plug-in");
         return false;
     }
     for (const std::string& target : targets) {
-        if (!unloadPlugin(target, force)) return false;
+        if (!unloadPlugin(target, force))
+            return false;
     }
     result = mel::Value::ofStringArray(targets);
     return true;
@@ -63,15 +71,17 @@ bool unloadPluginCommand(mel::Interpreter& interp, const mel::CommandCall& call,
 
 // pluginInfo -q -loaded|-path|-vendor|-version|-command|-dependNode NAME,
 // or pluginInfo -q -listPlugins.
-bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result) {
+bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, mel::Value& result)
+{
     static const std::vector<mel::FlagDef> flags = {
-        {"l", "loaded", mel::FlagType::None},   {"p", "path", mel::FlagType::None},
-        {"vd", "vendor", mel::FlagType::None},  {"v", "version", mel::FlagType::None},
-        {"c", "command", mel::FlagType::None},  {"dn", "dependNode", mel::FlagType::None},
+        {"l", "loaded", mel::FlagType::None},      {"p", "path", mel::FlagType::None},
+        {"vd", "vendor", mel::FlagType::None},     {"v", "version", mel::FlagType::None},
+        {"c", "command", mel::FlagType::None},     {"dn", "dependNode", mel::FlagType::None},
         {"ls", "listPlugins", mel::FlagType::None}};
     mel::ParsedFlags args;
     std::vector<std::string> names;
-    if (!parsePluginArgs(interp, call, flags, mel::kQueryMode, args, names)) return false;
+    if (!parsePluginArgs(interp, call, flags, mel::kQueryMode, args, names))
+        return false;
     if (!args.query()) {
         interp.error("pluginInfo answers queries only: use -q");
         return false;
@@ -103,10 +113,12 @@ bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
         result = mel::Value::ofStringArray(plugin->commands);
     } else if (args.has("dependNode")) {
         std::vector<std::string> types;
-        for (const PluginNodeType& type : plugin->nodeTypes) types.push_back(type.name);
+        for (const PluginNodeType& type : plugin->nodeTypes)
+            types.push_back(type.name);
         result = mel::Value::ofStringArray(types);
     } else {
-        interp.error("pluginInfo -q needs one of -loaded, -path, -vendor, -version, -command, -dependNode, -listPlugins");
+        interp.error(
+            "pluginInfo -q needs one of -loaded, -path, -vendor, -version, -command, -dependNode, -listPlugins");
         return false;
     }
     return true;
@@ -114,7 +126,8 @@ bool pluginInfoCommand(mel::Interpreter& interp, const mel::CommandCall& call, m
 
 }  // namespace
 
-void registerPluginCommands(mel::Interpreter& interp) {
+void registerPluginCommands(mel::Interpreter& interp)
+{
     interp.defineCommand("loadPlugin", loadPluginCommand);
     interp.defineCommand("unloadPlugin", unloadPluginCommand);
     interp.defineCommand("pluginInfo", pluginInfoCommand);

@@ -35,14 +35,16 @@ struct LoadedPlugin {
 
 // Never destroyed: at exit the scene may still hold nodes whose code is in
 // a plug-in, so no library is closed then.
-std::vector<std::shared_ptr<LoadedPlugin>>& loaded() {
+std::vector<std::shared_ptr<LoadedPlugin>>& loaded()
+{
     static auto* plugins = new std::vector<std::shared_ptr<LoadedPlugin>>;
     return *plugins;
 }
 
 // Libraries whose code the scene still needs (a node type could not be
 // removed): they stay open until the process ends.
-std::vector<std::unique_ptr<DynamicLibrary>>& retained() {
+std::vector<std::unique_ptr<DynamicLibrary>>& retained()
+{
     static auto* libraries = new std::vector<std::unique_ptr<DynamicLibrary>>;
     return *libraries;
 }
@@ -53,57 +55,70 @@ const char kListSeparator = ';';
 const char kListSeparator = ':';
 #endif
 
-std::string forwardSlashes(std::string path) {
+std::string forwardSlashes(std::string path)
+{
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-bool hasFolder(const std::string& path) {
+bool hasFolder(const std::string& path)
+{
     return path.find_first_of("/\\") != std::string::npos;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
+bool endsWith(const std::string& text, const std::string& end)
+{
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string pluginName(const std::string& path) {
+std::string pluginName(const std::string& path)
+{
     const std::size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (endsWith(name, pluginSuffix())) name.resize(name.size() - std::strlen(pluginSuffix()));
+    if (endsWith(name, pluginSuffix()))
+        name.resize(name.size() - std::strlen(pluginSuffix()));
     return name;
 }
 
-bool isFile(const std::string& path) {
+bool isFile(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::vector<std::string> searchFolders() {
+std::vector<std::string> searchFolders()
+{
     std::vector<std::string> folders;
     if (const char* list = std::getenv("MAYA_PLUG_IN_PATH")) {
         std::string rest = list;
         std::size_t start = 0;
         while (start <= rest.size()) {
             std::size_t end = rest.find(kListSeparator, start);
-            if (end == std::string::npos) end = rest.size();
-            if (end > start) folders.push_back(rest.substr(start, end - start));
+            if (end == std::string::npos)
+                end = rest.size();
+            if (end > start)
+                folders.push_back(rest.substr(start, end - start));
             start = end + 1;
         }
     }
-    for (const std::string& folder : pluginSearchFolders()) folders.push_back(folder);
+    for (const std::string& folder : pluginSearchFolders())
+        folders.push_back(folder);
     return folders;
 }
 
-bool resolve(const std::string& nameOrPath, std::string& path) {
+bool resolve(const std::string& nameOrPath, std::string& path)
+{
     std::vector<std::string> names{nameOrPath};
-    if (!endsWith(nameOrPath, pluginSuffix())) names.insert(names.begin(), nameOrPath + pluginSuffix());
+    if (!endsWith(nameOrPath, pluginSuffix()))
+        names.insert(names.begin(), nameOrPath + pluginSuffix());
     std::vector<std::string> candidates;
     if (hasFolder(nameOrPath)) {
         candidates = names;
     } else {
         for (const std::string& folder : searchFolders()) {
             const std::string base = endsWith(folder, "/") || endsWith(folder, "\\") ? folder : folder + "/";
-            for (const std::string& name : names) candidates.push_back(base + name);
+            for (const std::string& name : names)
+                candidates.push_back(base + name);
         }
     }
     for (const std::string& candidate : candidates) {
@@ -117,16 +132,20 @@ bool resolve(const std::string& nameOrPath, std::string& path) {
 
 // The exported MApiVersion, read no further than the symbol reaches (or, where
 // the platform does not record its size, than the host's own version string).
-std::string exportedApiVersion(const DynamicLibrary& library, const char* data) {
+std::string exportedApiVersion(const DynamicLibrary& library, const char* data)
+{
     std::size_t limit = 0;
-    if (!library.symbolSize(data, limit) || limit == 0) limit = std::strlen(hostApiVersion()) + 1;
+    if (!library.symbolSize(data, limit) || limit == 0)
+        limit = std::strlen(hostApiVersion()) + 1;
     limit = std::min<std::size_t>(limit, 16);
     std::string text;
-    for (std::size_t i = 0; i < limit && data[i] != '\0'; ++i) text += data[i];
+    for (std::size_t i = 0; i < limit && data[i] != '\0'; ++i)
+        text += data[i];
     return text;
 }
 
-std::vector<std::shared_ptr<LoadedPlugin>>::iterator findRecord(const std::string& nameOrPath) {
+std::vector<std::shared_ptr<LoadedPlugin>>::iterator findRecord(const std::string& nameOrPath)
+{
     auto& plugins = loaded();
     const std::string path = forwardSlashes(nameOrPath);
     const std::string name = pluginName(nameOrPath);
@@ -136,15 +155,18 @@ std::vector<std::shared_ptr<LoadedPlugin>>::iterator findRecord(const std::strin
     });
 }
 
-std::string quoted(const std::string& text) {
+std::string quoted(const std::string& text)
+{
     return "\"" + text + "\"";
 }
 
 // Removes what the plug-in still has registered, and says so. False when
 // something could not be removed, so that its code must stay loaded.
-bool removeLeftovers(const std::shared_ptr<PluginObject>& owner) {
+bool removeLeftovers(const std::shared_ptr<PluginObject>& owner)
+{
     PluginObject& plugin = *owner;
-    if (plugin.commands.empty() && plugin.nodeTypes.empty()) return true;
+    if (plugin.commands.empty() && plugin.nodeTypes.empty())
+        return true;
     mel::Interpreter& interp = interpreter();
     std::string list;
     for (const std::string& command : plugin.commands) {
@@ -176,15 +198,19 @@ bool removeLeftovers(const std::shared_ptr<PluginObject>& owner) {
 // uninitializePlugin would deregister its commands and then fail at the
 // node types, leaving it loaded but crippled. So the nodes go first (when
 // forced) or nothing is done at all.
-bool clearNodesInUse(const std::shared_ptr<PluginObject>& owner, bool force) {
+bool clearNodesInUse(const std::shared_ptr<PluginObject>& owner, bool force)
+{
     const std::vector<std::shared_ptr<DependNode>> nodes = nodesOfPlugin(MObject(owner));
-    if (nodes.empty()) return true;
+    if (nodes.empty())
+        return true;
     mel::Interpreter& interp = interpreter();
     if (!force) {
         const std::size_t shown = std::min<std::size_t>(nodes.size(), 3);
         std::string names;
-        for (std::size_t i = 0; i < shown; ++i) names += (i == 0 ? "" : ", ") + quoted(nodes[i]->name);
-        if (shown < nodes.size()) names += " and " + std::to_string(nodes.size() - shown) + " more";
+        for (std::size_t i = 0; i < shown; ++i)
+            names += (i == 0 ? "" : ", ") + quoted(nodes[i]->name);
+        if (shown < nodes.size())
+            names += " and " + std::to_string(nodes.size() - shown) + " more";
         interp.error("Plug-in " + quoted(owner->name) + " is in use and cannot be unloaded: the scene holds " +
                      std::to_string(nodes.size()) + (nodes.size() == 1 ? " node" : " nodes") + " of its types (" +
                      names + "); unloadPlugin -force deletes them.");
@@ -200,19 +226,23 @@ bool clearNodesInUse(const std::shared_ptr<PluginObject>& owner, bool force) {
     return true;
 }
 
-void closeRecord(std::vector<std::shared_ptr<LoadedPlugin>>::iterator record) {
+void closeRecord(std::vector<std::shared_ptr<LoadedPlugin>>::iterator record)
+{
     std::shared_ptr<LoadedPlugin> plugin = *record;
     loaded().erase(record);
-    if (!removeLeftovers(plugin->object)) retained().push_back(std::move(plugin->library));
+    if (!removeLeftovers(plugin->object))
+        retained().push_back(std::move(plugin->library));
 }
 
 }  // namespace
 
-const char* hostApiVersion() {
+const char* hostApiVersion()
+{
     return HOST_TEXT(MAYA_API_VERSION);
 }
 
-const char* pluginSuffix() {
+const char* pluginSuffix()
+{
 #if defined(_WIN32)
     return ".mll";
 #else
@@ -220,12 +250,14 @@ const char* pluginSuffix() {
 #endif
 }
 
-std::vector<std::string>& pluginSearchFolders() {
+std::vector<std::string>& pluginSearchFolders()
+{
     static std::vector<std::string> folders;
     return folders;
 }
 
-bool loadPlugin(const std::string& nameOrPath, std::string& loadedName) {
+bool loadPlugin(const std::string& nameOrPath, std::string& loadedName)
+{
     mel::Interpreter& interp = interpreter();
     std::string path;
     if (nameOrPath.empty() || !resolve(nameOrPath, path)) {
@@ -276,14 +308,16 @@ bool loadPlugin(const std::string& nameOrPath, std::string& loadedName) {
     if (!status) {
         interp.error("initializePlugin function failed (" + name + ")");
         auto record = std::find(loaded().begin(), loaded().end(), plugin);
-        if (record != loaded().end()) closeRecord(record);
+        if (record != loaded().end())
+            closeRecord(record);
         return false;
     }
     loadedName = name;
     return true;
 }
 
-bool unloadPlugin(const std::string& nameOrPath, bool force) {
+bool unloadPlugin(const std::string& nameOrPath, bool force)
+{
     mel::Interpreter& interp = interpreter();
     auto record = findRecord(nameOrPath);
     if (record == loaded().end()) {
@@ -295,7 +329,8 @@ bool unloadPlugin(const std::string& nameOrPath, bool force) {
         interp.error("Plug-in " + quoted(plugin->object->name) + " is running and cannot be unloaded now.");
         return false;
     }
-    if (!clearNodesInUse(plugin->object, force)) return false;
+    if (!clearNodesInUse(plugin->object, force))
+        return false;
     plugin->busy = true;
     const MStatus status = plugin->uninitialize(MObject(plugin->object));
     plugin->busy = false;
@@ -304,18 +339,22 @@ bool unloadPlugin(const std::string& nameOrPath, bool force) {
         return false;
     }
     record = std::find(loaded().begin(), loaded().end(), plugin);
-    if (record != loaded().end()) closeRecord(record);
+    if (record != loaded().end())
+        closeRecord(record);
     return true;
 }
 
-std::shared_ptr<PluginObject> findLoadedPlugin(const std::string& nameOrPath) {
+std::shared_ptr<PluginObject> findLoadedPlugin(const std::string& nameOrPath)
+{
     auto record = findRecord(nameOrPath);
     return record == loaded().end() ? nullptr : (*record)->object;
 }
 
-std::vector<std::string> loadedPluginNames() {
+std::vector<std::string> loadedPluginNames()
+{
     std::vector<std::string> names;
-    for (const auto& plugin : loaded()) names.push_back(plugin->object->name);
+    for (const auto& plugin : loaded())
+        names.push_back(plugin->object->name);
     return names;
 }
 

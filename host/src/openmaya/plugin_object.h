@@ -23,9 +23,9 @@ struct PluginObject : ObjectBase {
     std::string vendor = "Unknown";
     std::string version = "Unknown";
     std::string requiredApiVersion = "Any";
-    std::vector<std::string> commands;          // registered and not yet deregistered
-    std::vector<PluginNodeType> nodeTypes;      // likewise
-    int runningCommands = 0;  // its code is on the stack: it cannot be unloaded now
+    std::vector<std::string> commands;      // registered and not yet deregistered
+    std::vector<PluginNodeType> nodeTypes;  // likewise
+    int runningCommands = 0;                // its code is on the stack: it cannot be unloaded now
 };
 
 // The plug-in `object` stands for; null when it is none.

@@ -16,20 +16,24 @@ class ScriptEditorOutput : public mel::Output {
 public:
     explicit ScriptEditorOutput(MessageLog& log) : log_(log) {}
 
-    void print(const std::string& text) override {
+    void print(const std::string& text) override
+    {
         std::cout << text << std::flush;
         log_.add(MessageKind::Print, text);
     }
-    void info(const std::string& text) override {
+    void info(const std::string& text) override
+    {
         std::cout << text << '\n' << std::flush;
         log_.add(MessageKind::Info, text);
     }
-    void warning(const std::string& text) override {
+    void warning(const std::string& text) override
+    {
         std::cout << std::flush;
         std::cerr << "// Warning: " << text << " //\n" << std::flush;
         log_.add(MessageKind::Warning, text);
     }
-    void error(const std::string& text) override {
+    void error(const std::string& text) override
+    {
         std::cout << std::flush;
         std::cerr << "// Error: " << text << " //\n" << std::flush;
         log_.add(MessageKind::Error, text);
@@ -40,7 +44,8 @@ private:
 };
 
 struct Session {
-    Session() : output(log), interp(output) {
+    Session() : output(log), interp(output)
+    {
         registerPluginCommands(interp);
         registerSceneCommands(interp);
     }
@@ -49,18 +54,21 @@ struct Session {
     mel::Interpreter interp;
 };
 
-Session& session() {
+Session& session()
+{
     static Session instance;
     return instance;
 }
 
 }  // namespace
 
-mel::Interpreter& interpreter() {
+mel::Interpreter& interpreter()
+{
     return session().interp;
 }
 
-MessageLog& messageLog() {
+MessageLog& messageLog()
+{
     return session().log;
 }
 

@@ -5,26 +5,31 @@
 
 namespace host {
 
-const FlagUse* ParsedArgs::firstUse(const char* flag) const {
-    if (!flag) return nullptr;
+const FlagUse* ParsedArgs::firstUse(const char* flag) const
+{
+    if (!flag)
+        return nullptr;
     const char* bare = flag[0] == '-' ? flag + 1 : flag;
     for (const FlagUse& use : uses) {
         const FlagSpec& spec = flagSpecs[use.flag];
-        if (spec.shortName == bare || spec.longName == bare) return &use;
+        if (spec.shortName == bare || spec.longName == bare)
+            return &use;
     }
     return nullptr;
 }
 
 namespace {
 
-bool isWord(const std::string& word, const char* shortName, const char* longName) {
-    return word.size() > 1 && word[0] == '-' && (word.compare(1, std::string::npos, shortName) == 0 ||
-                                                 word.compare(1, std::string::npos, longName) == 0);
+bool isWord(const std::string& word, const char* shortName, const char* longName)
+{
+    return word.size() > 1 && word[0] == '-' &&
+           (word.compare(1, std::string::npos, shortName) == 0 || word.compare(1, std::string::npos, longName) == 0);
 }
 
 }  // namespace
 
-bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& out, std::string& error) {
+bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& out, std::string& error)
+{
     out = ParsedArgs();
     out.flagSpecs = syntax.flags;
     const unsigned int count = args.length();
@@ -32,9 +37,12 @@ bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& 
     // Query mode changes what the other flags take, so find it first.
     for (unsigned int i = 0; i < count; ++i) {
         const std::string word = args.asString(i).str();
-        if (syntax.findFlag(word.c_str())) continue;
-        if (syntax.query && isWord(word, "q", "query")) out.query = true;
-        if (syntax.edit && isWord(word, "e", "edit")) out.edit = true;
+        if (syntax.findFlag(word.c_str()))
+            continue;
+        if (syntax.query && isWord(word, "q", "query"))
+            out.query = true;
+        if (syntax.edit && isWord(word, "e", "edit"))
+            out.edit = true;
     }
     if (out.query && out.edit) {
         error = "Query and edit flags cannot be used together";
@@ -49,7 +57,8 @@ bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& 
         }
         const FlagSpec* spec = syntax.findFlag(word.c_str());
         if (!spec) {
-            if ((syntax.query && isWord(word, "q", "query")) || (syntax.edit && isWord(word, "e", "edit"))) continue;
+            if ((syntax.query && isWord(word, "q", "query")) || (syntax.edit && isWord(word, "e", "edit")))
+                continue;
             error = "Invalid flag '" + word + "'";
             return false;
         }

@@ -17,7 +17,7 @@ struct NodeType;
 
 enum class ValueKind {
     Bool,
-    Int,       // byte, char, short and int attributes alike
+    Int,  // byte, char, short and int attributes alike
     Float,
     Double,
     Distance,  // a double in scene units (a translate component)

@@ -110,8 +110,7 @@ MPlug plugOf(DependNode& node, int attribute)
 
 // A plug-in node may refuse a connection or disconnection of its plugs;
 // kUnknownParameter from it leaves the decision to the host.
-bool nodeAllows(DependNode& node, int attribute, DependNode& other, int otherAttribute, bool asSource,
-                bool connecting)
+bool nodeAllows(DependNode& node, int attribute, DependNode& other, int otherAttribute, bool asSource, bool connecting)
 {
     MPxNode* user = node.user();
     if (user == nullptr) {
@@ -127,8 +126,8 @@ bool nodeAllows(DependNode& node, int attribute, DependNode& other, int otherAtt
 
 // Tells the plug-in nodes at the ends of a connection made or broken; not
 // `leaving`, a node on its way out of the scene.
-void tellNodes(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute,
-               bool made, const DependNode* leaving = nullptr)
+void tellNodes(DependNode& source, int sourceAttribute, DependNode& destination, int destinationAttribute, bool made,
+               const DependNode* leaving = nullptr)
 {
     MPxNode* sourceUser = &source != leaving ? source.user() : nullptr;
     MPxNode* destinationUser = &destination != leaving ? destination.user() : nullptr;
@@ -173,7 +172,8 @@ MStatus evaluate(DependNode& node, int attribute)
         return MS::kSuccess;
     }
     if (state.evaluating) {
-        MGlobal::displayWarning(MString(("Cycle on '" + plugName(node, attribute) + "' may not evaluate as expected.").c_str()));
+        MGlobal::displayWarning(
+            MString(("Cycle on '" + plugName(node, attribute) + "' may not evaluate as expected.").c_str()));
         return MS::kFailure;
     }
     EvaluationGuard guard(state);

@@ -15,8 +15,8 @@ int MeshGeometry::uvId(int faceVertex) const
     return uvIds[static_cast<std::size_t>(faceVertex)];
 }
 
-MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& points,
-                          const MIntArray& polygonCounts, const MIntArray& polygonConnects, MeshGeometry& out)
+MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& points, const MIntArray& polygonCounts,
+                          const MIntArray& polygonConnects, MeshGeometry& out)
 {
     if (numVertices < 0 || numPolygons < 0) {
         return MS::kInvalidParameter;

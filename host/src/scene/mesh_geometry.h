@@ -42,8 +42,8 @@ extern const char* const kDefaultUVSet;
 // polygon size, polygon sizes that do not add up to polygonConnects' length
 // or a vertex id out of range; kFailure for a polygon of fewer than three
 // vertices.
-MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& points,
-                          const MIntArray& polygonCounts, const MIntArray& polygonConnects, MeshGeometry& out);
+MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& points, const MIntArray& polygonCounts,
+                          const MIntArray& polygonConnects, MeshGeometry& out);
 
 // Fills polygonStarts from polygonCounts; the counts must be checked first.
 void indexPolygons(MeshGeometry& geometry);

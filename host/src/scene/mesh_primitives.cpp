@@ -9,8 +9,8 @@ namespace {
 // Corners of the unit box in the host's order: the +Z face bottom then top,
 // the top of the -Z face, then its bottom.
 const double kCubeCorners[8][3] = {
-    {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5},   {-0.5, 0.5, 0.5},   {0.5, 0.5, 0.5},
-    {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5},   {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5},
+    {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5},   {0.5, 0.5, 0.5},
+    {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5},
 };
 
 // Front (+Z), top, back, bottom, right (+X), left; counter-clockwise seen
@@ -22,9 +22,8 @@ const int kCubeFaces[6][4] = {
 // The cross layout: a column of four squares at u 0.375..0.625, with the
 // right and left faces beside the bottom square.
 const float kCubeUVs[14][2] = {
-    {0.375f, 0.0f},  {0.625f, 0.0f},  {0.375f, 0.25f}, {0.625f, 0.25f}, {0.375f, 0.5f},
-    {0.625f, 0.5f},  {0.375f, 0.75f}, {0.625f, 0.75f}, {0.375f, 1.0f},  {0.625f, 1.0f},
-    {0.875f, 0.0f},  {0.875f, 0.25f}, {0.125f, 0.0f},  {0.125f, 0.25f},
+    {0.375f, 0.0f},  {0.625f, 0.0f}, {0.375f, 0.25f}, {0.625f, 0.25f}, {0.375f, 0.5f},  {0.625f, 0.5f}, {0.375f, 0.75f},
+    {0.625f, 0.75f}, {0.375f, 1.0f}, {0.625f, 1.0f},  {0.875f, 0.0f},  {0.875f, 0.25f}, {0.125f, 0.0f}, {0.125f, 0.25f},
 };
 
 const int kCubeFaceUVs[6][4] = {

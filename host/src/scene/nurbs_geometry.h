@@ -8,7 +8,11 @@
 
 namespace host {
 
-enum class SurfaceForm { Open, Closed, Periodic };
+enum class SurfaceForm {
+    Open,
+    Closed,
+    Periodic
+};
 
 struct NurbsGeometry {
     int degreeU = 3;
@@ -19,7 +23,7 @@ struct NurbsGeometry {
     SurfaceForm formV = SurfaceForm::Open;
     std::vector<double> knotsU;  // cvsU + degreeU - 1 knots
     std::vector<double> knotsV;
-    std::vector<MPoint> cvs;     // cvs[u * cvsV + v]
+    std::vector<MPoint> cvs;  // cvs[u * cvsV + v]
 
     int spansU() const { return cvsU - degreeU; }
     int spansV() const { return cvsV - degreeV; }

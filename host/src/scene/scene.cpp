@@ -81,9 +81,10 @@ void removeFromScene(DependNode& node)
 {
     Scene& current = scene();
     disconnectNode(node);
-    current.selection.erase(std::remove_if(current.selection.begin(), current.selection.end(),
-                                           [&](const std::shared_ptr<DependNode>& item) { return item.get() == &node; }),
-                            current.selection.end());
+    current.selection.erase(
+        std::remove_if(current.selection.begin(), current.selection.end(),
+                       [&](const std::shared_ptr<DependNode>& item) { return item.get() == &node; }),
+        current.selection.end());
     if (node.parent != nullptr) {
         auto& siblings = node.parent->children;
         siblings.erase(std::remove_if(siblings.begin(), siblings.end(),

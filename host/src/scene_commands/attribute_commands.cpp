@@ -150,25 +150,25 @@ bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
     // answers with the value the plug held before.
     evaluate(node, plug.attribute);
     switch (attribute.kind) {
-    case ValueKind::String:
-        result = Value::ofString(node.text(plug.attribute).str());
-        break;
-    case ValueKind::Mesh:
-        // Mesh data has no MEL form; reading it is still what makes the
-        // node compute.
-        result = Value();
-        break;
-    case ValueKind::Compound: {
-        std::vector<double> values;
-        for (const auto& child : attribute.children) {
-            values.push_back(toMel(*child, node.number(child->index)));
+        case ValueKind::String:
+            result = Value::ofString(node.text(plug.attribute).str());
+            break;
+        case ValueKind::Mesh:
+            // Mesh data has no MEL form; reading it is still what makes the
+            // node compute.
+            result = Value();
+            break;
+        case ValueKind::Compound: {
+            std::vector<double> values;
+            for (const auto& child : attribute.children) {
+                values.push_back(toMel(*child, node.number(child->index)));
+            }
+            result = Value::ofFloatArray(std::move(values));
+            break;
         }
-        result = Value::ofFloatArray(std::move(values));
-        break;
-    }
-    default:
-        result = numberValue(attribute, node.number(plug.attribute));
-        break;
+        default:
+            result = numberValue(attribute, node.number(plug.attribute));
+            break;
     }
     return true;
 }

@@ -71,10 +71,10 @@ bool readCreateUVs(Interpreter& interp, const std::string& command, const mel::P
 bool polyCubeCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
     static const std::vector<mel::FlagDef> flags = {
-        {"w", "width", mel::FlagType::Float, 1},          {"h", "height", mel::FlagType::Float, 1},
-        {"d", "depth", mel::FlagType::Float, 1},          {"sx", "subdivisionsX", mel::FlagType::Int, 1},
-        {"sy", "subdivisionsY", mel::FlagType::Int, 1},    {"sz", "subdivisionsZ", mel::FlagType::Int, 1},
-        {"cuv", "createUVs", mel::FlagType::Int, 1},       {"ch", "constructionHistory", mel::FlagType::Bool, 1},
+        {"w", "width", mel::FlagType::Float, 1},        {"h", "height", mel::FlagType::Float, 1},
+        {"d", "depth", mel::FlagType::Float, 1},        {"sx", "subdivisionsX", mel::FlagType::Int, 1},
+        {"sy", "subdivisionsY", mel::FlagType::Int, 1}, {"sz", "subdivisionsZ", mel::FlagType::Int, 1},
+        {"cuv", "createUVs", mel::FlagType::Int, 1},    {"ch", "constructionHistory", mel::FlagType::Bool, 1},
         {"n", "name", mel::FlagType::String, 1},
     };
     mel::ParsedFlags args;
@@ -90,8 +90,7 @@ bool polyCubeCommand(Interpreter& interp, const CommandCall& call, Value& result
     }
     for (const char* flag : {"subdivisionsX", "subdivisionsY", "subdivisionsZ"}) {
         if (args.integerAt(flag, 0, 1) != 1) {
-            interp.error(std::string("polyCube: this host makes cubes of one face per side; -") + flag +
-                         " must be 1.");
+            interp.error(std::string("polyCube: this host makes cubes of one face per side; -") + flag + " must be 1.");
             return false;
         }
     }
@@ -146,8 +145,8 @@ bool polyPlaneCommand(Interpreter& interp, const CommandCall& call, Value& resul
     if (!makeObject(interp, "polyPlane", "pPlane", args.text("name", ""), kMeshType, made)) {
         return false;
     }
-    setShapeMesh(*made.node, std::make_shared<const MeshGeometry>(
-                                 makePlane(width, height, subdivisionsX, subdivisionsY, withUVs)));
+    setShapeMesh(*made.node,
+                 std::make_shared<const MeshGeometry>(makePlane(width, height, subdivisionsX, subdivisionsY, withUVs)));
     result = Value::ofStringArray({displayName(*made.transform)});
     return true;
 }
@@ -174,10 +173,10 @@ MPoint alongAxis(const MPoint& point, const MVector& axis)
 bool nurbsPlaneCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
     static const std::vector<mel::FlagDef> flags = {
-        {"w", "width", mel::FlagType::Float, 1},     {"lr", "lengthRatio", mel::FlagType::Float, 1},
-        {"u", "patchesU", mel::FlagType::Int, 1},     {"v", "patchesV", mel::FlagType::Int, 1},
-        {"d", "degree", mel::FlagType::Int, 1},       {"ax", "axis", mel::FlagType::Float, 3},
-        {"p", "pivot", mel::FlagType::Float, 3},     {"ch", "constructionHistory", mel::FlagType::Bool, 1},
+        {"w", "width", mel::FlagType::Float, 1},  {"lr", "lengthRatio", mel::FlagType::Float, 1},
+        {"u", "patchesU", mel::FlagType::Int, 1}, {"v", "patchesV", mel::FlagType::Int, 1},
+        {"d", "degree", mel::FlagType::Int, 1},   {"ax", "axis", mel::FlagType::Float, 3},
+        {"p", "pivot", mel::FlagType::Float, 3},  {"ch", "constructionHistory", mel::FlagType::Bool, 1},
         {"n", "name", mel::FlagType::String, 1},
     };
     mel::ParsedFlags args;

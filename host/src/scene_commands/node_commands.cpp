@@ -225,8 +225,7 @@ bool lsCommand(Interpreter& interp, const CommandCall& call, Value& result)
     if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
         return false;
     }
-    std::vector<std::shared_ptr<DependNode>> candidates =
-        args.has("selection") ? scene().selection : scene().nodes;
+    std::vector<std::shared_ptr<DependNode>> candidates = args.has("selection") ? scene().selection : scene().nodes;
     const std::vector<std::string> patterns = mel::positionalNames(args);
     const std::vector<std::string> types = args.texts("type");
     std::vector<std::shared_ptr<DependNode>> listed;

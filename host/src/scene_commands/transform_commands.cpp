@@ -146,8 +146,8 @@ bool xformCommand(Interpreter& interp, const CommandCall& call, Value& result)
     static const std::vector<mel::FlagDef> flags = {
         {"t", "translation", mel::FlagType::Float, 3}, {"ro", "rotation", mel::FlagType::Float, 3},
         {"s", "scale", mel::FlagType::Float, 3},       {"m", "matrix", mel::FlagType::Float, 16},
-        {"ws", "worldSpace", mel::FlagType::None, 0},   {"os", "objectSpace", mel::FlagType::None, 0},
-        {"r", "relative", mel::FlagType::None, 0},      {"a", "absolute", mel::FlagType::None, 0},
+        {"ws", "worldSpace", mel::FlagType::None, 0},  {"os", "objectSpace", mel::FlagType::None, 0},
+        {"r", "relative", mel::FlagType::None, 0},     {"a", "absolute", mel::FlagType::None, 0},
     };
     mel::ParsedFlags args;
     if (!mel::parseFlags(interp, call, flags, args, mel::kQueryMode)) {

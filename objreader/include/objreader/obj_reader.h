@@ -17,14 +17,14 @@ namespace objreader {
 // What stopped a read.
 enum class ObjError {
     None = 0,
-    NotText,          // a NUL byte or a UTF-16 byte-order mark: not an OBJ text file
-    LineTooLong,      // a line (or a statement continued over lines) above 64 MiB
-    BadVertex,        // a v line without three numbers, a vt line without one
-    BadCorner,        // a face corner that is not v, v/vt, v//vn or v/vt/vn
-    BadIndex,         // an index of 0, out of range, or naming no line of the file
-    TooFewCorners,    // a face of fewer than three corners, which no mesh can hold
-    TooManyItems,     // more v lines, vt lines or corners than 32-bit ids can name
-    ReadFailed,       // the stream could not be read
+    NotText,        // a NUL byte or a UTF-16 byte-order mark: not an OBJ text file
+    LineTooLong,    // a line (or a statement continued over lines) above 64 MiB
+    BadVertex,      // a v line without three numbers, a vt line without one
+    BadCorner,      // a face corner that is not v, v/vt, v//vn or v/vt/vn
+    BadIndex,       // an index of 0, out of range, or naming no line of the file
+    TooFewCorners,  // a face of fewer than three corners, which no mesh can hold
+    TooManyItems,   // more v lines, vt lines or corners than 32-bit ids can name
+    ReadFailed,     // the stream could not be read
     OutOfMemory,
 };
 

@@ -21,8 +21,8 @@ std::string uniqueFolderName(const std::string& prefix)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = prefix + (test ? std::string(test->test_suite_name()) + "_" + test->name() : "none");
     for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         c = plain ? c : '_';
     }
     return name + "_" + std::to_string(run) + "_" + std::to_string(counter++);

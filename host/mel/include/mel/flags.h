@@ -16,18 +16,29 @@ namespace mel {
 
 class Interpreter;
 
-enum class FlagType { None, String, Int, Float, Bool };
+enum class FlagType {
+    None,
+    String,
+    Int,
+    Float,
+    Bool
+};
 
 struct FlagDef {
     const char* shortName;  // without '-'
     const char* longName;
-    FlagType type;          // None: the flag takes no value
-    int count = 1;          // values it takes (ignored for None)
+    FlagType type;  // None: the flag takes no value
+    int count = 1;  // values it takes (ignored for None)
 };
 
 // The flags every command of a kind knows without listing them: -q/-query
 // (in query mode flags take no values: `menu -q -label m`) and -e/-edit.
-enum FlagModes : unsigned { kNoModes = 0, kQueryMode = 1, kEditMode = 2, kQueryAndEdit = 3 };
+enum FlagModes : unsigned {
+    kNoModes = 0,
+    kQueryMode = 1,
+    kEditMode = 2,
+    kQueryAndEdit = 3
+};
 
 class ParsedFlags {
 public:

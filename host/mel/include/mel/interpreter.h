@@ -40,7 +40,8 @@ struct UiEntry {
     std::string parent;   // name of the window or menu it sits in; empty for top level
     std::string label;    // -label
     std::string command;  // -command, as given (run by nothing in a headless host)
-    std::map<std::string, std::string> flags;  // every other flag, long name without '-' -> value ("1" when it takes none)
+    std::map<std::string, std::string>
+        flags;  // every other flag, long name without '-' -> value ("1" when it takes none)
 };
 
 // Dialog answers: each dialog takes the front of Interpreter::dialogAnswers.
@@ -115,12 +116,12 @@ public:
     void setGlobal(const std::string& name, const Value& value);
 
     // Session state that the built-ins read and the host sets.
-    std::string workspaceRoot;             // `workspace -q -fn`: forward slashes, no trailing slash
-    std::vector<std::string> scriptPaths;  // folders `source` searches, in order
-    bool batch = true;                     // `about -batch`; when false the main window "MayaWindow" exists
-    double playbackMin = 1;                // `playbackOptions -min` (frames)
-    double playbackMax = 24;               // `playbackOptions -max` (frames)
-    std::deque<std::string> dialogAnswers; // answers for the dialogs, front first (see above)
+    std::string workspaceRoot;              // `workspace -q -fn`: forward slashes, no trailing slash
+    std::vector<std::string> scriptPaths;   // folders `source` searches, in order
+    bool batch = true;                      // `about -batch`; when false the main window "MayaWindow" exists
+    double playbackMin = 1;                 // `playbackOptions -min` (frames)
+    double playbackMax = 24;                // `playbackOptions -max` (frames)
+    std::deque<std::string> dialogAnswers;  // answers for the dialogs, front first (see above)
 
     // Current time in frames (film, 24 fps). Setting it notifies every
     // observer, in the order they were added, even when the value is the same.

@@ -7,17 +7,27 @@
 
 namespace mel {
 
-enum class Kind { Void, Int, Float, String, Vector, IntArray, FloatArray, StringArray, VectorArray };
+enum class Kind {
+    Void,
+    Int,
+    Float,
+    String,
+    Vector,
+    IntArray,
+    FloatArray,
+    StringArray,
+    VectorArray
+};
 
 struct Value {
     Kind kind = Kind::Void;
-    int i = 0;                          // Int
-    double f = 0.0;                     // Float
-    std::string s;                      // String
-    std::array<double, 3> v{};          // Vector
-    std::vector<int> ia;                // IntArray
-    std::vector<double> fa;             // FloatArray
-    std::vector<std::string> sa;        // StringArray
+    int i = 0;                              // Int
+    double f = 0.0;                         // Float
+    std::string s;                          // String
+    std::array<double, 3> v{};              // Vector
+    std::vector<int> ia;                    // IntArray
+    std::vector<double> fa;                 // FloatArray
+    std::vector<std::string> sa;            // StringArray
     std::vector<std::array<double, 3>> va;  // VectorArray
 
     static Value ofInt(int value);
