@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build of all four API
-# versions, the 32-bit Windows build under wine, the sanitizer build, and a
-# bounded fuzzing run. Installs missing Debian packages first.
-# Usage: ./test.sh [native|windows|asan|fuzz]...   (default: all of them)
+# versions, the 32-bit Windows build under wine, the sanitizer build, a
+# bounded fuzzing run and the code layout check. Installs missing Debian
+# packages first.
+# Usage: ./test.sh [native|windows|asan|fuzz|format]...   (default: all of them)
 set -uo pipefail
 cd "$(dirname "$0")"
 
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(native windows asan fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(native windows asan fuzz format)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake/install-deps.sh native windows sanitizers web browser || exit 1
@@ -34,7 +35,8 @@ for s in "${stages[@]}"; do
     asan) run_stage "sanitizer build and tests" preset asan ;;
     fuzz)
       if [ -x fuzz/run.sh ]; then run_stage "fuzzing" fuzz/run.sh; fi ;;
-    *) echo "test.sh: unknown stage '$s' (native, windows, asan, fuzz)" >&2; exit 2 ;;
+    format) run_stage "code layout" cmake/check-format.sh ;;
+    *) echo "test.sh: unknown stage '$s' (native, windows, asan, fuzz, format)" >&2; exit 2 ;;
   esac
 done
 
