@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "frame_check.h"
+#include "cli/frame_check.h"
 #include "meshcache/cache_io.h"
 #include "quad_grid_frame.h"
 

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <vector>
 
-#include "args.h"
-#include "frame_jobs.h"
-#include "frame_pattern.h"
-#include "preview_render.h"
+#include "cli/args.h"
+#include "cli/frame_jobs.h"
+#include "sequences/frame_pattern.h"
+#include "preview/preview_render.h"
 
 namespace {
 

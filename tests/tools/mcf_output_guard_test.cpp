@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mcf_test_support.h"
-#include "output_guard.h"
+#include "cli/output_guard.h"
 
 namespace mcftest {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "retime_plan.h"
+#include "sequences/retime_plan.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "mcf_test_support.h"
-#include "frame_check.h"
-#include "pc2_format.h"
+#include "cli/frame_check.h"
+#include "formats/pc2_format.h"
 
 namespace mcftest {
 namespace {

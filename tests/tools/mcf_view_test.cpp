@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "testsupport/temp_folder.h"
-#include "view_data.h"
-#include "view_plan.h"
-#include "view_server.h"
+#include "view/view_data.h"
+#include "view/view_plan.h"
+#include "view/view_server.h"
 
 namespace mcf {
 namespace {

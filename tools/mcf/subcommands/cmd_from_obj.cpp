@@ -1,0 +1,119 @@
+// mcf from-obj: OBJ files to mesh cache files, one or a numbered sequence.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+
+#include "cli/cache_output.h"
+#include "cli/diagnostics.h"
+#include "meshcache/atomic_file.h"
+#include "meshcache/cache_frame.h"
+#include "objreader/obj_reader.h"
+#include "sequences/sequence_options.h"
+#include "cli/subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf from-obj IN.obj OUT.mcf\n"
+    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [-j N]\n"
+    "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
+    "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
+    "command does.\n"
+    "\n"
+    "With a frame placeholder in IN, converts a sequence: each frame F of the\n"
+    "inclusive range A-B reads IN with F in place of the placeholder and writes\n"
+    "PREFIX.F.mcf, the name the playback node reads. A placeholder is a run of\n"
+    "'#' (F padded with zeros to the run's length) or printf's %d or %0Nd.\n"
+    "Frames run on several cores; on a terminal a progress bar shows the\n"
+    "frames done and failed and, on long runs, the time left.\n"
+    "A single large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
+    "\n"
+    "  --frames A-B   the frames, both included; A or B may be negative with\n"
+    "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
+    "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
+    "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
+    "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
+    "appears whole or not at all.\n"
+    "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
+
+// A cache holds one mesh: say so when the OBJ held several objects.
+void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects)
+{
+    if (objects.count < 2) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : objects.names) {
+        names += (names.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name);
+    }
+    if (objects.count > objects.names.size()) {
+        names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
+    }
+    reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
+}
+
+// `threads`: for reading one large file; a sequence runs one frame per core instead.
+bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure)
+{
+    std::FILE* stream = std::fopen(input.c_str(), "rb");
+    if (stream == nullptr) {
+        failure.file = input;
+        failure.message = "cannot open: " + systemErrorText(errno);
+        return false;
+    }
+    meshcache::CacheFrame frame;
+    objreader::ObjObjects objects;
+    objreader::ObjReadOptions options;
+    options.objects = &objects;
+    options.threads = threads;
+    const objreader::ObjResult result = objreader::readObj(stream, frame, options);
+    std::fclose(stream);
+    if (!result) {
+        failure.file = input + ":" + std::to_string(result.line);
+        failure.message = result.reason;
+        return false;
+    }
+    noteMergedObjects(input, objects);
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
+            return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
+        });
+    if (!written) {
+        failure.file = output;
+        failure.message = meshcache::describe(written);
+    }
+    return written.ok();
+}
+
+int run(const Arguments& args)
+{
+    unsigned threads = 1;
+    if (args.value("frames") == nullptr) {
+        // One file: its reading may use the cores (at most --jobs of them;
+        // a wrong --jobs is reported below).
+        threads = std::max(1u, std::thread::hardware_concurrency());
+        std::int32_t jobs = 0;
+        if (const std::string* text = args.value("jobs"); text != nullptr && parseInt32(*text, jobs) && jobs >= 1) {
+            threads = std::min(threads, static_cast<unsigned>(jobs));
+        }
+    }
+    return runFileConversion("from-obj", args, "IN", PlaceholderSide::Input,
+                             ConversionFormats{OutputKind::Cache, ".obj"},
+                             [threads](const std::string& input, const std::string& output, FrameFailure& failure) {
+                                 return convert(input, output, threads, failure);
+                             });
+}
+
+}  // namespace
+
+Subcommand fromObjSubcommand()
+{
+    return Subcommand{"from-obj", "convert an OBJ file, or a numbered sequence of them, to cache files", kHelp,
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}), run};
+}
+
+}  // namespace mcf

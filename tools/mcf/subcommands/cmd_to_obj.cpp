@@ -1,0 +1,66 @@
+// mcf to-obj: mesh cache files to OBJ files, one or a sequence.
+#include <cstdio>
+
+#include "cli/cache_inspect.h"
+#include "meshcache/atomic_file.h"
+#include "formats/obj_writer.h"
+#include "sequences/sequence_options.h"
+#include "cli/subcommands.h"
+
+namespace mcf {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: mcf to-obj FILE.mcf OUT.obj\n"
+    "       mcf to-obj PREFIX --frames A-B -o 'out/name.####.obj' [-j N]\n"
+    "Writes mesh cache files as Wavefront OBJ: the points as v lines, the UVs\n"
+    "as vt lines where the file stores UVs, and one f line per polygon, with\n"
+    "v/vt corners where all of the polygon's UV ids name stored UVs. A\n"
+    "NURBS-variant file gives its control vertices as v lines only.\n"
+    "\n"
+    "With --frames, converts the sequence PREFIX.F.mcf (the names the\n"
+    "playback node reads) for each frame F of A-B; the output then needs a\n"
+    "frame placeholder: a run of '#' or printf's %d or %0Nd.\n"
+    "\n"
+    "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
+    "  -o, --output   the output file, or the output pattern for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP
+    "\n"
+    "A file that fails 'mcf validate' is not converted. Each output appears\n"
+    "whole or not at all.\n"
+    "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
+
+bool convert(const std::string& input, const std::string& output, FrameFailure& failure)
+{
+    const CacheFileReport report = inspectCacheFile(input);
+    if (!report.valid()) {
+        failure.file = input;
+        failure.message = firstProblem(report);
+        return false;
+    }
+    const meshcache::FileWriteStatus written =
+        meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
+            return writeObj(out, report.frame, report.variant, writeError);
+        });
+    if (!written) {
+        failure.file = output;
+        failure.message = meshcache::describe(written);
+    }
+    return written.ok();
+}
+
+int run(const Arguments& args)
+{
+    return runFileConversion("to-obj", args, "FILE", PlaceholderSide::Output,
+                             ConversionFormats{OutputKind::Obj, ".mcf"}, convert);
+}
+
+}  // namespace
+
+Subcommand toObjSubcommand()
+{
+    return Subcommand{"to-obj", "convert a cache file, or a sequence of them, to OBJ", kHelp,
+                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}), run};
+}
+
+}  // namespace mcf
