@@ -390,7 +390,7 @@ FileWriteStatus stageInMemory(const FileContentWriter& writeContent, std::unique
     const bool closed = std::fclose(stream) == 0;
     bytes.reset(buffer);
     if (!written) {
-        return failure(FileWriteError::BodyFailed, cause, std::move(reason));
+        return failure(FileWriteError::BodyFailed, streamFailed ? cause : 0, std::move(reason));
     }
     if (streamFailed || !closed) {
         return failure(FileWriteError::WriteFailed, cause != 0 ? cause : ENOMEM);
@@ -624,7 +624,9 @@ FileWriteStatus writeAndClose(std::FILE* stream, const FileContentWriter& writeC
     int cause = errno;
     FileWriteStatus status;
     if (!written) {
-        status = failure(FileWriteError::BodyFailed, cause, std::move(reason));
+        // The system's reason only where the stream saw a write fail: the
+        // content writer's own refusals leave no cause of the system's.
+        status = failure(FileWriteError::BodyFailed, std::ferror(stream) != 0 ? cause : 0, std::move(reason));
     } else if (std::ferror(stream) != 0) {
         status = failure(FileWriteError::WriteFailed, cause);
     } else if (std::fflush(stream) != 0) {
@@ -727,7 +729,10 @@ std::string describe(const FileWriteStatus& status)
             return status.reason.empty() ? withCause("cannot open the file for writing")
                                          : "cannot open the file for writing: " + status.reason;
         case FileWriteError::BodyFailed:
-            return status.reason.empty() ? withCause("write failed") : status.reason;
+            if (status.reason.empty())
+                return withCause("write failed");
+            return cause.empty() || status.reason.find(cause) != std::string::npos ? status.reason
+                                                                                   : status.reason + ": " + cause;
         case FileWriteError::WriteFailed:
             return status.reason.empty() ? withCause("write failed") : withCause("write failed") + "; " + status.reason;
         case FileWriteError::ReplaceFailed:
