@@ -58,7 +58,8 @@ void writeFrame(const std::string& path, const py::object& polygonCounts, const 
 {
     if (variantName != "mesh" && variantName != "nurbs")
         throw py::value_error("variant: 'mesh' or 'nurbs', not '" + variantName + "'");
-    const meshcache::CacheFrame frame = meshcache_python::frameFromArrays(polygonCounts, polygonConnects, uvIds, points, u, v);
+    const meshcache::CacheFrame frame =
+        meshcache_python::frameFromArrays(polygonCounts, polygonConnects, uvIds, points, u, v);
     const auto variant = variantName == "nurbs" ? meshcache::CacheVariant::Nurbs : meshcache::CacheVariant::Mesh;
 
     // The refusals of mcf's writing subcommands: never over a folder, nor
@@ -188,8 +189,7 @@ PYBIND11_MODULE(_core, module)
     py::register_exception<CacheFailure>(module, "CacheError");
     module.def("read_frame", &readFrame, py::arg("path"));
     module.def("write_frame", &writeFrame, py::arg("path"), py::arg("polygon_counts"), py::arg("polygon_connects"),
-               py::arg("uv_ids"), py::arg("points"), py::arg("u"), py::arg("v"), py::arg("variant"),
-               py::arg("force"));
+               py::arg("uv_ids"), py::arg("points"), py::arg("u"), py::arg("v"), py::arg("variant"), py::arg("force"));
     module.def("read_obj", &readObj, py::arg("path"), py::arg("threads"));
     module.def("list_sequence", &listSequence, py::arg("prefix"));
     module.def("sample", &sample, py::arg("prefix"), py::arg("frame"), py::arg("min_frame"), py::arg("max_frame"),
