@@ -104,8 +104,8 @@ TakeComparison compareTakes(const std::string& prefixA, const std::vector<std::i
         TakeFrame taken;
         taken.frame = frame;
         const CacheFileReport a = inspectCacheFile(meshcache::frameFileName(prefixA, frame));
-        const CacheFileReport b = a.frameRead ? inspectCacheFile(meshcache::frameFileName(prefixB, frame))
-                                              : CacheFileReport{};
+        const CacheFileReport b =
+            a.frameRead ? inspectCacheFile(meshcache::frameFileName(prefixB, frame)) : CacheFileReport{};
         if (!a.frameRead || !b.frameRead) {
             const CacheFileReport& unreadable = a.frameRead ? b : a;
             taken.error = unreadable.path + ": " + firstProblem(unreadable);
