@@ -20,6 +20,8 @@
 // name as it was and never a truncated frame.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <maya/MDagPath.h>
 #include <maya/MPxCommand.h>
 #include <maya/MStatus.h>

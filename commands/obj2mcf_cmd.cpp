@@ -14,7 +14,7 @@ const char* const kInputFlagLong = "-input";
 const char* const kOutputFlag = "-o";
 const char* const kOutputFlagLong = "-output";
 
-// The library's reason for a failure, freed on every way out.
+// Text of the library (a reason, notes), freed on every way out.
 class Detail {
 public:
     Detail() : text_(0) {}
@@ -22,11 +22,25 @@ public:
     Detail(const Detail&) = delete;
     Detail& operator=(const Detail&) = delete;
     char** receiver() { return &text_; }
+    const char* raw() const { return text_; }
     MString text() const { return MString(text_ != 0 ? text_ : "out of memory"); }
 
 private:
     char* text_;
 };
+
+// One warning a note line ("line N: reason").
+void displayNotes(const MString& inputPath, const char* notes)
+{
+    for (const char* line = notes; line != 0 && *line != '\0';) {
+        const char* end = line;
+        while (*end != '\0' && *end != '\n') {
+            ++end;
+        }
+        MGlobal::displayWarning(MString("obj2mcf: ") + inputPath + " " + MString(line, static_cast<int>(end - line)));
+        line = *end == '\n' ? end + 1 : end;
+    }
+}
 
 }  // namespace
 
@@ -63,7 +77,12 @@ MStatus Obj2McfCmd::doIt(const MArgList& args)
     argData.getFlagArgument(kOutputFlag, 0, outputPath);
 
     Detail detail;
-    const mc_convert_outcome converted = mc_convert_obj(inputPath.asChar(), outputPath.asChar(), detail.receiver());
+    Detail notes;
+    const mc_convert_outcome converted =
+        mc_convert_obj(inputPath.asChar(), outputPath.asChar(), detail.receiver(), notes.receiver());
+    // What the input holds that may not be what its writer meant, also when
+    // the write fails afterwards.
+    displayNotes(inputPath, notes.raw());
     switch (converted) {
         case MC_CONVERTED:
             MGlobal::displayInfo(MString("obj2mcf writes ") + outputPath);

@@ -20,6 +20,8 @@
 // the host's own C++ ABI, where no C++ library is at hand.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>

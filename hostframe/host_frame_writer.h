@@ -6,6 +6,8 @@
 // (mc_write_mesh_file).
 #pragma once
 
+#include "maya_forward.h"
+
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>

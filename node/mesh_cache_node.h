@@ -6,6 +6,8 @@
 // names and blend are the cache library's (mc_play_frame).
 #pragma once
 
+#include "maya_forward.h"
+
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MObject.h>

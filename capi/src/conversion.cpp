@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <system_error>
@@ -17,7 +18,7 @@
 
 namespace {
 
-mc_convert_outcome convert(const char* input, const char* output, char** detail)
+mc_convert_outcome convert(const char* input, const char* output, char** detail, char** notes)
 {
     // Binary mode: the reader takes every line end itself, and a text-mode
     // read on Windows would end the file at its first ^Z, so that a picture
@@ -38,14 +39,20 @@ mc_convert_outcome convert(const char* input, const char* output, char** detail)
         meshcache_c::giveText(detail, "line " + std::to_string(read.line) + ": " + read.reason);
         return MC_CONVERT_INPUT_INVALID;
     }
+    if (!read.warnings.empty()) {
+        std::string lines;
+        for (const objreader::ObjWarning& warning : read.warnings) {
+            lines += "line " + std::to_string(warning.line) + ": " + warning.reason + "\n";
+        }
+        meshcache_c::giveText(notes, lines);
+    }
 
     // Written, the cache would take the place of the OBJ it was read from.
     if (meshcache::isSameFile(input, output)) {
         return MC_CONVERT_SAME_FILE;
     }
     const mc_write_outcome written = meshcache_c::writeFrameFile(
-        output, [&frame](std::FILE* out, std::string&) { return meshcache::writeCacheFrame(out, frame).ok(); },
-        detail);
+        output, [&frame](std::FILE* out, std::string&) { return meshcache::writeCacheFrame(out, frame).ok(); }, detail);
     switch (written) {
         case MC_WRITTEN:
             return MC_CONVERTED;
@@ -59,19 +66,24 @@ mc_convert_outcome convert(const char* input, const char* output, char** detail)
 
 }  // namespace
 
-extern "C" mc_convert_outcome mc_convert_obj(const char* input, const char* output, char** detail)
+extern "C" mc_convert_outcome mc_convert_obj(const char* input, const char* output, char** detail, char** notes)
 {
-    if (detail != nullptr) {
-        *detail = nullptr;
+    for (char** text : {detail, notes}) {
+        if (text != nullptr) {
+            *text = nullptr;
+        }
     }
     try {
-        return convert(input, output, detail);
+        return convert(input, output, detail, notes);
     } catch (const std::bad_alloc&) {
         meshcache_c::giveText(detail, "is too large to be held in memory");
         return MC_CONVERT_INPUT_INVALID;
     } catch (const std::system_error&) {
         // No thread could be started for a large file's pieces.
         meshcache_c::giveText(detail, "could not start a thread to read it");
+        return MC_CONVERT_INPUT_INVALID;
+    } catch (...) {
+        meshcache_c::giveText(detail, "could not be read");
         return MC_CONVERT_INPUT_INVALID;
     }
 }

@@ -77,9 +77,8 @@ std::size_t countOf(std::int32_t count)
 }  // namespace
 
 mc_frame::mc_frame()
-    : filler(frame),
-      sink{this,          sizeFiller,     fillerPolygonCounts, fillerPolygonConnects, fillerUvIds, fillerPoints,
-           fillerUValues, fillerVValues, fillerUvsAbsent}
+    : filler(frame), sink{this,         sizeFiller,    fillerPolygonCounts, fillerPolygonConnects, fillerUvIds,
+                          fillerPoints, fillerUValues, fillerVValues,       fillerUvsAbsent}
 {}
 
 extern "C" {

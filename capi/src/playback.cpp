@@ -56,8 +56,8 @@ mc_playback* mc_play_frame(const mc_playback_request* request, mc_sink* first, m
         playback->firstReason = sampleFailureReason(playback->played.first);
         playback->nextReason = sampleFailureReason(playback->played.next);
         return playback;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    } catch (...) {
+        return nullptr;  // out of memory: nothing else in the sequence throws
     }
 }
 

@@ -13,7 +13,12 @@ using Reader = meshcache::CacheStatus (*)(std::FILE*, meshcache::CacheFrameSink&
 mc_error readFile(const char* path, mc_sink* sink, Reader read)
 {
     meshcache::FileOpenResult opened;
-    std::FILE* stream = meshcache::openFrameFile(path, opened);
+    std::FILE* stream = nullptr;
+    try {
+        stream = meshcache::openFrameFile(path, opened);
+    } catch (...) {
+        return MC_OUT_OF_MEMORY;  // the name could not be held
+    }
     if (stream == nullptr) {
         return MC_READ_FAILED;
     }

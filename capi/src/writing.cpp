@@ -20,7 +20,7 @@ mc_write_outcome writeFrameFile(const char* path, const meshcache::FileContentWr
         }
         giveText(why, meshcache::describe(written));
         return written.error == meshcache::FileWriteError::CannotOpen ? MC_WRITE_CANNOT_OPEN : MC_WRITE_NOT_DONE;
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         giveText(why, "out of memory");
         return MC_WRITE_NOT_DONE;
     }
@@ -54,7 +54,7 @@ char* mc_capture_file_name(const char* folder, const char* name, std::int32_t fr
 {
     try {
         return meshcache_c::copyText(meshcache::captureFileName(folder, name, frame));
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return nullptr;
     }
 }

@@ -178,8 +178,11 @@ typedef enum mc_convert_outcome {
 /* Reads the OBJ file `input` whole (a large one on several threads, all
  * joined before the return) and writes it as one frame file `output`, as
  * mc_write_mesh_file writes. Nothing is written unless the input reads.
- * `detail` (when not NULL) receives the reason of a failure. */
-mc_convert_outcome mc_convert_obj(const char* input, const char* output, char** detail);
+ * `detail` (when not NULL) receives the reason of a failure; `notes` (when
+ * not NULL), for an input that read, what it holds that was perhaps not
+ * meant as it reads, one "line N: reason" a line, each ended by '\n' (NULL
+ * when there is nothing to note). */
+mc_convert_outcome mc_convert_obj(const char* input, const char* output, char** detail, char** notes);
 
 #ifdef __cplusplus
 }
