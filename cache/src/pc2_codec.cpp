@@ -69,8 +69,8 @@ public:
     bool sample(std::FILE* out, const std::vector<CachePoint>& points, std::string& error) override
     {
         if (points.size() != pointCount_) {
-            error = "a sample of " + std::to_string(points.size()) + " points in a file of " +
-                    std::to_string(pointCount_);
+            error =
+                "a sample of " + std::to_string(points.size()) + " points in a file of " + std::to_string(pointCount_);
             return false;
         }
         bytes_.resize(points.size() * kPointBytes);
@@ -152,8 +152,8 @@ public:
             return false;
         }
         // Both counts are below 2^31, so the product of the three fits 64 bits.
-        const std::uint64_t expected = kHeaderBytes + static_cast<std::uint64_t>(samples) *
-                                                          static_cast<std::uint64_t>(points) * kPointBytes;
+        const std::uint64_t expected =
+            kHeaderBytes + static_cast<std::uint64_t>(samples) * static_cast<std::uint64_t>(points) * kPointBytes;
         if (fileSize < expected) {
             error = "truncated: the PC2 header implies " + std::to_string(expected) + " bytes, the file holds " +
                     std::to_string(fileSize);

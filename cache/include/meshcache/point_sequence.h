@@ -62,8 +62,7 @@ public:
     virtual ~PointSequenceDecoder() = default;
     virtual const char* name() const = 0;
     // `fileSize` is the whole file's, read from its start.
-    virtual bool begin(std::FILE* in, std::uint64_t fileSize, PointSequenceContents& contents,
-                       std::string& error) = 0;
+    virtual bool begin(std::FILE* in, std::uint64_t fileSize, PointSequenceContents& contents, std::string& error) = 0;
     // The next sample's points (w = 1).
     virtual bool sample(std::FILE* in, std::vector<CachePoint>& points, std::string& error) = 0;
     // After the last sample.

@@ -40,9 +40,8 @@ int planPointExport(const char* subcommand, const PointExportRequest& request,
 
 // The points of one frame of the grid; false with the file that failed and
 // why. Every sample must hold as many points as the first.
-using SampleReader =
-    std::function<bool(std::int32_t frame, std::vector<meshcache::CachePoint>& points, std::string& file,
-                       std::string& error)>;
+using SampleReader = std::function<bool(std::int32_t frame, std::vector<meshcache::CachePoint>& points,
+                                        std::string& file, std::string& error)>;
 
 // Reads PREFIX.F.mcf for frame F.
 SampleReader frameFileReader(const std::string& prefix);
