@@ -94,7 +94,7 @@ function(meshcache_msvc_link)
   add_custom_command(OUTPUT "${arg_OUTPUT}"
     COMMAND "${MESHCACHE_MSVC_CLANG}" --target=i686-w64-mingw32 -fuse-ld=lld -shared -o "${arg_OUTPUT}"
             ${arg_OBJECTS} "${arg_DEF}" ${arg_LIBRARIES} ${arg_IMPORTS}
-            "-L${MESHCACHE_MINGW_GCC_LIB_DIR}" -static-libgcc -static-libstdc++ -static
+            "-L${MESHCACHE_MINGW_GCC_LIB_DIR}" -static-libgcc -static-libstdc++ -static -lwinpthread
             # The compiler's runtime is part of this DLL and of nothing else.
             -Wl,--exclude-all-symbols
     DEPENDS ${arg_OBJECTS} "${arg_DEF}" ${arg_LIBRARIES} ${arg_IMPORTS} ${arg_DEPENDS}
