@@ -95,8 +95,8 @@ protected:
                 const rlimit limit{addressSpace, addressSpace};
                 ::setrlimit(RLIMIT_AS, &limit);
             }
-            ::execl(MCF_EXECUTABLE, MCF_EXECUTABLE, "view", prefix.c_str(), "--frames", "1-2", "--serve", "--port",
-                    "0", static_cast<char*>(nullptr));
+            ::execl(MCF_EXECUTABLE, MCF_EXECUTABLE, "view", prefix.c_str(), "--frames", "1-2", "--serve", "--port", "0",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
