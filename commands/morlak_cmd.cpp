@@ -22,7 +22,6 @@
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
-#include <maya/MSpace.h>
 #include <maya/MString.h>
 #include <maya/MTime.h>
 

@@ -3,7 +3,7 @@
 
 #include <maya/MTypes.h>
 
-class MFnData {
+class MAPI_OPENMAYA MFnData {
 public:
     enum Type {
         kInvalid,

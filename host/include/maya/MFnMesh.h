@@ -9,11 +9,10 @@
 #include <maya/MObject.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
-#include <maya/MSpace.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-class MFnMesh {
+class MAPI_OPENMAYA MFnMesh {
 public:
     MFnMesh() = default;
     // kInvalidParameter when the object is neither a mesh shape nor mesh data.
@@ -63,4 +62,5 @@ private:
     MObject object_;
     MDagPath path_;
     bool hasPath_ = false;
+    void* reserved_[4];
 };

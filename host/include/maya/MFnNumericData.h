@@ -3,7 +3,7 @@
 
 #include <maya/MTypes.h>
 
-class MFnNumericData {
+class MAPI_OPENMAYA MFnNumericData {
 public:
     enum Type {
         kInvalid,

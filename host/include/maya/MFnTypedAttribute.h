@@ -6,7 +6,7 @@
 #include <maya/MFnAttribute.h>
 #include <maya/MFnData.h>
 
-class MFnTypedAttribute : public MFnAttribute {
+class MAPI_OPENMAYA MFnTypedAttribute : public MFnAttribute {
 public:
     MFnTypedAttribute() = default;
     MFnTypedAttribute(const MObject& attribute, MStatus* ReturnStatus = NULL);

@@ -7,10 +7,13 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-class MPlug {
+class MAPI_OPENMAYA MPlug {
 public:
-    MPlug() = default;
+    MPlug();
     MPlug(const MObject& node, const MObject& attribute);
+    MPlug(const MPlug& other);
+    ~MPlug();
+    MPlug& operator=(const MPlug& other);
 
     bool isNull(MStatus* ReturnStatus = NULL) const;
     MObject attribute(MStatus* ReturnStatus = NULL) const;
@@ -25,9 +28,9 @@ public:
 
     // A plug stands for its attribute: `plug == MyNode::outMesh`.
     bool operator==(const MObject& attribute) const;
-    bool operator!=(const MObject& attribute) const { return !(*this == attribute); }
+    bool operator!=(const MObject& attribute) const;
     bool operator==(const MPlug& other) const;
-    bool operator!=(const MPlug& other) const { return !(*this == other); }
+    bool operator!=(const MPlug& other) const;
 
     // True when the plug has an incoming or outgoing connection.
     bool isConnected(MStatus* ReturnStatus = NULL) const;
@@ -57,6 +60,7 @@ public:
     MStatus setValue(const MObject& data);
 
 private:
-    MObject node_;
-    MObject attribute_;
+    struct Ends;
+    Ends* ends_;
+    void* reserved_;
 };

@@ -34,10 +34,10 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
     } else {
         return host::refusedAttribute(ReturnStatus);
     }
-    auto attribute = std::make_shared<host::Attribute>(fullName.str(), briefName.str(), kind);
+    auto attribute = std::make_shared<host::Attribute>(fullName.asChar(), briefName.asChar(), kind);
     attribute->dataType = type;
     attribute->defaultData = defaultData;
-    object_ = MObject(attribute);
+    object_ = host::makeObject(attribute);
     if (ReturnStatus != nullptr) {
         *ReturnStatus = MS::kSuccess;
     }
