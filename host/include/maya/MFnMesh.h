@@ -36,7 +36,7 @@ public:
     // for a polygon of fewer than three vertices. An empty mesh is fine.
     // On success the function set is attached to the new mesh.
     MObject create(int numVertices, int numPolygons, const MPointArray& vertexArray, const MIntArray& polygonCounts,
-                   const MIntArray& polygonConnects, const MObject& parentOrOwner = MObject::kNullObj,
+                   const MIntArray& polygonConnects, MObject parentOrOwner = MObject::kNullObj,
                    MStatus* ReturnStatus = NULL);
 
     int numVertices(MStatus* ReturnStatus = NULL) const;

@@ -15,7 +15,7 @@ public:
     // none). Another kind, another default, or empty names give a null
     // object and kInvalidParameter.
     MObject create(const MString& fullName, const MString& briefName, MFnData::Type type,
-                   const MObject& defaultData = MObject::kNullObj, MStatus* ReturnStatus = NULL);
+                   MObject defaultData = MObject::kNullObj, MStatus* ReturnStatus = NULL);
 
     MFnData::Type attrType(MStatus* ReturnStatus = NULL) const;
 };

@@ -20,7 +20,7 @@ MFnTypedAttribute::MFnTypedAttribute(const MObject& attribute, MStatus* ReturnSt
 }
 
 MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefName, MFnData::Type type,
-                                  const MObject& defaultData, MStatus* ReturnStatus)
+                                  MObject defaultData, MStatus* ReturnStatus)
 {
     object_ = MObject();
     if (fullName.length() == 0 || briefName.length() == 0) {
