@@ -3,6 +3,7 @@
 #pragma once
 
 #include <maya/MTypes.h>
+#include <maya/MDGContext.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
@@ -43,11 +44,13 @@ public:
     bool asBool(MStatus* ReturnStatus = NULL) const;
     MString asString(MStatus* ReturnStatus = NULL) const;
     MObject asMObject(MStatus* ReturnStatus = NULL) const;
-    MStatus getValue(int& value) const;
-    MStatus getValue(double& value) const;
-    MStatus getValue(bool& value) const;
-    MStatus getValue(MString& value) const;
-    MStatus getValue(MObject& value) const;
+    // The value in the normal context; another time is not evaluated here
+    // (kInvalidParameter, `value` untouched).
+    MStatus getValue(int& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(double& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(bool& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(MString& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(MObject& value, MDGContext& context = MDGContext::fsNormal) const;
 
     // Sets the plug as setAttr does (a minimum clamps) and dirties what it
     // affects. kFailure for a connected destination or a non-writable

@@ -192,8 +192,10 @@ MObject MPlug::asMObject(MStatus* ReturnStatus) const
     return target.node->data(target.attribute);
 }
 
-MStatus MPlug::getValue(int& value) const
+MStatus MPlug::getValue(int& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const int read = asInt(&status);
     if (status) {
@@ -202,8 +204,10 @@ MStatus MPlug::getValue(int& value) const
     return status;
 }
 
-MStatus MPlug::getValue(double& value) const
+MStatus MPlug::getValue(double& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const double read = asDouble(&status);
     if (status) {
@@ -212,8 +216,10 @@ MStatus MPlug::getValue(double& value) const
     return status;
 }
 
-MStatus MPlug::getValue(bool& value) const
+MStatus MPlug::getValue(bool& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const bool read = asBool(&status);
     if (status) {
@@ -222,8 +228,10 @@ MStatus MPlug::getValue(bool& value) const
     return status;
 }
 
-MStatus MPlug::getValue(MString& value) const
+MStatus MPlug::getValue(MString& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const MString read = asString(&status);
     if (status) {
@@ -232,8 +240,10 @@ MStatus MPlug::getValue(MString& value) const
     return status;
 }
 
-MStatus MPlug::getValue(MObject& value) const
+MStatus MPlug::getValue(MObject& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const MObject read = asMObject(&status);
     if (status) {
