@@ -65,7 +65,9 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
         failure.message = "cannot open: " + systemErrorText(errno);
         return false;
     }
-    meshcache::CacheFrame frame;
+    // One frame per worker, kept: the frames of a sequence reuse its memory
+    // rather than fault in fresh pages for every file.
+    thread_local meshcache::CacheFrame frame;
     objreader::ObjObjects objects;
     objreader::ObjReadOptions options;
     options.objects = &objects;
