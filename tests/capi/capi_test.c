@@ -12,12 +12,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition, what)                                    \
-    do {                                                          \
-        if (!(condition)) {                                       \
-            printf("FAILED line %d: %s\n", __LINE__, (what));     \
-            ++failures;                                           \
-        }                                                         \
+#define CHECK(condition, what)                                                                                         \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            printf("FAILED line %d: %s\n", __LINE__, (what));                                                          \
+            ++failures;                                                                                                \
+        }                                                                                                              \
     } while (0)
 
 static char folder[256];
@@ -88,7 +88,7 @@ static void playback(void)
         double height;      /* of the first sample's points, blended */
         const char* reason; /* the next sample's, as far as given */
     } rows[] = {
-        {2, MC_SAMPLE_READ, 2.0, ""},          /* halfway from 1 to 3 */
+        {2, MC_SAMPLE_READ, 2.0, ""}, /* halfway from 1 to 3 */
         {3, MC_SAMPLE_NOT_READ, 4.0, "shot.5.mcf is truncated at byte 8"},
         {1, MC_SAMPLE_READ, 0.0, ""},
     };
@@ -102,8 +102,7 @@ static void playback(void)
         CHECK(mc_playback_state(played, MC_FIRST_SAMPLE) == MC_SAMPLE_READ, "the first sample reads");
         CHECK(mc_playback_uses_next(played), "a step of 2 asks for a next sample");
         CHECK(mc_playback_state(played, MC_NEXT_SAMPLE) == rows[i].next, "the next sample's state");
-        CHECK(strstr(mc_playback_failure_reason(played, MC_NEXT_SAMPLE), rows[i].reason) != NULL,
-              rows[i].reason);
+        CHECK(strstr(mc_playback_failure_reason(played, MC_NEXT_SAMPLE), rows[i].reason) != NULL, rows[i].reason);
         mc_frame_view view;
         mc_frame_get(first, &view);
         CHECK(view.point_count == 6 && view.points[1] == rows[i].height, "the first sample's blended points");
