@@ -201,7 +201,12 @@ bool Piece::load(int file, long long fileStart, long long fileEnd, long long fro
             return false;
         }
         filled += more;
-        stop = first + static_cast<long long>(filled) >= fileEnd ? bytes.get() + filled : startAtOrAfter(to);
+        // The end of the file ends the last statement only when no other
+        // starts after the share: the next piece starts from that one.
+        stop = startAtOrAfter(to);
+        if (stop == nullptr && first + static_cast<long long>(filled) >= fileEnd) {
+            stop = bytes.get() + filled;
+        }
     }
     data = bytes.get();
     begin = data + startAt;

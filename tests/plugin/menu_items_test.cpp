@@ -323,6 +323,8 @@ TEST_F(MenuItems, CreatePlaybackNodeOffersTheRangeAndStepFoundOnDisk)
         {{1, 6, 11, 16, 21, 24}, 24, {"1", "24", "5"}},
         {{0, 10}, 10, {"0", "10", "10"}},
         {{7}, 7, {"7", "7", "1"}},
+        // The step every frame lies on, not the first gap, which skips frame 7.
+        {{1, 5, 7, 9}, 5, {"1", "9", "2"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(mel("file -new -f"));

@@ -425,6 +425,10 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
 {
     for (int f : {1, 2, 4})
         writeFrame("in." + std::to_string(f) + ".mcf", twoQuads(f));
+    // Four frames spanning all of int32: refused from the stored frames,
+    // without a walk over four billion names.
+    for (const char* f : {"-2147483648", "0", "1", "2147483647"})
+        writeFrame(std::string("wide.") + f + ".mcf", twoQuads(1));
     const struct {
         std::vector<std::string> words;
         int exitCode;
@@ -437,13 +441,19 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
         {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0"}, 2, "--speed expects"},
         {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--after", "wrap"}, 2, "--after expects"},
         {{"retime", path("none"), "-o", path("out")}, 1, "no frame files"},
+        {{"retime", path("wide"), "-o", path("out")},
+         1,
+         path("wide.-2147483647.mcf") +
+             ": missing, inside the input frames -2147483648..2147483647 (and 4294967291 more)"},
     };
     for (const auto& c : cases) {
         const RunResult result = mcf(c.words);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.reason << "\n" << result.err;
         EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
     }
-    EXPECT_EQ(listing(), (std::vector<std::string>{"in.1.mcf", "in.2.mcf", "in.4.mcf"}));
+    const std::vector<std::string> inputs = {"in.1.mcf",   "in.2.mcf",   "in.4.mcf",           "wide.-2147483648.mcf",
+                                             "wide.0.mcf", "wide.1.mcf", "wide.2147483647.mcf"};
+    EXPECT_EQ(listing(), inputs);
 
     // A dry run prints the plan and writes nothing; --json prints it for scripts.
     const RunResult dry = mcf({"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0.5",
@@ -455,7 +465,7 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(contains(json.out, "\"format\": \"mcf-retime/1\"")) << json.out;
     EXPECT_TRUE(contains(json.out, "\"input\": [1, 2],\n      \"weight\": 0.5")) << json.out;
-    EXPECT_EQ(listing(), (std::vector<std::string>{"in.1.mcf", "in.2.mcf", "in.4.mcf"}));
+    EXPECT_EQ(listing(), inputs);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { WAVE_QUADS, readPoints, writeFixtures } from './fixtures.mjs';
+import { chooseFrames } from '../../tools/view/src/sampling.js';
 
 const mcf = process.env.MCF && resolve(process.env.MCF);
 const modules = process.env.MCF_VIEW_NODE_MODULES && resolve(process.env.MCF_VIEW_NODE_MODULES);
@@ -110,6 +111,30 @@ async function checkFrames(page, prefix, rule, frames) {
 const fromDisk = (address) => address.startsWith('file:');
 
 // Each test has its own page and context: they run side by side.
+// The page's copy of the node's rule against the table the library and the
+// menu script are held to (tests/cases/frame_rules.tsv).
+describe('the page\'s frame rule', () => {
+  test('reads the stored frames and weights of every shared case', () => {
+    const table = readFileSync(new URL('../cases/frame_rules.tsv', import.meta.url), 'utf8');
+    let checked = 0;
+    for (const line of table.split('\n')) {
+      const fields = line.replace(/#.*/, '').trim().split(/\s+/);
+      if (fields[0] !== 'sample') continue;
+      assert.equal(fields.length, 8, line);
+      const [frame, min, max, step, sample] = fields.slice(1, 6).map(Number);
+      const got = chooseFrames(frame, min, max, step);
+      assert.equal(got.sampleFrame, sample, line);
+      assert.equal(got.useNext, fields[6] !== '-', line);
+      if (got.useNext) {
+        assert.equal(got.nextFrame, Number(fields[6]), line);
+        assert.equal(got.weight, Number(fields[7]), line);
+      }
+      ++checked;
+    }
+    assert.ok(checked > 0, 'no sample cases in the table');
+  });
+});
+
 describe('a page written to a file', { concurrency: true }, () => {
   // Frames include in-betweens, the range's end (where the next sample is cut
   // back) and frames outside the range (clamped, the weight still cycling).

@@ -11,7 +11,15 @@
 //     open would refuse it, even where the folder would allow a new file;
 //   - a file it may write in a folder it may not (or, in a sticky folder,
 //     a file it may not replace) is written in place, as a plain open
-//     would, losing the all-or-nothing promise only there;
+//     would: the new content is made in memory first, refused when it
+//     exceeds the file size limit, and its room on disk reserved before the
+//     first byte changes; a write that fails all the same puts the earlier
+//     bytes back. A crash in the middle can leave a mix there, the one case
+//     that may. Where the file can neither be read back nor its room
+//     reserved, it is refused. Windows refuses this case outright;
+//   - on Windows, any other name of a device ("aux.1.mcf", "com1", "nul .mcf":
+//     meshcache/device_names.h) is refused, since the device would swallow
+//     the bytes; only "NUL" itself and "\\.\" names are written, as devices;
 //   - a character device (/dev/null, /dev/full, the Windows null device
 //     "NUL") is written in place: it holds nothing to keep and a rename
 //     would put a plain file where it was;
@@ -50,10 +58,20 @@ struct FileWriteStatus {
 // if it can say why, a reason when it cannot. It must not close the stream.
 using FileContentWriter = std::function<bool(std::FILE* stream, std::string& reason)>;
 
+struct FileWriteOptions {
+    // Flush the file and its folder to disk before returning. Without, a
+    // crash of the system (not of the writer) soon after may leave the file
+    // missing or empty, though still never a mix of old and new bytes: the
+    // new file still takes the old one's place whole, by rename.
+    bool durable = true;
+};
+
 // Opens, writes, closes and puts the file in place within the call. A
 // content writer that returns true while the stream holds an error still
 // fails the write.
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent);
+FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent,
+                                    const FileWriteOptions& options);
 
 // One line for a person, e.g. "cannot open the file for writing: Permission
 // denied", or the content writer's own reason.

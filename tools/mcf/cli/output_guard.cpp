@@ -188,7 +188,8 @@ std::string OutputGuard::refusal(const std::string& path) const
     }
     if (S_ISDIR(info.st_mode))
         return "it is a folder";
-    // Devices and FIFOs are written in place and hold no file to lose.
+    // A device holds no file to lose; what the writer refuses (a FIFO, a
+    // socket) it reports itself.
     if (!S_ISREG(info.st_mode) || info.st_size == 0 || force_)
         return std::string();
     if (looksLikeKind(kind_, readHead(path), static_cast<std::uint64_t>(info.st_size)))

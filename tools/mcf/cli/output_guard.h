@@ -7,7 +7,8 @@
 //     arguments swapped;
 //   - an output that exists and is not of the kind being written (an OBJ
 //     where a cache file would go), unless --force. An empty file or a
-//     device (/dev/null, a FIFO) holds nothing to lose and is never refused.
+//     character device (/dev/null) holds nothing to lose and is never
+//     refused here; the writer refuses a FIFO, socket or block device.
 // Each is a usage error: exit 2, nothing created. Then every folder the
 // outputs go into must exist, one error naming it otherwise (exit 1);
 // --mkdir creates them instead.
