@@ -1,0 +1,73 @@
+// mcf to-obj and from-obj as other packages meet them: smoothing, normals
+// and points that no face uses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mcf_test_support.h"
+
+namespace mcftest {
+namespace {
+
+using meshcache::CacheFrame;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Quad 0 lies flat (normal +z), quad 1 stands up along x = 1 facing -x;
+// a seventh point belongs to no face.
+CacheFrame foldedQuadsAndALoosePoint()
+{
+    CacheFrame frame = twoQuads();
+    frame.points[2] = {1.0, 0.0, 1.0, 1.0};
+    frame.points[5] = {1.0, 1.0, 1.0, 1.0};
+    frame.points.push_back({7.0, 8.0, 9.0, 1.0});
+    return frame;
+}
+
+class McfObj : public McfTest {};
+
+TEST_F(McfObj, ToObjSmoothsFacesKeepsLoosePointsAndWritesNormalsOnRequest)
+{
+    writeFrame("a.mcf", foldedQuadsAndALoosePoint());
+    CacheFrame bare = foldedQuadsAndALoosePoint();
+    bare.uValues.clear();
+    bare.vValues.clear();
+    bare.uvIds.assign(bare.polygonConnects.size(), -1);
+    writeFrame("bare.mcf", bare);
+
+    const std::string normals = "vn 0 0 1\nvn -0.707106781 0 0.707106781\nvn -1 0 0\n"
+                                "vn 0 0 1\nvn -0.707106781 0 0.707106781\nvn -1 0 0\nvn 0 0 0\n";
+    const struct {
+        const char* input;
+        bool withNormals;
+        std::string faces;  // everything after the v and vt lines
+    } cases[] = {
+        {"a.mcf", false, "s 1\nf 1/1 2/2 5/5 4/4\nf 2/2 3/3 6/6 5/5\nl 7 7\n"},
+        {"a.mcf", true, normals + "s 1\nf 1/1/1 2/2/2 5/5/5 4/4/4\nf 2/2/2 3/3/3 6/6/6 5/5/5\nl 7 7\n"},
+        {"bare.mcf", false, "s 1\nf 1 2 5 4\nf 2 3 6 5\nl 7 7\n"},
+        {"bare.mcf", true, normals + "s 1\nf 1//1 2//2 5//5 4//4\nf 2//2 3//3 6//6 5//5\nl 7 7\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"to-obj", path(c.input), path("out.obj"), "--force"};
+        if (c.withNormals)
+            words.push_back("--normals");
+        const RunResult run = mcf(words);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string obj = readText("out.obj");
+        const std::size_t after = obj.rfind(obj.find("vt ") != std::string::npos ? "\nvt " : "\nv ");
+        ASSERT_NE(after, std::string::npos) << obj;
+        EXPECT_EQ(obj.substr(obj.find('\n', after + 1) + 1), c.faces) << c.input << " " << c.withNormals;
+        EXPECT_TRUE(contains(obj, "v 7 8 9\n")) << obj;
+
+        // The reader takes the file back as it was cached, loose point and all.
+        ASSERT_EQ(mcf({"from-obj", path("out.obj"), path("back.mcf"), "--force"}).exitCode, 0);
+        EXPECT_EQ(readFile("back.mcf"), readFile(c.input)) << c.input << " " << c.withNormals;
+    }
+}
+
+}  // namespace
+}  // namespace mcftest
