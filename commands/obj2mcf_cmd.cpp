@@ -82,6 +82,11 @@ MStatus Obj2McfCmd::doIt(const MArgList& args)
         MGlobal::displayError(message.c_str());
         return MStatus::kFailure;
     }
+    for (const objreader::ObjWarning& w : read.warnings) {
+        MGlobal::displayWarning(
+            ("obj2mcf: " + std::string(inputPath.asChar()) + " line " + std::to_string(w.line) + ": " + w.reason)
+                .c_str());
+    }
 
     // Written, the cache would take the place of the OBJ it was read from.
     if (meshcache::isSameFile(inputPath.asChar(), outputPath.asChar())) {

@@ -100,21 +100,36 @@ std::uint64_t randomNumber()
     return mixed(seed);
 }
 
-// "." + the base name cut to 200 bytes + ".tmp" + six of [A-Za-z0-9]: fits
-// beside a base name of any legal length, stays out of a plain listing, and
-// a leftover of a crash is found again by its pattern.
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::uint64_t kAlphabetSize = sizeof kAlphabet - 1;
+constexpr std::size_t kRandomCharacters = 5;  // then the check character
+
+// The last character of a temporary name, from all before it but the dot:
+// a name a person chose ("backup", "2024v3") has it right once in 62 times.
+char checkCharacterOf(const std::string& name, std::size_t end)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 1; i < end; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
+    }
+    return kAlphabet[mixed(hash) % kAlphabetSize];
+}
+
+// "." + the base name cut to 200 bytes + ".tmp" + five of [A-Za-z0-9] and a
+// check character: fits beside a base name of any legal length, stays out
+// of a plain listing, and a leftover of a crash is found again, and told
+// from a file someone named alike, by its pattern.
 std::string temporaryNameFor(const std::string& finalPath)
 {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::uint64_t kAlphabetSize = sizeof kAlphabet - 1;
     const std::string folder = folderOf(finalPath);
-    std::string name = folder + "." + finalPath.substr(folder.size(), 200) + ".tmp";
+    std::string name = "." + finalPath.substr(folder.size(), 200) + ".tmp";
     std::uint64_t random = randomNumber();
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < kRandomCharacters; ++i) {
         name += kAlphabet[random % kAlphabetSize];
         random /= kAlphabetSize;
     }
-    return name;
+    name += checkCharacterOf(name, name.size());
+    return folder + name;
 }
 
 #ifdef _WIN32
@@ -713,6 +728,22 @@ FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWr
     }
     releaseTarget(target);
     return status;
+}
+
+bool isWriterTemporaryName(const std::string& name)
+{
+    const std::size_t fixed = 1 + 4 + kRandomCharacters + 1;
+    if (name.size() <= fixed || name[0] != '.' || name.size() - fixed > 200 ||
+        name.compare(name.size() - kRandomCharacters - 1 - 4, 4, ".tmp") != 0) {
+        return false;
+    }
+    for (std::size_t i = name.size() - kRandomCharacters - 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return name.back() == checkCharacterOf(name, name.size() - 1);
 }
 
 std::string describe(const FileWriteStatus& status)

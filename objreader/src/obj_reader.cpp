@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -142,6 +143,36 @@ long long bytesLeft(std::FILE* stream)
     return static_cast<long long>(end) - start;
 }
 
+// Points no face names, counted in bits: one pass over the corners.
+std::size_t unusedPoints(const meshcache::CacheFrame& frame)
+{
+    const std::size_t points = frame.points.size();
+    std::vector<std::uint64_t> used((points + 63) / 64);
+    for (const std::int32_t id : frame.polygonConnects) {
+        const auto at = static_cast<std::size_t>(id);  // ids are checked: 0 <= id < points
+        used[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    std::size_t count = 0;
+    for (std::uint64_t word : used) {
+        for (; word != 0; word &= word - 1) {
+            ++count;
+        }
+    }
+    return points - count;
+}
+
+ObjResult completed(ObjResult result, const meshcache::CacheFrame& frame)
+{
+    if (result.ok()) {
+        try {
+            result.unusedPoints = unusedPoints(frame);
+        } catch (const std::bad_alloc&) {
+            return outOfMemory();
+        }
+    }
+    return result;
+}
+
 unsigned threadsFor(long long bytes, const ObjReadOptions& options)
 {
     return bytes > detail::kPiecesFrom ? std::min(options.threads, 64u) : 1u;
@@ -156,8 +187,9 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
         const long long bytes = bytesLeft(stream);
         const unsigned threads = threadsFor(bytes, options);
         if (threads > 1) {
-            if (detail::readInPieces(stream, bytes, threads, frame, options.objects)) {
-                return ObjResult{};
+            ObjResult result;
+            if (detail::readInPieces(stream, bytes, threads, frame, options.objects, &result)) {
+                return completed(std::move(result), frame);
             }
             // Read again on one thread, which names the first error with its line.
             std::clearerr(stream);
@@ -171,24 +203,30 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
         }
     }
     clearFrame(frame);
+    ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
         if (parseStream(stream, parser)) {
             parser.finish();
         }
-        return parser.result();
+        result = parser.result();
     } catch (const std::bad_alloc&) {
         return outOfMemory();  // the first block buffer
     }
+    return completed(std::move(result), frame);  // the parser gone, the frame holds what was read
 }
 
 ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options)
 {
     const unsigned threads = threadsFor(static_cast<long long>(text.size()), options);
-    if (threads > 1 && detail::readInPieces(text, threads, frame, options.objects)) {
-        return ObjResult{};
+    if (threads > 1) {
+        ObjResult result;
+        if (detail::readInPieces(text, threads, frame, options.objects, &result)) {
+            return completed(std::move(result), frame);
+        }
     }
     clearFrame(frame);
+    ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
         const char* begin = text.data();
@@ -197,10 +235,11 @@ ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const Obj
         if (skipByteOrderMark(begin, end, parser) && parser.parseText(begin, end, end, true, rest)) {
             parser.finish();
         }
-        return parser.result();
+        result = parser.result();
     } catch (const std::bad_alloc&) {
         return outOfMemory();
     }
+    return completed(std::move(result), frame);
 }
 
 }  // namespace objreader

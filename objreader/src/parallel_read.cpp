@@ -42,6 +42,7 @@ struct Piece {
     meshcache::CacheFrame frame;
     ObjObjects objects;
     PieceIndices indices;
+    ObjResult result;  // what the piece left out
     bool ok = false;
     // Ids given by positive indices are final; relative ones are below the
     // piece's own counts, so that they stay below the file's when moved.
@@ -69,6 +70,10 @@ struct Piece {
             const char* rest = end;
             // Every piece ends where a statement does.
             ok = parser.parseText(begin, end, readable, true, rest) && rest == end && parser.finish();
+            result = parser.result();
+            // A warning names lines of the file, which a piece cannot count
+            // from: such rare files are read on one thread.
+            ok = ok && result.warnings.empty();
         } catch (const std::bad_alloc&) {
             return;  // the parser's first buffers
         }
@@ -446,6 +451,8 @@ private:
             !move(frame_.uvIds, piece.indices.relativeUvCorners, uvBase)) {
             return false;
         }
+        summary_.lineStatements += piece.result.lineStatements;
+        summary_.pointStatements += piece.result.pointStatements;
         largestVertexId_ = std::max<std::int64_t>(largestVertexId_, piece.largestVertexId);
         largestUvId_ = std::max<std::int64_t>(largestUvId_, piece.largestUvId);
         if (objects_ != nullptr) {
@@ -466,6 +473,13 @@ private:
     ObjObjects* objects_;
     std::int64_t largestVertexId_ = -1;
     std::int64_t largestUvId_ = -1;
+    ObjResult summary_;
+
+public:
+    const ObjResult& summary() const
+    {
+        return summary_;
+    }
 };
 
 // A UTF-8 byte-order mark is skipped; a UTF-16 one is left for the one
@@ -482,9 +496,18 @@ bool skipByteOrderMark(const char*& begin, const char* end)
     return true;
 }
 
+bool summarise(const PieceReader& reader, ObjResult* result)
+{
+    if (result != nullptr) {
+        *result = reader.summary();
+    }
+    return true;
+}
+
 }  // namespace
 
-bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects)
+bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects,
+                  ObjResult* result)
 {
     try {
         PieceReader reader(threads, static_cast<long long>(text.size()), frame, objects);
@@ -502,7 +525,7 @@ bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame
             }
             begin = cut;
         }
-        return reader.read(begin, end, end, nothing) && reader.finish();
+        return reader.read(begin, end, end, nothing) && reader.finish() && summarise(reader, result);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -510,7 +533,7 @@ bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame
 }
 
 bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcache::CacheFrame& frame,
-                  ObjObjects* objects)
+                  ObjObjects* objects, ObjResult* result)
 {
 #if OBJREADER_PREAD
     // Where the file can be read at any place, the pieces' threads copy
@@ -527,7 +550,7 @@ bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcach
                     return false;
                 }
             }
-            return reader.finish();
+            return reader.finish() && summarise(reader, result);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
@@ -572,7 +595,7 @@ bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcach
                 if (std::fgetc(stream) != EOF) {
                     return false;  // the file grew while being read
                 }
-                return reader.read(begin, filled, readable, [] {}) && reader.finish();
+                return reader.read(begin, filled, readable, [] {}) && reader.finish() && summarise(reader, result);
             }
             const char* cut = lastStatementStart(begin, filled);
             if (cut == nullptr) {

@@ -117,7 +117,8 @@ TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere)
 }
 
 // Seen from inside the write: one hidden file beside the target, named by
-// the pattern the tools look for leftovers by, short enough to be made
+// the pattern the tools look for leftovers by, with the check character
+// that tells it from a name a person chose alike, short enough to be made
 // beside a base name of any legal length.
 TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed)
 {
@@ -143,6 +144,11 @@ TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed)
             for (std::size_t i = stem.size(); i < temporary.size(); ++i) {
                 EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(temporary[i]))) << temporary;
             }
+            // Known again as the writer's own, and not with another ending.
+            EXPECT_TRUE(meshcache::isWriterTemporaryName(temporary)) << temporary;
+            std::string otherEnding = temporary;
+            otherEnding.back() = otherEnding.back() == 'A' ? 'B' : 'A';
+            EXPECT_FALSE(meshcache::isWriterTemporaryName(otherEnding)) << otherEnding;
             seen.push_back(temporary.substr(stem.size()));
             EXPECT_EQ(folderEntries(), std::vector<std::string>{base});
             fs::remove(path(base));

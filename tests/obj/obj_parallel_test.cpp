@@ -35,6 +35,7 @@ std::string largeObj(int rounds = 24000)
             text += "o part" + std::to_string(i) + "\r\n";
             text += "f -" + std::to_string(points) + " 1 \\\n  2 " + std::to_string(points + 9) + "\n";  // ahead
             text += "# a comment ending in \\\n";
+            text += "l 1 2\np -1\n";  // a line and a point left out
         }
         if (i % 777 == 0) {
             text += "\tf 1/1 2/2 3/3 # indented\r\n";
@@ -86,6 +87,7 @@ Reads readBothWays(const std::string& text)
         EXPECT_EQ(read->result.reason, reads.one.result.reason);
         if (reads.one.result.ok()) {
             EXPECT_TRUE(objtest::sameFrame(read->frame, reads.one.frame));
+            EXPECT_TRUE(objtest::sameSummary(read->result, reads.one.result));
         }
     }
     if (reads.one.result.ok()) {
@@ -128,7 +130,9 @@ void expectPiecesAgree(const std::string& text, unsigned threads, InPieces inPie
     one.result = objreader::readObj(std::string_view(text), one.frame);
     ASSERT_TRUE(one.result.ok()) << one.result.line << ": " << one.result.reason;
     meshcache::CacheFrame frame;
-    EXPECT_EQ(objreader::detail::readInPieces(std::string_view(text), threads, frame, nullptr), inPieces.fromMemory);
+    objreader::ObjResult summary;
+    EXPECT_EQ(objreader::detail::readInPieces(std::string_view(text), threads, frame, nullptr, &summary),
+              inPieces.fromMemory);
     if (inPieces.fromMemory) {
         EXPECT_TRUE(objtest::sameFrame(frame, one.frame)) << "from memory";
     }
@@ -148,6 +152,7 @@ void expectPiecesAgree(const std::string& text, unsigned threads, InPieces inPie
     throughReadObj.result = readFile(path, throughReadObj.frame, options);
     ASSERT_TRUE(throughReadObj.result.ok()) << throughReadObj.result.line << ": " << throughReadObj.result.reason;
     EXPECT_TRUE(objtest::sameFrame(throughReadObj.frame, one.frame)) << "through readObj";
+    EXPECT_TRUE(objtest::sameSummary(throughReadObj.result, one.result)) << "through readObj";
 }
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -196,7 +201,8 @@ TEST(ObjParallel, EverySeamReadsAsOnOneThread)
         {"a piece holding no line end", textOfSize(kPlainHead, kPlainUnit + longLine + kPlainUnit, 4 * kMiB), 3, {}},
         {"continued statements across every seam",
          textOfSize(kPlainHead,
-                    "v 1 \\\n2 3\nvt 0.5 \\\n0.5\nf -1/-1 \\\r\n-2/-2 -3/-1\nv 4 \\\r5 6\n# c \\\nv 7 8 9 # c \\\n",
+                    "v 1 \\\n2 3\nvt 0.5 \\\n0.5\nf -1/-1 \\\r\n-2/-2 -3/-1\nv 4 \\\r5 6\n# c \\\nv 7 8 9 # c \\\n"
+                    "l 1 2\np 1\n",
                     5 * kMiB),
          4,
          {}},
@@ -208,6 +214,10 @@ TEST(ObjParallel, EverySeamReadsAsOnOneThread)
          textOfSize("v 0 0 0\r\nv 1 0 0\r\n", "v 1 2 3\r\nf -1 -2 -3\r\n\r\n", 3 * kMiB + 1),
          2,
          {}},
+        {"warnings at every seam, which one thread gives",
+         textOfSize(kPlainHead, kPlainUnit + "g a\\\nusemtl b\ns 1 \\\nmtllib x\n", 2 * kMiB + 99),
+         2,
+         {false, false}},
         {"lone CRs only: no piece has a line end", textOfSize("", "v 1 2 3\rf -1 -1 -1\r", 3 * kMiB), 2, {false, true}},
         {"the file ends without a line end", textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 -3"), 2, {}},
         {"the file ends in a continuation",
@@ -233,6 +243,8 @@ TEST(ObjParallel, ALargeFileReadsAsOnOneThread)
     EXPECT_EQ(reads.manyObjects.count, 24u);
     EXPECT_EQ(reads.manyObjects.names, reads.oneObjects.names);
     EXPECT_EQ(reads.one.frame.polygonCounts.back(), 3);
+    EXPECT_EQ(reads.one.result.lineStatements, 24u);
+    EXPECT_EQ(reads.one.result.pointStatements, 24u);
 
     // ... and was read in pieces indeed, not read again on one thread.
     meshcache::CacheFrame frame;
@@ -249,14 +261,14 @@ TEST(ObjParallel, ALargeFileReadsAsOnOneThread)
 TEST(ObjParallel, TheFirstErrorIsTheOneOfOneThread)
 {
     const std::string text = largeObj();
+    const std::size_t late = text.find('\n', text.size() * 3 / 4) + 1;
     const struct {
         const char* name;
         std::string text;
         objreader::ObjError error;
     } cases[] = {
         // Far into the file, where one of the later pieces holds it.
-        {"bad corner late", text.substr(0, text.size() * 3 / 4) + "\nf 1 x 2\n" + text.substr(text.size() * 3 / 4),
-         objreader::ObjError::BadCorner},
+        {"bad corner late", text.substr(0, late) + "f 1 x 2\n" + text.substr(late), objreader::ObjError::BadCorner},
         {"relative index before the first point", "f -1 -2 -3\n" + text, objreader::ObjError::BadIndex},
         {"index that the whole file cannot back", text + "\nf 1 2 999999999\n", objreader::ObjError::BadIndex},
         {"two errors: the first one counts", "v 0 0 0\nf 1 1 0\n" + text + "\nf 1 1 x\n",

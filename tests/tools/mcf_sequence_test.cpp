@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mcf_test_support.h"
+#include "meshcache/atomic_file.h"
 #include "cli/frame_check.h"
 #include "formats/pc2_format.h"
 
@@ -115,43 +116,107 @@ TEST_F(McfSequence, LsTakesAStepCapturesEndAsTheRangesLastFrame)
     }
 }
 
+// The name the atomic writer would give a temporary file of `target` with
+// these five random characters: the one check character that fits them.
+std::string writerTemporary(const std::string& target, const std::string& five)
+{
+    for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+        const std::string name = "." + target + ".tmp" + five + c;
+        if (meshcache::isWriterTemporaryName(name))
+            return name;
+    }
+    return "no check character fits";
+}
+
 TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting)
 {
     writeFrame("r.1.mcf", twoQuads());
+    const std::string cache = readText("r.1.mcf");
+    const std::string removable = writerTemporary("r.1.mcf", "AAAAA");
+    const std::string heldName = writerTemporary("r.2.mcf", "HELDx");
+    const std::string fresh = writerTemporary("r.3.mcf", "FRESH");
+    const std::string other = writerTemporary("q.1.mcf", "OTHER");
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const char* name : {".r.1.mcf.tmpAAAAAA", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", ".q.1.mcf.tmpOTHER1"}) {
-        writeText(name, "partial");
-        if (std::string(name) != ".r.3.mcf.tmpFRESH1")
+    for (const std::string& name : {removable, heldName, fresh, other}) {
+        writeText(name, cache.substr(0, 40));
+        if (name != fresh)
             std::filesystem::last_write_time(path(name), old);
     }
     // This process plays the writer that is still at it ("e": mcf and its
     // shell must not inherit the descriptor and hold it too).
-    std::FILE* held = std::fopen(path(".r.2.mcf.tmpHELDxx").c_str(), "rbe");
+    std::FILE* held = std::fopen(path(heldName).c_str(), "rbe");
     ASSERT_NE(held, nullptr);
     const std::string heldBy = "held by process " + std::to_string(::getpid());
 
     const RunResult listed = mcf({"ls", path("r")});
-    EXPECT_TRUE(contains(listed.out, path(".r.1.mcf.tmpAAAAAA") + ": 7 bytes")) << listed.out;
+    EXPECT_TRUE(contains(listed.out, path(removable) + ": 40 bytes")) << listed.out;
     EXPECT_TRUE(contains(listed.out, "held by no process: 'mcf clean' removes it")) << listed.out;
     EXPECT_TRUE(contains(listed.out, heldBy)) << listed.out;
     EXPECT_FALSE(contains(listed.out, ".q.1.mcf")) << listed.out;
 
     const RunResult dry = mcf({"clean", "--dry-run", path("r")});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
-    EXPECT_TRUE(exists(".r.1.mcf.tmpAAAAAA"));
+    EXPECT_TRUE(exists(removable));
 
     const RunResult cleaned = mcf({"clean", path("r")});
     std::fclose(held);
     EXPECT_EQ(cleaned.exitCode, 0) << cleaned.err;
-    EXPECT_TRUE(contains(cleaned.out, "removed " + path(".r.1.mcf.tmpAAAAAA"))) << cleaned.out;
-    EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.2.mcf.tmpHELDxx") + ": " + heldBy)) << cleaned.out;
-    EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.3.mcf.tmpFRESH1") + ": written less than a minute ago"))
-        << cleaned.out;
-    EXPECT_EQ(listing(),
-              (std::vector<std::string>{".q.1.mcf.tmpOTHER1", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
+    EXPECT_TRUE(contains(cleaned.out, "removed " + path(removable))) << cleaned.out;
+    EXPECT_TRUE(contains(cleaned.out, "kept " + path(heldName) + ": " + heldBy)) << cleaned.out;
+    EXPECT_TRUE(contains(cleaned.out, "kept " + path(fresh) + ": written less than a minute ago")) << cleaned.out;
+    EXPECT_EQ(listing(), (std::vector<std::string>{other, heldName, fresh, "r.1.mcf"}));
     // A folder's clean takes every leftover in it, whatever its target.
     EXPECT_EQ(mcf({"clean", path("")}).exitCode, 0);
-    EXPECT_EQ(listing(), (std::vector<std::string>{".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{fresh, "r.1.mcf"}));
+}
+
+// Only what the writer could have left goes: its own name (a person's
+// choice of ending fails the check character) and, under it, the start of
+// what it was writing. Everything else that looks alike is "not ours".
+TEST_F(McfSequence, CleanRemovesOnlyWhatTheWriterCouldHaveLeft)
+{
+    writeFrame("shot.1.mcf", twoQuads());
+    const std::string cache = readText("shot.1.mcf");
+    const struct {
+        std::string name;
+        std::string content;
+        const char* keptBecause;  // nullptr: removed
+    } cases[] = {
+        {writerTemporary("shot.2.mcf", "AAAAA"), cache.substr(0, 4096), nullptr},
+        {writerTemporary("shot.3.mcf", "BBBBB"), "", nullptr},
+        {writerTemporary("shot.obj", "CCCCC"), "v 1 2 3\nv 4", nullptr},
+        {writerTemporary("shot.pc2", "DDDDD"), "POINTCA", nullptr},
+        {writerTemporary("view.html", "EEEEE"), "<!DOCTYPE html>\n<ht", nullptr},
+        {".env.tmpsecret", "TOKEN=abc\n", "the writer makes no such name"},
+        {".notes.txt.tmpbackup", "notes\n", "the writer makes no such name"},
+        {".thesis.tmp2024v3", "chapter 1\n", "the writer makes no such name"},
+        {".shot.1.mcf.tmpbackup", cache, "the writer makes no such name"},
+        {writerTemporary("shot.4.mcf", "FFFFF"), "a hand-written note, long enough for a header\n",
+         "it does not start with a cache header that fits its size"},
+        {writerTemporary("shot.5.mcf", "GGGGG"), cache + "more", "it does not start with a cache header that fits"},
+        {writerTemporary("shot.obj", "HHHHH"), cache, "it does not start as the OBJ files mcf writes"},
+    };
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& c : cases) {
+        writeText(c.name, c.content);
+        std::filesystem::last_write_time(path(c.name), old);
+    }
+    // The prefix form, which once took a hand-made copy for a leftover.
+    const RunResult prefix = mcf({"clean", path("shot")});
+    EXPECT_EQ(prefix.exitCode, 0) << prefix.err;
+    EXPECT_TRUE(
+        contains(prefix.out, "not ours, kept " + path(".shot.1.mcf.tmpbackup") + ": the writer makes no such name"))
+        << prefix.out;
+    const RunResult folder = mcf({"clean", path("")});
+    EXPECT_EQ(folder.exitCode, 0) << folder.err;
+    for (const auto& c : cases) {
+        const std::string line = c.keptBecause != nullptr ? "not ours, kept " + path(c.name) + ": " + c.keptBecause
+                                                          : "removed " + path(c.name);
+        EXPECT_TRUE(contains(prefix.out + folder.out, line)) << line << "\n" << folder.out;
+    }
+    for (const auto& c : cases) {
+        EXPECT_EQ(exists(c.name), c.keptBecause != nullptr) << c.name;
+    }
 }
 
 TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst)

@@ -26,8 +26,8 @@
 //   - a block device, FIFO, socket or folder is refused: writing a cache
 //     into a disk or a pipe is never what was meant.
 // The temporary file is "." + the final base name (cut to 200 bytes) +
-// ".tmp" + six random letters or digits, made exclusively, and gone again
-// on every path that fails. Knows nothing of the host; every tool and
+// ".tmp" + five random letters or digits and a check character, made
+// exclusively, and gone again on every path that fails. Knows nothing of the host; every tool and
 // command that writes a file goes through this one function.
 #pragma once
 
@@ -72,6 +72,11 @@ struct FileWriteOptions {
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent);
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent,
                                     const FileWriteOptions& options);
+
+// Whether a bare file name is one this writer makes for a temporary file:
+// the pattern above with its check character right, which a name a person
+// chose alike (".notes.txt.tmpbackup") has once in 62 times.
+bool isWriterTemporaryName(const std::string& name);
 
 // One line for a person, e.g. "cannot open the file for writing: Permission
 // denied", or the content writer's own reason.

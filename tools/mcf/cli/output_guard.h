@@ -88,12 +88,51 @@ private:
     std::set<Input> inputs_;
 };
 
+// Whether text is OBJ, judged as it comes: it is when it holds at least one
+// OBJ statement, and every line up to that one and through the first few
+// kilobytes is blank, a comment, a statement or the continuation of one
+// ('\' at a line's end). Anything else (a NUL, a line such as "echo") says
+// it is not, with the line named.
+class ObjTextJudge {
+public:
+    enum class Verdict {
+        Undecided,
+        Obj,
+        NotObj
+    };
+    void feed(const char* bytes, std::size_t size);
+    void finish();  // the end of the file: undecided becomes a verdict
+    Verdict verdict() const { return verdict_; }
+    bool statementSeen() const { return statementSeen_; }
+    const std::string& reason() const { return reason_; }  // why not, for NotObj
+
+private:
+    static constexpr std::uint64_t kEnoughBytes = 4096;
+    void take(char c);
+    void endWord();
+    void endLine();
+    void decide(Verdict verdict, std::string reason);
+
+    Verdict verdict_ = Verdict::Undecided;
+    std::string reason_;
+    std::string word_;  // the line's first word, so far
+    bool wordDone_ = false;
+    bool lineEmpty_ = true;
+    bool continuation_ = false;  // this line continues the one before
+    char lastOfLine_ = '\0';     // its last character that is not blank
+    bool statementSeen_ = false;
+    std::uint64_t line_ = 1;
+    std::uint64_t judged_ = 0;
+};
+
 // Whether `text` ends in `suffix` (".mcf" and the like), regardless of case.
 bool endsWithIgnoringCase(const std::string& text, const char* suffix);
 
 // Whether the first bytes of a file of `fileSize` bytes are those of the
 // kind (a cache's header agreeing with the size, a PC2 or PNG signature,
-// OBJ statements). `head` is at most the first 4096 bytes.
+// OBJ text as ObjTextJudge has it, a statement among them). `head` is at
+// most the first 4096 bytes; the guard itself judges an OBJ file as far as
+// the verdict needs.
 bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileSize);
 
 }  // namespace mcf

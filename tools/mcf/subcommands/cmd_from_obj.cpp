@@ -77,6 +77,12 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
         failure.message = result.reason;
         return false;
     }
+    for (const objreader::ObjWarning& warning : result.warnings) {
+        reportWarning(input + ":" + std::to_string(warning.line), warning.reason);
+    }
+    if (result.warningsNotKept != 0) {
+        reportWarning(input, std::to_string(result.warningsNotKept) + " more warnings of the kinds above");
+    }
     noteMergedObjects(input, objects);
     const meshcache::FileWriteStatus written =
         meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
