@@ -69,5 +69,58 @@ TEST_F(McfObj, ToObjSmoothsFacesKeepsLoosePointsAndWritesNormalsOnRequest)
     }
 }
 
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(McfObj, FromObjSaysOncePerFileWhatACacheCannotHold)
+{
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 2 0 0\nv 2 1 0\nv 3 0 0\n";
+    const struct {
+        const char* name;
+        std::string statements;
+        std::string said;  // empty: nothing on standard error
+    } cases[] = {
+        {"faces only", "f 1 2 3\nf 2 4 5 3\nf 4 6 5\n", ""},
+        {"an unused point", "f 1 2 3\nf 2 4 5 3\n",
+         "mcf: note: IN: 1 point that no face uses is kept as a loose point"},
+        {"lines and points", "f 1 2 3\nl 4 5\nl 5 6\np 6\n",
+         "mcf: warning: IN: ignored 2 l statements and 1 p statement (a cache holds faces only); 3 points "
+         "that no face uses are kept as loose points"},
+        {"a point statement on used points", "f 1 2 3\nf 2 4 5 3\nf 4 6 5\np 1 2\n",
+         "mcf: warning: IN: ignored 1 p statement (a cache holds faces only)\n"},
+    };
+    for (const auto& c : cases) {
+        writeText("in.obj", points + c.statements);
+        const RunResult run = mcf({"from-obj", path("in.obj"), path("out.mcf"), "--force"});
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(readFrame(path("out.mcf")).points.size(), 6u) << c.name;
+        if (c.said.empty()) {
+            EXPECT_EQ(run.err, "") << c.name;
+            continue;
+        }
+        std::string said = c.said;
+        said.replace(said.find("IN"), 2, path("in.obj"));
+        EXPECT_TRUE(contains(run.err, said)) << c.name << ": " << run.err;
+        EXPECT_EQ(countOf(run.err, "\n"), 1u) << c.name << ": " << run.err;
+    }
+
+    // A sequence says it for each frame's file, once.
+    for (int frame = 1; frame <= 2; ++frame)
+        writeText("seq." + std::to_string(frame) + ".obj", points + "f 1 2 3\nl 4 5 6\nl 4 6\n");
+    const RunResult sequence = mcf({"from-obj", path("seq.%d.obj"), "--frames", "1-2", "-o", path("c")});
+    ASSERT_EQ(sequence.exitCode, 0) << sequence.err;
+    for (int frame = 1; frame <= 2; ++frame) {
+        EXPECT_EQ(countOf(sequence.err, path("seq." + std::to_string(frame) + ".obj") +
+                                            ": ignored 2 l statements (a cache holds faces only); 3 points"),
+                  1u)
+            << sequence.err;
+    }
+}
+
 }  // namespace
 }  // namespace mcftest

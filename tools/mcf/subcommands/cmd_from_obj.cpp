@@ -36,6 +36,10 @@ const char kHelp[] =
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
     "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
+    "Lines and points (l and p statements) are ignored with a warning, once\n"
+    "per file; points that no face uses stay in the cache, and are counted\n"
+    "in a note, as some importers (Blender's) drop them and the point counts\n"
+    "then differ.\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
@@ -54,6 +58,34 @@ void noteMergedObjects(const std::string& input, const objreader::ObjObjects& ob
         names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
     }
     reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
+}
+
+std::string counted(std::size_t count, const char* what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Blender's and other importers drop points no face uses, so a cache that
+// keeps them no longer matches the mesh there: say so, once per file.
+void noteLooseGeometry(const std::string& input, const objreader::ObjResult& result)
+{
+    std::string ignored;
+    if (result.lineStatements != 0)
+        ignored = counted(result.lineStatements, "l statement");
+    if (result.pointStatements != 0)
+        ignored += (ignored.empty() ? "" : " and ") + counted(result.pointStatements, "p statement");
+    const std::string unused =
+        result.unusedPoints == 0
+            ? ""
+            : counted(result.unusedPoints, "point") + " that no face uses " +
+                  (result.unusedPoints == 1 ? "is kept as a loose point" : "are kept as loose points") +
+                  ", which importers that drop unused points leave out";
+    if (!ignored.empty()) {
+        reportWarning(input,
+                      "ignored " + ignored + " (a cache holds faces only)" + (unused.empty() ? "" : "; ") + unused);
+    } else if (!unused.empty()) {
+        reportNote(input, unused);
+    }
 }
 
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
@@ -84,6 +116,7 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
         reportWarning(input, std::to_string(result.warningsNotKept) + " more warnings of the kinds above");
     }
     noteMergedObjects(input, objects);
+    noteLooseGeometry(input, result);
     const meshcache::FileWriteStatus written =
         meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
