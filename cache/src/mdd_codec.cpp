@@ -71,12 +71,17 @@ public:
         storeBeInt32(bytes_.data() + 4, static_cast<std::int32_t>(pointCount));
         if (!writeAll(out, bytes_, error))
             return false;
-        bytes_.resize(static_cast<std::size_t>(grid.count) * kTimeBytes);
+        // One time at a time: stdio gathers them, and no buffer is sized by
+        // the frame count.
         for (std::int64_t i = 0; i < grid.count; ++i) {
-            storeBeFloat32(bytes_.data() + i * kTimeBytes,
-                           mddFrameTime(static_cast<std::int32_t>(grid.frame(i)), fps_));
+            unsigned char time[kTimeBytes];
+            storeBeFloat32(time, mddFrameTime(static_cast<std::int32_t>(grid.frame(i)), fps_));
+            if (std::fwrite(time, 1, sizeof time, out) != sizeof time) {
+                error = writeFailure();
+                return false;
+            }
         }
-        return writeAll(out, bytes_, error);
+        return true;
     }
 
     bool sample(std::FILE* out, const std::vector<CachePoint>& points, std::string& error) override
@@ -179,18 +184,17 @@ public:
             error = "holds " + std::to_string(points) + " points per frame, more than this machine can address";
             return false;
         }
-        bytes_.resize(static_cast<std::size_t>(frames) * kTimeBytes);
-        if (std::fread(bytes_.data(), 1, bytes_.size(), in) != bytes_.size()) {
-            error = "truncated inside the times";
-            return false;
-        }
         std::vector<std::int32_t> numbers;
         numbers.reserve(static_cast<std::size_t>(frames));
         std::int32_t firstOnGrid = 0;
         for (std::int32_t i = 0; i < frames; ++i) {
+            unsigned char time[kTimeBytes];
+            if (std::fread(time, 1, sizeof time, in) != sizeof time) {
+                error = "truncated inside the times";
+                return false;
+            }
             std::int32_t frame = 0;
-            if (!timeFrame(loadBeFloat32(bytes_.data() + static_cast<std::size_t>(i) * kTimeBytes), timing_.fps,
-                           frame, error)) {
+            if (!timeFrame(loadBeFloat32(time), timing_.fps, frame, error)) {
                 error = "frame " + std::to_string(i) + ": " + error;
                 return false;
             }
