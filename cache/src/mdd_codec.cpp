@@ -87,8 +87,8 @@ public:
     bool sample(std::FILE* out, const std::vector<CachePoint>& points, std::string& error) override
     {
         if (points.size() != pointCount_) {
-            error = "a frame of " + std::to_string(points.size()) + " points in a file of " +
-                    std::to_string(pointCount_);
+            error =
+                "a frame of " + std::to_string(points.size()) + " points in a file of " + std::to_string(pointCount_);
             return false;
         }
         bytes_.resize(points.size() * kPointBytes);

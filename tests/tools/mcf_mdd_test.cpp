@@ -160,7 +160,9 @@ TEST_F(McfMdd, FromMddRefusesEveryBrokenFileBeforeWritingAFrame)
         std::vector<std::string> options;
         const char* reason;
     } cases[] = {
-        {"shorter than the counts", std::vector<unsigned char>(fine.begin(), fine.begin() + 6), {},
+        {"shorter than the counts",
+         std::vector<unsigned char>(fine.begin(), fine.begin() + 6),
+         {},
          "less than its two 4-byte counts"},
         {"negative frames", mdd(-1, 6, {}).data(), {}, "negative count"},
         {"negative points", mdd(2, -6, two, 0).data(), {}, "negative count"},
@@ -176,7 +178,9 @@ TEST_F(McfMdd, FromMddRefusesEveryBrokenFileBeforeWritingAFrame)
         {"two times on one frame", mdd(2, 6, {1 / 24.0f, 1 / 24.0f}).data(), {}, "land on frames 1 and 1"},
         {"a time that is no number", mdd(2, 6, {1 / 24.0f, NAN}).data(), {}, "not a finite number"},
         {"a frame beyond int32", mdd(1, 6, {1e9f}).data(), {}, "outside the range of frame numbers"},
-        {"renumbered beyond int32", mdd(2, 6, {0.0f, 1 / 24.0f}).data(), {"--start", "2147483647"},
+        {"renumbered beyond int32",
+         mdd(2, 6, {0.0f, 1 / 24.0f}).data(),
+         {"--start", "2147483647"},
          "outside the range of frame numbers"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // and points that no face uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,48 @@ TEST_F(McfObj, FromObjSaysOncePerFileWhatACacheCannotHold)
                   1u)
             << sequence.err;
     }
+}
+
+// Without --frames a pattern takes the frames whose files are there, named
+// exactly as the placeholder writes them.
+TEST_F(McfObj, FromObjTakesASequenceRangeFromTheFilesOnDisk)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    for (const char* name : {"a.0001.obj", "a.0002.obj", "a.0004.obj", "a.-003.obj", "a.01.obj", "a.00001.obj",
+                             "Wave-2.obj", "Wave1.obj", "Wave10.obj", "Wave01.obj", "Wave.obj", "Wave1.obj.bak"}) {
+        writeText(name, triangle);
+    }
+    std::filesystem::create_directories(path("a.0003.obj"));  // not a file
+    const struct {
+        const char* pattern;
+        std::vector<int> frames;
+    } cases[] = {
+        {"a.####.obj", {-3, 1, 2, 4}},
+        {"a.%04d.obj", {-3, 1, 2, 4}},
+        {"Wave%d.obj", {-2, 1, 10}},
+        {"Wave#.obj", {-2, 1, 10}},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = mcf({"from-obj", path(c.pattern), "-o", path("out/c"), "--mkdir"});
+        ASSERT_EQ(run.exitCode, 0) << c.pattern << ": " << run.err;
+        std::vector<std::string> expected;
+        for (int frame : c.frames)
+            expected.push_back("c." + std::to_string(frame) + ".mcf");
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(path("out")))
+            written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written, expected) << c.pattern;
+        std::filesystem::remove_all(path("out"));
+    }
+
+    const RunResult none = mcf({"from-obj", path("b.####.obj"), "-o", path("c")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(contains(none.err, path("b.####.obj") + ": no file matches it: give --frames A-B")) << none.err;
+    const RunResult noFolder = mcf({"from-obj", path("nowhere/b.####.obj"), "-o", path("c")});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_TRUE(contains(noFolder.err, "cannot find its frames")) << noFolder.err;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf from-obj IN.obj OUT.mcf\n"
-    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [-j N]\n"
+    "       mcf from-obj 'seq/name.####.obj' [--frames A-B] -o PREFIX [-j N]\n"
     "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
     "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
     "command does.\n"
@@ -34,6 +34,8 @@ const char kHelp[] =
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
+    "                 (default: the frames whose files are on disk, named\n"
+    "                 exactly as the placeholder writes them, gaps skipped)\n"
     "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
     "Lines and points (l and p statements) are ignored with a warning, once\n"
