@@ -31,6 +31,7 @@
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/file_names.h"
+#include "shape_choice.h"
 
 static_assert(std::is_same<std::int32_t, int>::value, "the host's int arrays must hold the file's int32 values");
 
@@ -123,10 +124,18 @@ MStatus MorlakCmd::doIt(const MArgList& args)
         return MStatus::kSuccess;
     }
 
-    // Only the first item counts; a transform stands for its one shape.
+    // Only the first item counts; a transform stands for its one shape, or
+    // (deformed, with its original shape beside it) for its one shape that
+    // is not an intermediate object.
     MDagPath shapePath;
     selection.getDagPath(0, shapePath);
     shapePath.extendToShape();
+    MString several;
+    if (!extendToWrittenShape(shapePath, several)) {
+        MGlobal::displayError(shapePath.partialPathName() + "- More than one mesh or nurbs surface to write (" +
+                              several + "); select one of them!");
+        return MStatus::kFailure;
+    }
     const MString shapeName = shapePath.partialPathName();
 
     MString folder = workspaceRoot + "/data/";

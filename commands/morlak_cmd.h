@@ -20,6 +20,8 @@
 // name as it was and never a truncated frame.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <cstdio>
 
 #include <maya/MDagPath.h>

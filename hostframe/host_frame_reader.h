@@ -15,6 +15,8 @@
 // ways are declared here so that tests can hold them against each other.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>

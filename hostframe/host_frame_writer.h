@@ -5,6 +5,8 @@
 // host_frame_reader.h for the promise).
 #pragma once
 
+#include "maya_forward.h"
+
 #include <cstdio>
 
 #include <maya/MFloatArray.h>

@@ -5,6 +5,8 @@
 // for outMesh; the sampling, names and blend are the cache library's.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <cstdio>
 #include <string>
 

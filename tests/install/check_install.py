@@ -121,6 +121,24 @@ def check_host_loads(build, emulator, version, fragment, prefix):
     return failures
 
 
+def check_broken_install_refused(build, emulator, version, prefix):
+    """A fragment whose plug-in folder is wrong must not load: proves the load
+    above came through the fragment, not from a folder the host knows."""
+    folder = os.path.join(prefix, "morlak_demo", "api" + version)
+    fragment = os.path.join(os.path.dirname(prefix), "broken-%s.env" % version)
+    with open(fragment, "w", encoding="utf-8") as f:
+        f.write("MAYA_PLUG_IN_PATH = %s\nMAYA_SCRIPT_PATH = %s\n"
+                % (os.path.join(folder, "no-plug-ins"), os.path.join(folder, "scripts")))
+    program = os.path.join(build, "api" + version, "bin", "mayahost") + (".exe" if emulator else "")
+    env = {k: v for k, v in os.environ.items() if k not in ("MAYA_PLUG_IN_PATH", "MAYA_SCRIPT_PATH")}
+    run = subprocess.run(emulator + [program, "-ui", "-env", fragment, "-c", "loadPlugin %s;" % plugin_name(version)],
+                         cwd=prefix, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if run.returncode == 0 or "was not found on MAYA_PLUG_IN_PATH" not in run.stdout:
+        return ["mayahost %s -env %s (a plug-in folder that does not exist) loaded the plug-in anyway:\n%s"
+                % (version, fragment, run.stdout)]
+    return []
+
+
 def check_tool(prefix):
     """mcf runs from bin/, and its manual page is its --help."""
     program = os.path.join(prefix, "bin", "mcf")
@@ -215,6 +233,7 @@ def main():
                 failures += fragment_failures
                 if not fragment_failures:
                     failures += check_host_loads(args.build, args.emulator, version, fragment, prefix)
+                    failures += check_broken_install_refused(args.build, args.emulator, version, prefix)
         # Windows programs run under an emulator here; their lists split at ";".
         failures += check_refused_prefixes(args.cmake, args.build, ";" if args.emulator else ":")
     finally:

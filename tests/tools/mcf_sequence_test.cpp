@@ -15,7 +15,7 @@
 #include "mcf_test_support.h"
 #include "meshcache/atomic_file.h"
 #include "cli/frame_check.h"
-#include "formats/pc2_format.h"
+#include "meshcache/pc2.h"
 
 namespace mcftest {
 namespace {
@@ -353,15 +353,15 @@ TEST_F(McfSequence, FramesDefaultToThoseOnDisk)
     writeFrame("s.6.mcf", twoQuads());
     const RunResult pc2 = mcf({"to-pc2", path("s"), "-o", path("s.pc2")});
     ASSERT_EQ(pc2.exitCode, 0) << pc2.err;
-    const std::vector<unsigned char> bytes = readFile("s.pc2");
-    ASSERT_GE(bytes.size(), mcf::kPc2HeaderBytes);
-    mcf::Pc2Header header;
-    std::uint64_t trailing = 0;
+    // The header's start, rate and count as a reader takes them.
+    std::FILE* in = std::fopen(path("s.pc2").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    meshcache::PointSequenceContents contents;
     std::string error;
-    ASSERT_TRUE(mcf::decodePc2Header(bytes.data(), bytes.size(), header, trailing, error)) << error;
-    EXPECT_EQ(header.startFrame, 2.0f);
-    EXPECT_EQ(header.sampleRate, 2.0f);
-    EXPECT_EQ(header.sampleCount, 4);
+    const bool read = meshcache::makePc2Decoder()->begin(in, readFile("s.pc2").size(), contents, error);
+    std::fclose(in);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(contents.frames, (std::vector<std::int32_t>{2, 4, 6, 8}));
 
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"preview", path("t"), "-o", path("t.png")},

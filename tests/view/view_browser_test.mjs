@@ -178,6 +178,41 @@ describe('a page written to a file', { concurrency: true }, () => {
     }
   });
 
+  test('--compare colours each point by its distance to the other take', async () => {
+    const html = join(root, 'compare.html');
+    const made = run(['view', join(root, 'every/wave'), '--compare', join(root, 'retake/wave'), '-o', html]);
+    assert.equal(made.status, 0, made.err);
+    // The legend's top is the largest distance mcf diff finds.
+    const diff = JSON.parse(run(['diff', '--json', join(root, 'every/wave'), join(root, 'retake/wave')]).out);
+    const { page, problems, close } = await openPage(`file://${html}#frame=12`, fromDisk);
+    assert.equal(Number(await page.textContent('#legend-max')), Number(diff.peakDistance.toPrecision(4)));
+    assert.match(await page.textContent('#legend-name'), /distance to wave/);
+    assert.ok(await page.isVisible('#legend'), 'the legend is shown');
+    const side = WAVE_QUADS + 1;
+    const colourAt = (colours, i) => colours.slice(3 * i, 3 * i + 3);
+    for (const frame of [12, 4, 6]) {
+      await page.evaluate((f) => window.mcfView.showFrame(f), frame);
+      const colours = await page.evaluate(() => window.mcfView.colours());
+      assert.equal(colours.length, 3 * side * side, `frame ${frame}: a colour per point`);
+      const [lr, lg, lb] = colourAt(colours, 0);  // x = -1: never moves
+      const [rr, rg, rb] = colourAt(colours, side - 1);  // x = 1: lifted 0.01 x frame
+      if (frame === 6) {
+        // The other take lost this frame: nothing to compare, all grey.
+        assert.ok(colours.every((c) => Math.abs(c - colours[0]) < 1e-6), 'frame 6: one grey');
+        assert.match(await page.textContent('#note'), /retake\/wave\.6\.mcf: cannot open: .*: nothing to compare, grey/);
+      } else {
+        assert.ok(lb > lr && lb > lg, `frame ${frame}: an unmoved point is blue (${[lr, lg, lb]})`);
+        if (frame === 12) assert.ok(rr > rb && rr > rg, `frame 12: the furthest point is red (${[rr, rg, rb]})`);
+        else assert.notDeepEqual([rr, rg, rb], [lr, lg, lb], `frame ${frame}: a moved point is coloured apart`);
+      }
+    }
+    assert.deepEqual(problems, []);
+    await close();
+    const served = run(['view', join(root, 'every/wave'), '--compare', join(root, 'retake/wave'), '--serve']);
+    assert.equal(served.status, 2);
+    assert.match(served.err, /--compare makes a page file/);
+  });
+
   test('the address names the frame: opens paused there and follows the slider', async () => {
     const html = join(root, 'address.html');
     assert.equal(run(['view', join(root, 'stepped/wave'), '--frames', '1-12', '-o', html]).status, 0);

@@ -101,8 +101,6 @@ std::vector<std::string> searchFolders()
             start = end + 1;
         }
     }
-    for (const std::string& folder : pluginSearchFolders())
-        folders.push_back(folder);
     return folders;
 }
 
@@ -248,12 +246,6 @@ const char* pluginSuffix()
 #else
     return ".so";
 #endif
-}
-
-std::vector<std::string>& pluginSearchFolders()
-{
-    static std::vector<std::string> folders;
-    return folders;
 }
 
 bool loadPlugin(const std::string& nameOrPath, std::string& loadedName)

@@ -14,6 +14,7 @@
 
 #include "cli/diagnostics.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/pc2.h"
 
 namespace mcf {
 
@@ -236,7 +237,7 @@ bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileS
                    (judge.verdict() == ObjTextJudge::Verdict::Undecided && judge.statementSeen());
         }
         case OutputKind::Pc2:
-            return startsWith(head, "POINTCACHE2\0", 12);
+            return meshcache::startsAsPc2(reinterpret_cast<const unsigned char*>(head.data()), head.size());
         case OutputKind::Png:
             return startsWith(head, "\x89PNG\r\n\x1a\n", 8);
         case OutputKind::Html:

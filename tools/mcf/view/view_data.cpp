@@ -1,6 +1,7 @@
 #include "view/view_data.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,18 @@ std::string encodeInts(const std::vector<std::int32_t>& values)
     return base64(bytes.data(), bytes.size());
 }
 
+std::string encodeFloats(const std::vector<float>& values)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(values.size() * 4);
+    for (float value : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        appendLittleEndian(bytes, bits);
+    }
+    return base64(bytes.data(), bytes.size());
+}
+
 // The page draws in float32 anyway; half the bytes of the file's doubles.
 std::string encodePoints(const std::vector<meshcache::CachePoint>& points)
 {
@@ -103,7 +116,13 @@ ViewDataBuilder::ViewDataBuilder(Mode mode, const std::string& name, const ViewP
     writer_.beginArray();
 }
 
-void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url)
+void ViewDataBuilder::compareWith(const std::string& otherName)
+{
+    otherName_ = otherName;
+}
+
+void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url,
+                               const std::vector<float>* distances, const std::string& distanceNote)
 {
     const meshcache::CacheFrame& data = report.frame;
     const bool nurbs = report.variant == CacheVariant::Nurbs;
@@ -143,6 +162,20 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
         writer_.key("data");
         writer_.value(encodePoints(data.points));
     }
+    if (!otherName_.empty()) {
+        if (distances != nullptr) {
+            writer_.key("distance");
+            writer_.value(encodeFloats(*distances));
+            for (float d : *distances) {
+                if (std::isfinite(d) && d > largestDistance_)
+                    largestDistance_ = d;
+            }
+        }
+        if (!distanceNote.empty()) {
+            writer_.key("distanceNote");
+            writer_.value(distanceNote);
+        }
+    }
     writer_.endObject();
     for (const auto& point : data.points)
         bounds_.add(point);  // leaves out non-finite points
@@ -152,6 +185,15 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
 std::string ViewDataBuilder::finish()
 {
     writer_.endArray();
+    if (!otherName_.empty()) {
+        writer_.key("compare");
+        writer_.beginObject();
+        writer_.key("name");
+        writer_.value(otherName_);
+        writer_.key("largestDistance");
+        writer_.value(largestDistance_);
+        writer_.endObject();
+    }
     writer_.key("bounds");
     if (bounds_.empty) {
         writer_.null();
