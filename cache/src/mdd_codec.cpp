@@ -110,6 +110,21 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
+// The bytes a file of these counts holds, or false when that is not a
+// count of bytes (negative counts) or passes what 64 bits hold.
+bool mddFileSize(std::int32_t frames, std::int32_t points, std::uint64_t fileSize, std::uint64_t& size)
+{
+    if (frames < 0 || points < 0)
+        return false;
+    // A frame takes 4 + points * 12 bytes, below 2^35; frames times that
+    // could pass 2^64, so the frames the size holds are counted instead.
+    const std::uint64_t frameBytes = kTimeBytes + static_cast<std::uint64_t>(points) * kPointBytes;
+    if (fileSize < kCountBytes || static_cast<std::uint64_t>(frames) > (fileSize - kCountBytes) / frameBytes)
+        return false;
+    size = kCountBytes + static_cast<std::uint64_t>(frames) * frameBytes;
+    return true;
+}
+
 // The frame a stored time stands for at `fps`.
 bool timeFrame(float time, double fps, std::int32_t& frame, std::string& error)
 {
@@ -159,17 +174,14 @@ public:
                     std::to_string(points) + " points";
             return false;
         }
-        // A frame takes 4 + points * 12 bytes, below 2^35; frames times that
-        // could pass 2^64, so the frames the size holds are counted instead.
-        const std::uint64_t frameBytes = kTimeBytes + static_cast<std::uint64_t>(points) * kPointBytes;
-        const std::uint64_t held = (fileSize - kCountBytes) / frameBytes;
-        if (static_cast<std::uint64_t>(frames) > held) {
+        std::uint64_t expected = 0;
+        if (!mddFileSize(frames, points, fileSize, expected)) {
             error = "truncated: the MDD header announces " + std::to_string(frames) + " frames of " +
-                    std::to_string(points) + " points (" + std::to_string(frameBytes) +
+                    std::to_string(points) + " points (" +
+                    std::to_string(kTimeBytes + static_cast<std::uint64_t>(points) * kPointBytes) +
                     " bytes each), the file holds " + std::to_string(fileSize) + " bytes";
             return false;
         }
-        const std::uint64_t expected = kCountBytes + static_cast<std::uint64_t>(frames) * frameBytes;
         if (fileSize > expected) {
             error = std::to_string(fileSize - expected) + " bytes beyond the frames its header announces";
             return false;
@@ -278,6 +290,13 @@ std::unique_ptr<PointSequenceEncoder> makeMddEncoder(double fps)
 std::unique_ptr<PointSequenceDecoder> makeMddDecoder(const MddTiming& timing)
 {
     return std::make_unique<MddDecoder>(timing);
+}
+
+bool countsAgreeWithMddSize(const unsigned char* bytes, std::size_t size, std::uint64_t fileSize)
+{
+    std::uint64_t expected = 0;
+    return size >= kCountBytes && mddFileSize(loadBeInt32(bytes), loadBeInt32(bytes + 4), fileSize, expected) &&
+           expected == fileSize;
 }
 
 }  // namespace meshcache

@@ -140,9 +140,10 @@ TEST_F(McfMdd, FramesComeFromTimesAtTheRateOrFromTheStartGiven)
             if (name.rfind("out/", 0) == 0)
                 written.push_back(name);
         }
+        // The last frame holds the last frame's points.
+        EXPECT_EQ(readFrame(path(expected.back())).points[5].x, 5.0 + (c.frames.size() - 1)) << c.name;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(written, expected) << c.name;
-        EXPECT_EQ(readFrame(path(expected.back())).points[5].x, 5.0 + (c.frames.size() - 1)) << c.name;
         std::filesystem::remove_all(path("out"));
     }
 }

@@ -41,4 +41,8 @@ struct MddTiming {
 // before, and frame numbers within int32.
 std::unique_ptr<PointSequenceDecoder> makeMddDecoder(const MddTiming& timing);
 
+// Whether a file of `fileSize` bytes whose first `size` bytes are these
+// holds exactly what its counts announce: MDD has no signature.
+bool countsAgreeWithMddSize(const unsigned char* bytes, std::size_t size, std::uint64_t fileSize);
+
 }  // namespace meshcache

@@ -11,7 +11,7 @@ const std::vector<Subcommand>& allSubcommands()
 {
     static const std::vector<Subcommand> table = {
         infoSubcommand(),  validateSubcommand(), dumpSubcommand(),  diffSubcommand(),    fromObjSubcommand(),
-        toObjSubcommand(), sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(),
+        toObjSubcommand(), sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), toMddSubcommand(), fromMddSubcommand(), previewSubcommand(),
         viewSubcommand(),  lsSubcommand(),       cleanSubcommand(), retimeSubcommand(),
     };
     return table;
