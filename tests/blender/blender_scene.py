@@ -69,7 +69,11 @@ def export(out_dir):
         bpy.ops.preferences.addon_enable(module=module)
     grid.select_set(True)
     bpy.context.view_layer.objects.active = grid
-    bpy.ops.export_shape.pc2(filepath=os.path.join(out_dir, "wave.pc2"), range_start=FIRST, range_end=LAST)
+    # Unturned: the exporter's own turn to Y up multiplies by a float
+    # cos(90 degrees), 4.4e-8 rather than 0, which moves coordinates by more
+    # than PC2's floats do and is none of mcf's doing.
+    bpy.ops.export_shape.pc2(filepath=os.path.join(out_dir, "wave.pc2"), range_start=FIRST, range_end=LAST,
+                             rot_x90=False)
     bpy.ops.export_shape.mdd(filepath=os.path.join(out_dir, "wave.mdd"), frame_start=FIRST, frame_end=LAST, fps=FPS)
     frames = {str(frame): evaluated_positions(scene, grid, frame) for frame in range(FIRST, LAST + 1)}
     polygons = [list(polygon.vertices) for polygon in grid.data.polygons]

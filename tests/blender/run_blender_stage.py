@@ -175,9 +175,10 @@ def stage(blender, mcf, work):
     run([mcf, "to-pc2", step_prefix, "-o", files["step.pc2"]])
     run([mcf, "to-pc2", step_prefix, "--every-frame", "-o", files["every.pc2"]])
     # The settings tools/README.md gives: Frame Start = first frame / step,
-    # Frame Scale = 1 / step, and a cache made Y up (as Maya's) read with
-    # Forward -Z, Up +Y.
-    y_up = {"forward_axis": "NEG_Z", "up_axis": "POS_Y"}
+    # Frame Scale = 1 / step, and a cache made Y up (as Maya's, and as the
+    # OBJ exporter wrote it) read with Forward Axis +Z and Up Axis -Y, the
+    # pair that undoes the exporter's turn.
+    y_up = {"forward_axis": "POS_Z", "up_axis": "NEG_Y"}
     plan = [
         dict(name="all.pc2", format="PC2", file=files["all.pc2"], frame_start=1.0, frame_scale=1.0, **y_up),
         dict(name="all.mdd", format="MDD", file=files["all.mdd"], frame_start=1.0, frame_scale=1.0, **y_up),
@@ -218,14 +219,12 @@ def stage(blender, mcf, work):
     pc2_prefix = os.path.join(work, "from-pc2", "wave")
     run([mcf, "from-pc2", os.path.join(exported, "wave.pc2"), "--topology", "%s.%d.mcf" % (prefix, FIRST), "-o",
          pc2_prefix, "--mkdir"])
-    # Blender's PC2 exporter turns the mesh Y up, as its OBJ exporter does.
-    checks.compare("from-pc2 of Blender's PC2 export", cache_frames(pc2_prefix, frames), blender_obj_frames,
+    checks.compare("from-pc2 of Blender's PC2 export", cache_frames(pc2_prefix, frames), blender_frames,
                    stored_tolerance)
     mdd_prefix = os.path.join(work, "from-mdd", "wave")
     # Blender's MDD export times its first frame 0 s: --start numbers it.
     run([mcf, "from-mdd", os.path.join(exported, "wave.mdd"), "--fps", str(FPS), "--start", str(FIRST),
          "--topology", os.path.join(exported, "Wave%d.obj" % FIRST), "-o", mdd_prefix, "--mkdir"])
-    # Its MDD exporter keeps Blender's own axes.
     checks.compare("from-mdd of Blender's MDD export", cache_frames(mdd_prefix, frames), blender_frames,
                    stored_tolerance)
 

@@ -9,9 +9,9 @@
 #include "cli/diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
-#include "objreader/obj_reader.h"
 #include "sequences/sequence_options.h"
 #include "cli/subcommands.h"
+#include "formats/obj_input.h"
 
 namespace mcf {
 
@@ -46,79 +46,12 @@ const char kHelp[] =
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
-// A cache holds one mesh: say so when the OBJ held several objects.
-void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects)
-{
-    if (objects.count < 2) {
-        return;
-    }
-    std::string names;
-    for (const std::string& name : objects.names) {
-        names += (names.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name);
-    }
-    if (objects.count > objects.names.size()) {
-        names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
-    }
-    reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
-}
-
-std::string counted(std::size_t count, const char* what)
-{
-    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
-}
-
-// Blender's and other importers drop points no face uses, so a cache that
-// keeps them no longer matches the mesh there: say so, once per file.
-void noteLooseGeometry(const std::string& input, const objreader::ObjResult& result)
-{
-    std::string ignored;
-    if (result.lineStatements != 0)
-        ignored = counted(result.lineStatements, "l statement");
-    if (result.pointStatements != 0)
-        ignored += (ignored.empty() ? "" : " and ") + counted(result.pointStatements, "p statement");
-    const std::string unused =
-        result.unusedPoints == 0
-            ? ""
-            : counted(result.unusedPoints, "point") + " that no face uses " +
-                  (result.unusedPoints == 1 ? "is kept as a loose point" : "are kept as loose points") +
-                  ", which importers that drop unused points leave out";
-    if (!ignored.empty()) {
-        reportWarning(input,
-                      "ignored " + ignored + " (a cache holds faces only)" + (unused.empty() ? "" : "; ") + unused);
-    } else if (!unused.empty()) {
-        reportNote(input, unused);
-    }
-}
-
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
 bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure)
 {
-    std::FILE* stream = std::fopen(input.c_str(), "rb");
-    if (stream == nullptr) {
-        failure.file = input;
-        failure.message = "cannot open: " + systemErrorText(errno);
-        return false;
-    }
     meshcache::CacheFrame frame;
-    objreader::ObjObjects objects;
-    objreader::ObjReadOptions options;
-    options.objects = &objects;
-    options.threads = threads;
-    const objreader::ObjResult result = objreader::readObj(stream, frame, options);
-    std::fclose(stream);
-    if (!result) {
-        failure.file = input + ":" + std::to_string(result.line);
-        failure.message = result.reason;
+    if (!readObjFile(input, threads, frame, failure))
         return false;
-    }
-    for (const objreader::ObjWarning& warning : result.warnings) {
-        reportWarning(input + ":" + std::to_string(warning.line), warning.reason);
-    }
-    if (result.warningsNotKept != 0) {
-        reportWarning(input, std::to_string(result.warningsNotKept) + " more warnings of the kinds above");
-    }
-    noteMergedObjects(input, objects);
-    noteLooseGeometry(input, result);
     const meshcache::FileWriteStatus written =
         meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);

@@ -13,7 +13,8 @@ namespace mcf {
 namespace {
 
 const char kHelp[] =
-    "Usage: mcf to-mdd PREFIX [--frames A-B] [--step S] [--fps R] -o OUT.mdd\n"
+    "Usage: mcf to-mdd PREFIX [--frames A-B] [--step S] [--every-frame] [--fps R]\n"
+    "                  -o OUT.mdd\n"
     "Writes the points of the cache files PREFIX.F.mcf, for F = A, A+S, ... up\n"
     "to B, as one MDD file: big-endian, one frame per file, timed F / R\n"
     "seconds, points as 32-bit floats. Every file must hold as many points as\n"
@@ -24,14 +25,17 @@ const char kHelp[] =
     "                 (default: from the first to the last frame on disk)\n"
     "  --step S       store every S-th frame (default 1; without --frames, the\n"
     "                 step the frames on disk were stored at)\n"
+    "  --every-frame  write every frame from A to B, each as the playback node\n"
+    "                 plays the cache stored every S frames (blended between\n"
+    "                 the stored frames around it)\n"
     "  --fps R        frames per second, which turns frame numbers into the\n"
     "                 times MDD stores (default 24)\n"
     "  -o, --output   the MDD file to write; it appears whole or not at all\n" MCF_OUTPUT_OPTIONS_HELP "\n"
     "Blender's Mesh Cache modifier, its Time Mode on Frames, plays the file's\n"
     "frames one per scene frame from scene frame 0 whatever their times: set\n"
     "Frame Start to A / S and Frame Scale to 1 / S (A = 1, S = 1: Frame Start\n"
-    "1), or write every frame with 'mcf to-pc2 --every-frame'. A cache made Y\n"
-    "up, as Maya's, reads right with Forward Axis -Z and Up Axis +Y.\n"
+    "1), or write every frame with --every-frame. A cache made Y up, as\n"
+    "Maya's, reads right with Forward Axis -Z and Up Axis +Y.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file is missing, broken or holds\n"
     "another point count (or the first holds no points, which MDD cannot carry\n"
@@ -52,7 +56,12 @@ Subcommand toMddSubcommand()
 {
     return Subcommand{
         "to-mdd", "write a cached sequence's points as an MDD file", kHelp,
-        withOutputOptions({{"frames", 0, true}, {"step", 0, true}, {"fps", 0, true}, {"output", 'o', true}}), run};
+        withOutputOptions({{"frames", 0, true},
+                           {"step", 0, true},
+                           {"every-frame", 0, false},
+                           {"fps", 0, true},
+                           {"output", 'o', true}}),
+        run};
 }
 
 }  // namespace mcf
