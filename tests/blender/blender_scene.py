@@ -12,7 +12,9 @@
       for each entry of the plan, builds the same grid without its wave,
       reads the cache file the entry names through a Mesh Cache modifier
       with the entry's settings and writes the evaluated positions of each
-      frame the entry asks for.
+      frame the entry asks for; or, for an entry of format "OBJ", imports
+      the OBJ file with Blender's default importer and writes its counts and
+      whether its faces came in smooth.
 
 Positions are written as Blender holds them: object space, Z up, 32-bit
 floats widened to doubles exactly.
@@ -43,6 +45,10 @@ def build_grid(with_wave):
     grid = bpy.context.active_object
     grid.name = "Wave"
     grid.data.name = "Wave"
+    # A point no face uses, which caches keep and importers may drop.
+    grid.data.vertices.add(1)
+    grid.data.vertices[-1].co = (0.3, 1.4, 0.2)
+    grid.data.update()
     if with_wave:
         wave = grid.modifiers.new("wave", "WAVE")
         wave.height = 0.37
@@ -86,6 +92,13 @@ def play(plan_path, result_path):
         plan = json.load(f)
     results = []
     for entry in plan:
+        if entry["format"] == "OBJ":
+            bpy.ops.wm.read_factory_settings(use_empty=True)
+            bpy.ops.wm.obj_import(filepath=entry["file"])
+            mesh = bpy.context.selected_objects[0].data
+            results.append({"name": entry["name"], "points": len(mesh.vertices), "faces": len(mesh.polygons),
+                             "smooth": all(polygon.use_smooth for polygon in mesh.polygons)})
+            continue
         scene, grid = build_grid(with_wave=False)
         cache = grid.modifiers.new("cache", "MESH_CACHE")
         cache.cache_format = entry["format"]

@@ -8,6 +8,8 @@
    modifier plays them on the grid with the settings tools/README.md gives
    (a stepped cache both as stored and with --every-frame), and every frame
    must equal what the playback node gives, to 32-bit float precision.
+   A frame written back by `mcf to-obj` imports with every point (the grid
+   has one that no face uses) and smooth faces.
 3. Blender's own PC2 and MDD exports go through `from-pc2` and `from-mdd`
    and must equal Blender's evaluated positions to 32-bit float precision.
 
@@ -187,14 +189,25 @@ def stage(blender, mcf, work):
     ]
     for entry in plan:
         entry["frames"] = list(frames)
+    obj_back = os.path.join(work, "back.obj")
+    run([mcf, "to-obj", "%s.%d.mcf" % (prefix, FIRST), obj_back])
+    plan.append(dict(name="back.obj", format="OBJ", file=obj_back))
     plan_path = os.path.join(work, "plan.json")
     with open(plan_path, "w") as f:
         json.dump(plan, f)
     played_path = os.path.join(work, "played.json")
     blender_run(blender, "play", plan_path, played_path)
     with open(played_path) as f:
-        played = {entry["name"]: {int(frame): [obj_space(p) for p in points]
-                                  for frame, points in entry["frames"].items()} for entry in json.load(f)}
+        results = {entry["name"]: entry for entry in json.load(f)}
+    imported = results.pop("back.obj")
+    expected_import = {"points": len(first.points), "faces": len(first.polygon_counts), "smooth": True}
+    if {key: imported[key] for key in expected_import} == expected_import:
+        checks.lines.append("%-46s %d points, %d faces, smooth" % ("to-obj, imported by Blender",
+                                                                  len(first.points), len(first.polygon_counts)))
+    else:
+        checks.failures.append("to-obj, imported by Blender: %r, expected %r" % (imported, expected_import))
+    played = {name: {int(frame): [obj_space(p) for p in points] for frame, points in entry["frames"].items()}
+              for name, entry in results.items()}
 
     def stored_tolerance(frame, index, axis, expected):
         return half_ulp32(expected)

@@ -96,8 +96,7 @@ std::string whyNotRead(const meshcache::SampleResult& sample)
 SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame, std::int32_t maxFrame,
                                std::int32_t frameStep)
 {
-    return [=](std::int32_t frame, std::vector<meshcache::CachePoint>& points, std::string& file,
-               std::string& error) {
+    return [=](std::int32_t frame, std::vector<meshcache::CachePoint>& points, std::string& file, std::string& error) {
         meshcache::PlaybackRequest request;
         request.prefix = prefix;
         request.frame = frame;
@@ -122,9 +121,8 @@ SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame,
                 return false;
             }
             if (nextPoints.size() != mesh.points.size()) {
-                error = "holds " + std::to_string(nextPoints.size()) + " points, " + played.first.fileName +
-                        " holds " + std::to_string(mesh.points.size()) + ": frame " + std::to_string(frame) +
-                        " cannot blend them";
+                error = "holds " + std::to_string(nextPoints.size()) + " points, " + played.first.fileName + " holds " +
+                        std::to_string(mesh.points.size()) + ": frame " + std::to_string(frame) + " cannot blend them";
                 return false;
             }
         }

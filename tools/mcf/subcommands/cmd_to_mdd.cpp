@@ -54,14 +54,13 @@ int run(const Arguments& args)
 
 Subcommand toMddSubcommand()
 {
-    return Subcommand{
-        "to-mdd", "write a cached sequence's points as an MDD file", kHelp,
-        withOutputOptions({{"frames", 0, true},
-                           {"step", 0, true},
-                           {"every-frame", 0, false},
-                           {"fps", 0, true},
-                           {"output", 'o', true}}),
-        run};
+    return Subcommand{"to-mdd", "write a cached sequence's points as an MDD file", kHelp,
+                      withOutputOptions({{"frames", 0, true},
+                                         {"step", 0, true},
+                                         {"every-frame", 0, false},
+                                         {"fps", 0, true},
+                                         {"output", 'o', true}}),
+                      run};
 }
 
 }  // namespace mcf

@@ -52,10 +52,10 @@ int run(const Arguments& args)
 
 Subcommand toPc2Subcommand()
 {
-    return Subcommand{"to-pc2", "write a cached sequence's points as a Point Cache 2 file", kHelp,
-                      withOutputOptions(
-                          {{"frames", 0, true}, {"step", 0, true}, {"every-frame", 0, false}, {"output", 'o', true}}),
-                      run};
+    return Subcommand{
+        "to-pc2", "write a cached sequence's points as a Point Cache 2 file", kHelp,
+        withOutputOptions({{"frames", 0, true}, {"step", 0, true}, {"every-frame", 0, false}, {"output", 'o', true}}),
+        run};
 }
 
 }  // namespace mcf
