@@ -11,7 +11,8 @@ Each kit is an include/maya/MTypes.h written as the real kits write theirs
 one) and empty libraries. The configure must take the version the header
 really defines, refuse what the plug-in is not made for, and compile the
 plug-in with the kit's include folder as a system folder and the platform's
-definitions. Last, a kit made of the stand-in's own API 500 headers and
+definitions. Every plug-in source must include plugin/maya_forward.h
+before any kit header (and <cmath> after). Last, a kit made of the stand-in's own API 500 headers and
 libraries, laid out as a real kit is, must build the plug-in with warnings
 as errors, and the stand-in host must load what it built.
 """
@@ -19,6 +20,7 @@ as errors, and the stand-in host must load what it built.
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -114,6 +116,53 @@ def check_case(args, root, number, case):
     return failures
 
 
+PLUGIN_FOLDERS = ("plugin", "node", "commands", "hostframe")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
+
+
+def included_in_order(path, folders, seen):
+    """The headers `path` pulls in, depth first in the order a compiler meets
+    them, each once; the project's own headers are followed."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    order = []
+    for kind, name in INCLUDE.findall(text):
+        order.append(name)
+        if kind != '"':
+            continue
+        for folder in [os.path.dirname(path)] + list(folders):
+            candidate = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(candidate):
+                if candidate not in seen:
+                    seen.add(candidate)
+                    order += included_in_order(candidate, folders, seen)
+                break
+    return order
+
+
+def check_include_order(source):
+    """Every plug-in source meets plugin/maya_forward.h before its first kit
+    header, and no <cmath> before one (with the Windows kit it would break
+    on the kit's isnan)."""
+    folders = [os.path.join(source, folder) for folder in PLUGIN_FOLDERS]
+    failures = []
+    for folder in folders:
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(folder, name)
+            order = included_in_order(path, folders, {os.path.normpath(path)})
+            kit = [i for i, header in enumerate(order) if header.startswith("maya/")]
+            if not kit:
+                continue
+            before = order[:kit[0]]
+            if "maya_forward.h" not in before:
+                failures.append("%s: <%s> comes before maya_forward.h" % (os.path.relpath(path, source), order[kit[0]]))
+            if "cmath" in before or "math.h" in before:
+                failures.append("%s: <cmath> comes before <%s>" % (os.path.relpath(path, source), order[kit[0]]))
+    return failures
+
+
 def check_build(args, root):
     """The stand-in's API 500, laid out as a kit, builds the plug-in, which
     the stand-in host then loads."""
@@ -152,7 +201,7 @@ def main():
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="meshcache-maya-location-")
     try:
-        failures = []
+        failures = check_include_order(args.source)
         for number, case in enumerate(CASES):
             failures += check_case(args, root, number, case)
         failures += check_build(args, root)

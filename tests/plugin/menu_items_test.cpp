@@ -480,7 +480,9 @@ TEST_F(MenuItems, ConvertObjFileWritesWhereTheSaveDialogSays)
         EXPECT_TRUE(errors().empty()) << c.saveAs;
         const std::vector<mel::UiEntry> shown = dialogsShown();
         ASSERT_EQ(shown.size(), before + 2);
-        EXPECT_EQ(shown[before + 1].flags.at("startingDirectory"), folder);
+        EXPECT_EQ(shown[before].flags.at("mode"), "0");
+        EXPECT_EQ(shown[before + 1].flags.at("mode"), "1");
+        EXPECT_EQ(shown[before + 1].flags.at("directoryMask"), folder + "/*.mcf");
         if (!c.written.empty()) {
             const meshcache::CacheFrame frame = plugintest::readFrame(c.written);
             EXPECT_EQ(frame.points.size(), 3u) << c.saveAs;

@@ -14,7 +14,7 @@
 
 #include "mcf_test_support.h"
 #include "meshcache/atomic_file.h"
-#include "cli/frame_check.h"
+#include "meshcache/frame_check.h"
 #include "meshcache/pc2.h"
 
 namespace mcftest {
@@ -270,18 +270,18 @@ TEST_F(McfSequence, EveryCutAndEveryFlippedByteIsCaughtOrHarmless)
     // fails or still reads whole through the library's own reader.
     writeFrame("good.mcf", twoQuads(0.5));
     const std::vector<unsigned char> good = readFile("good.mcf");
-    mcf::TopologyReference reference;
-    ASSERT_TRUE(mcf::checkFrameFile(path("good.mcf"), reference, true).passes(true));
+    meshcache::TopologyReference reference;
+    ASSERT_TRUE(meshcache::checkFrameFile(path("good.mcf"), reference, true).passes(true));
     for (std::size_t size = 0; size < good.size(); ++size) {
         writeFile("cut.mcf", std::vector<unsigned char>(good.begin(), good.begin() + size));
-        mcf::TopologyReference none;
-        EXPECT_FALSE(mcf::checkFrameFile(path("cut.mcf"), none, false).errors.empty()) << size << " bytes";
+        meshcache::TopologyReference none;
+        EXPECT_FALSE(meshcache::checkFrameFile(path("cut.mcf"), none, false).errors.empty()) << size << " bytes";
     }
     for (std::size_t at = 0; at < good.size(); ++at) {
         std::vector<unsigned char> bytes = good;
         bytes[at] ^= 0x80;
         writeFile("flipped.mcf", bytes);
-        const mcf::FrameCheck check = mcf::checkFrameFile(path("flipped.mcf"), reference, false);
+        const meshcache::FrameCheck check = meshcache::checkFrameFile(path("flipped.mcf"), reference, false);
         if (!check.errors.empty())
             continue;
         // Only a point or UV value may change unnoticed, and it still reads.

@@ -14,6 +14,7 @@
 #include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
+#include "meshcache/mesh_rule.h"
 #include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "cli/output_guard.h"
@@ -78,33 +79,6 @@ int readInt(const Arguments& args, const char* name, std::int32_t fallback, std:
         return reportUsage("sample", std::string("--") + name + " expects a whole number, not '" + *text + "'");
     }
     return kExitOk;
-}
-
-// Why a mesh cannot be made from the first sample's topology, "" when it
-// can: the rule of the host's mesh creation, which the node hands it to as
-// read. Only what makes the mesh: its UV ids do not matter there.
-std::string whyNoMesh(const meshcache::CacheFrame& mesh)
-{
-    std::int64_t corners = 0;
-    for (std::size_t i = 0; i < mesh.polygonCounts.size(); ++i) {
-        if (mesh.polygonCounts[i] < 3) {
-            return "polygon " + std::to_string(i) + " has " + std::to_string(mesh.polygonCounts[i]) +
-                   " corners, fewer than 3";
-        }
-        corners += mesh.polygonCounts[i];
-    }
-    if (corners != static_cast<std::int64_t>(mesh.polygonConnects.size())) {
-        return "polygon sizes add up to " + std::to_string(corners) + ", but the file holds " +
-               std::to_string(mesh.polygonConnects.size()) + " face vertices";
-    }
-    for (std::size_t i = 0; i < mesh.polygonConnects.size(); ++i) {
-        const std::int32_t id = mesh.polygonConnects[i];
-        if (id < 0 || static_cast<std::size_t>(id) >= mesh.points.size()) {
-            return "vertex id " + std::to_string(id) + " of face vertex " + std::to_string(i) + " names none of its " +
-                   std::to_string(mesh.points.size()) + " points";
-        }
-    }
-    return std::string();
 }
 
 // What a run found, for the text or the JSON.
@@ -182,7 +156,7 @@ int finishSample(const Arguments& args, const meshcache::PlaybackResult& played,
     if (variant == meshcache::CacheVariant::Nurbs) {
         warn(played.first.fileName, "a NURBS-variant file (control vertices only): the node builds no mesh from it");
     } else {
-        const std::string refusal = whyNoMesh(mesh);
+        const std::string refusal = meshcache::whyNoMesh(mesh);
         if (!refusal.empty())
             warn(played.first.fileName, refusal + ": the node builds no mesh from it");
     }

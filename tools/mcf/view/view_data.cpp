@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "meshcache/byte_order.h"
 #include "view/view_page.h"
 
 namespace mcf {
@@ -51,44 +52,32 @@ std::string percentEncode(const std::string& text)
 
 namespace {
 
-void appendLittleEndian(std::vector<unsigned char>& out, std::uint32_t bits)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(bits >> shift));
-}
-
+// The page reads its arrays as little-endian 32-bit numbers.
 std::string encodeInts(const std::vector<std::int32_t>& values)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(values.size() * 4);
-    for (std::int32_t value : values)
-        appendLittleEndian(bytes, static_cast<std::uint32_t>(value));
+    std::vector<unsigned char> bytes(values.size() * 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        meshcache::storeLeInt32(bytes.data() + 4 * i, values[i]);
     return base64(bytes.data(), bytes.size());
 }
 
 std::string encodeFloats(const std::vector<float>& values)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(values.size() * 4);
-    for (float value : values) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        appendLittleEndian(bytes, bits);
-    }
+    std::vector<unsigned char> bytes(values.size() * 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        meshcache::storeLeFloat32(bytes.data() + 4 * i, values[i]);
     return base64(bytes.data(), bytes.size());
 }
 
 // The page draws in float32 anyway; half the bytes of the file's doubles.
 std::string encodePoints(const std::vector<meshcache::CachePoint>& points)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(points.size() * 12);
+    std::vector<unsigned char> bytes(points.size() * 12);
+    unsigned char* at = bytes.data();
     for (const auto& point : points) {
         for (double coordinate : {point.x, point.y, point.z}) {
-            const float narrow = static_cast<float>(coordinate);
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &narrow, sizeof bits);
-            appendLittleEndian(bytes, bits);
+            meshcache::storeLeFloat32(at, static_cast<float>(coordinate));
+            at += 4;
         }
     }
     return base64(bytes.data(), bytes.size());

@@ -1,17 +1,17 @@
-#include "cli/frame_check.h"
+#include "meshcache/frame_check.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "cli/diagnostics.h"
+#include "meshcache/byte_order.h"
+#include "meshcache/frame_file.h"
+#include "meshcache/mesh_rule.h"
 
-namespace mcf {
+namespace meshcache {
 
 namespace {
-
-using meshcache::CacheHeader;
-using meshcache::CacheVariant;
 
 // Large enough that the system call per block costs nothing, small enough
 // to stay in the processor's cache while it is checked.
@@ -19,20 +19,12 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
 inline std::uint32_t load32(const unsigned char* bytes)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // A plain load, which the loops below can vectorise.
-    std::uint32_t bits;
-    std::memcpy(&bits, bytes, sizeof bits);
-    return bits;
-#else
-    return std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-           (std::uint32_t{bytes[3]} << 24);
-#endif
+    return loadLe32(bytes);
 }
 
 inline std::int32_t loadInt32(const unsigned char* bytes)
 {
-    return static_cast<std::int32_t>(load32(bytes));
+    return loadLeInt32(bytes);
 }
 
 inline bool finiteAt(const unsigned char* bytes)
@@ -54,7 +46,7 @@ bool polygonSizesClean(const unsigned char* data, std::size_t count, std::int64_
     for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t size = loadInt32(data + 4 * i);
         total += size;
-        small |= static_cast<std::uint32_t>(size < 3);
+        small |= static_cast<std::uint32_t>(size < kFewestCorners);
     }
     sum += total;
     return small == 0;
@@ -86,14 +78,6 @@ bool allFinite(const unsigned char* data, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         bad |= ((~load32(data + 8 * i + 4) & 0x7FF00000u) - 1u) >> 31;
     return bad == 0;
-}
-
-double doubleAt(const unsigned char* bytes)
-{
-    const std::uint64_t bits = std::uint64_t{load32(bytes)} | (std::uint64_t{load32(bytes + 4)} << 32);
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 std::string numberText(double value)
@@ -175,7 +159,7 @@ bool checkLength(const CacheHeader& header, std::uint64_t fileSize, CacheVariant
                  std::vector<std::string>& errors)
 {
     std::uint64_t expected = 0;
-    if (!meshcache::expectedFileSize(header, expected))
+    if (!expectedFileSize(header, expected))
         return false;
     if (variant == CacheVariant::Nurbs || fileSize == expected)
         return true;
@@ -214,16 +198,19 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
 {
     FrameCheck check;
     check.path = path;
-    std::string openError;
-    std::FILE* stream = openInputFile(path, openError, &check.fileSize);
+    FileOpenResult opened;
+    std::FILE* stream = openFrameFile(path, opened);
     if (stream == nullptr) {
-        check.errors.push_back(openError);
+        check.errors.push_back(opened.error == FileOpenError::NotRegularFile
+                                   ? std::string("cannot open: not a regular file")
+                                   : "cannot open: " + std::string(std::strerror(opened.systemError)));
         return check;
     }
+    check.fileSize = opened.bytes;
     check.opened = true;
     // Blocks go straight from the system into our buffer, not through stdio's.
     std::setvbuf(stream, nullptr, _IONBF, 0);
-    if (!meshcache::readCacheHeader(stream, check.header)) {
+    if (!readCacheHeader(stream, check.header)) {
         std::fclose(stream);
         check.errors.push_back("truncated: the file holds " + std::to_string(check.fileSize) +
                                " bytes, less than the 16-byte header");
@@ -231,7 +218,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     }
     check.headerRead = true;
     const CacheHeader& header = check.header;
-    check.variant = meshcache::variantOf(header, check.fileSize);
+    check.variant = variantOf(header, check.fileSize);
     checkCounts(header, check.errors);
     if (!check.errors.empty() || !checkLength(header, check.fileSize, check.variant, check.errors)) {
         std::fclose(stream);
@@ -270,7 +257,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     std::vector<std::int64_t> keptBlockSums;
     std::size_t polygonBlock = 0;
     bool read = reader->section(
-        "polygon sizes", static_cast<std::uint64_t>(header.polygonCount), 4,
+        "polygon sizes", static_cast<std::uint64_t>(header.polygonCount), kPolygonCountBytes,
         [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
             const unsigned char* theirs = compare ? reference.polygonCounts.data() + 4 * first : nullptr;
             const std::size_t block = polygonBlock++;
@@ -288,7 +275,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                         negativeSizes.add(first + i, size);
                     } else {
                         blockSum += size;
-                        if (size < 3)
+                        if (size < kFewestCorners)
                             smallPolygons.add(first + i, size);
                     }
                     if (nurbs && size != 0)
@@ -316,7 +303,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     const bool referenceUvIdsHold =
         header.uvCount == 0 || (reference.header.uvCount > 0 && header.uvCount >= reference.header.uvCount);
     read = read && reader->section(
-                       "face vertices", static_cast<std::uint64_t>(header.faceVertexCount), 8,
+                       "face vertices", static_cast<std::uint64_t>(header.faceVertexCount), kFaceVertexBytes,
                        [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
                            if (compareSections && topologyChange.empty() && !nurbs && referenceUvIdsHold &&
                                std::memcmp(data, reference.faceVertices.data() + 8 * first, 8 * count) == 0) {
@@ -358,7 +345,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
 
     Offenders nonFinitePoints, nonFiniteUvs;
     std::string firstPoint;
-    read = read && reader->section("points", static_cast<std::uint64_t>(header.vertexCount), 24,
+    read = read && reader->section("points", static_cast<std::uint64_t>(header.vertexCount), kPointBytes,
                                    [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
                                        if (allFinite(data, 3 * count))
                                            return;
@@ -366,16 +353,16 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                                            const unsigned char* point = data + 24 * i;
                                            if (!(finiteAt(point) & finiteAt(point + 8) & finiteAt(point + 16))) {
                                                if (nonFinitePoints.count == 0) {
-                                                   firstPoint = "(" + numberText(doubleAt(point)) + ", " +
-                                                                numberText(doubleAt(point + 8)) + ", " +
-                                                                numberText(doubleAt(point + 16)) + ")";
+                                                   firstPoint = "(" + numberText(loadLeFloat64(point)) + ", " +
+                                                                numberText(loadLeFloat64(point + 8)) + ", " +
+                                                                numberText(loadLeFloat64(point + 16)) + ")";
                                                }
                                                nonFinitePoints.add(first + i, 0);
                                            }
                                        }
                                    });
     if (!nurbs) {
-        read = read && reader->section("UVs", static_cast<std::uint64_t>(header.uvCount), 16,
+        read = read && reader->section("UVs", static_cast<std::uint64_t>(header.uvCount), kUvBytes,
                                        [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
                                            if (allFinite(data, 2 * count))
                                                return;
@@ -399,18 +386,14 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                              std::to_string(negativeSizes.firstValue) + ")" + negativeSizes.more());
         }
         if (smallPolygons.count != 0) {
-            errors.push_back("polygon " + std::to_string(smallPolygons.first) + " has " +
-                             std::to_string(smallPolygons.firstValue) + " corners, fewer than 3" +
-                             smallPolygons.more());
+            errors.push_back(tooFewCorners(smallPolygons.first, smallPolygons.firstValue) + smallPolygons.more());
         }
         if (cornerSum != header.faceVertexCount) {
-            errors.push_back("polygon sizes add up to " + std::to_string(cornerSum) + ", but the file holds " +
-                             std::to_string(header.faceVertexCount) + " face vertices");
+            errors.push_back(cornersDoNotAddUp(cornerSum, static_cast<std::uint64_t>(header.faceVertexCount)));
         }
-        const std::string points = header.vertexCount > 0 ? "0.." + std::to_string(header.vertexCount - 1) : "none";
         if (badVertexIds.count != 0) {
-            errors.push_back("vertex id " + std::to_string(badVertexIds.firstValue) + " of face vertex " +
-                             std::to_string(badVertexIds.first) + " is out of range (" + points + ")" +
+            errors.push_back(vertexIdOutOfRange(badVertexIds.firstValue, badVertexIds.first,
+                                                static_cast<std::uint64_t>(header.vertexCount)) +
                              badVertexIds.more());
         }
         if (badUvIds.count != 0) {
@@ -439,4 +422,4 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     return check;
 }
 
-}  // namespace mcf
+}  // namespace meshcache

@@ -1,4 +1,4 @@
-// The checks of `mcf validate`, made while the file streams past in blocks
+// The checks of a frame file made while the file streams past in blocks
 // of whole records, so a frame of any size costs one read and one pass and
 // no memory of its size: what the playback node and the other programs that
 // take these files need of one frame, and of a frame against the first frame
@@ -12,14 +12,14 @@
 #include "meshcache/cache_frame.h"
 #include "meshcache/cache_io.h"
 
-namespace mcf {
+namespace meshcache {
 
 // The first frame of a sequence, as the others are compared with it: its
 // counts and the raw bytes of its polygon sizes and face vertices.
 struct TopologyReference {
     bool set = false;
     std::string file;
-    meshcache::CacheHeader header;
+    CacheHeader header;
     std::vector<unsigned char> polygonCounts;    // 4P bytes as stored
     std::vector<unsigned char> faceVertices;     // 8F bytes as stored
     std::vector<std::int64_t> polygonBlockSums;  // the sizes added up, per block the checks read
@@ -30,8 +30,8 @@ struct FrameCheck {
     bool opened = false;
     std::uint64_t fileSize = 0;
     bool headerRead = false;
-    meshcache::CacheHeader header;
-    meshcache::CacheVariant variant = meshcache::CacheVariant::Unknown;
+    CacheHeader header;
+    CacheVariant variant = CacheVariant::Unknown;
     std::vector<std::string> errors;    // the file cannot be used as it is
     std::vector<std::string> warnings;  // it can, but a consumer may choke on it (non-finite values)
 
@@ -47,4 +47,4 @@ struct FrameCheck {
 // file's become the reference when it passes.
 FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference, bool keep);
 
-}  // namespace mcf
+}  // namespace meshcache
