@@ -709,9 +709,22 @@ FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeConten
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> gDurableByDefault{true};
+
+}  // namespace
+
+void setDefaultFileWriteOptions(const FileWriteOptions& options)
+{
+    gDurableByDefault = options.durable;
+}
+
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent)
 {
-    return writeFileAtomically(path, writeContent, FileWriteOptions{});
+    FileWriteOptions options;
+    options.durable = gDurableByDefault;
+    return writeFileAtomically(path, writeContent, options);
 }
 
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent,

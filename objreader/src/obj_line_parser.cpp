@@ -164,8 +164,9 @@ void ObjLineParser::warnIfJoinsStatement(const char* begin, const char* end, std
         ++begin;
     }
     if (isKeyword(word, begin)) {
-        warnAt(line - 1, "the '\\' at the end of this line joins line " + std::to_string(line) + ", a " +
-                             std::string(word, begin) + " statement, to it");
+        joinWarnings_.push_back(ObjWarning{line - 1, "the '\\' at the end of this line joins line " +
+                                                         std::to_string(line) + ", a " + std::string(word, begin) +
+                                                         " statement, to it"});
     }
 }
 
@@ -192,6 +193,7 @@ const char* ObjLineParser::takeStatement(const char* begin, const char* end, boo
 {
     const std::size_t linesBefore = line_;
     joined_.clear();
+    joinWarnings_.clear();  // a statement left for the next call is read again whole
     const char* p = begin;
     const char* next = begin;
     bool hashes = false;
@@ -248,6 +250,9 @@ const char* ObjLineParser::takeStatement(const char* begin, const char* end, boo
         p = next;
     }
     statementLine_ = linesBefore + 1;
+    for (const ObjWarning& warning : joinWarnings_) {
+        warnAt(warning.line, warning.reason);
+    }
     const std::size_t length = joined_.size();
     joined_.resize(length + kStatementPadding);
     const char* text = joined_.data();

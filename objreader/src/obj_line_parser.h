@@ -143,9 +143,10 @@ private:
     FrameColumn<std::int32_t> uvIds_;
     NumberScanner numbers_;
     ObjResult result_;
-    std::size_t line_ = 0;           // lines taken
-    std::size_t statementLine_ = 0;  // the first line of the statement being read
-    std::vector<char> joined_;       // a marked statement, made clean
+    std::size_t line_ = 0;                  // lines taken
+    std::size_t statementLine_ = 0;         // the first line of the statement being read
+    std::vector<char> joined_;              // a marked statement, made clean
+    std::vector<ObjWarning> joinWarnings_;  // of the statement being joined, kept once it is whole
     std::vector<ForwardReference> forwardVertices_;
     std::vector<ForwardReference> forwardUvs_;
 };

@@ -14,10 +14,17 @@
 
 #include "obj_line_parser.h"
 #include "parallel_read.h"
+#include "reader_test_settings.h"
 
 namespace objreader {
 
 namespace detail {
+
+ReaderTestSettings& readerTestSettings()
+{
+    static ReaderTestSettings settings;
+    return settings;
+}
 
 void adviseLargePages(void* data, std::size_t bytes)
 {
@@ -41,9 +48,10 @@ void adviseLargePages(void* data, std::size_t bytes)
 
 namespace {
 
-// Big enough that the cost per read vanishes. A longer statement grows the
-// buffer to fit it, up to the longest read.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Big enough that the cost per read vanishes, small enough that a small
+// file does not pay for zeroing memory it never fills. A longer statement
+// grows the buffer to fit it, up to the longest read.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 // Owned bytes after the filled part, so that the parser can load whole words
 // at the end of the last line of a block.
 constexpr std::size_t kPaddingBytes = 64;
@@ -91,7 +99,8 @@ bool skipByteOrderMark(const char*& begin, const char* end, detail::ObjLineParse
 
 bool parseStream(std::FILE* stream, detail::ObjLineParser& parser)
 {
-    std::vector<char> buffer(kBlockBytes + kPaddingBytes);
+    const std::size_t block = detail::readerTestSettings().streamBlockBytes;
+    std::vector<char> buffer((block != 0 ? block : kBlockBytes) + kPaddingBytes);
     std::size_t held = 0;  // bytes of an unfinished statement at the front
     for (bool first = true;; first = false) {
         const std::size_t wanted = buffer.size() - kPaddingBytes - held;
@@ -143,27 +152,20 @@ long long bytesLeft(std::FILE* stream)
     return static_cast<long long>(end) - start;
 }
 
-// Points no face names, counted in bits: one pass over the corners.
+// Points no face names: one pass over the corners, marking a byte per point
+// (a store that depends on no load, unlike a bit).
 std::size_t unusedPoints(const meshcache::CacheFrame& frame)
 {
-    const std::size_t points = frame.points.size();
-    std::vector<std::uint64_t> used((points + 63) / 64);
+    std::vector<unsigned char> used(frame.points.size());
     for (const std::int32_t id : frame.polygonConnects) {
-        const auto at = static_cast<std::size_t>(id);  // ids are checked: 0 <= id < points
-        used[at / 64] |= std::uint64_t{1} << (at % 64);
+        used[static_cast<std::size_t>(id)] = 1;  // ids are checked: 0 <= id < points
     }
-    std::size_t count = 0;
-    for (std::uint64_t word : used) {
-        for (; word != 0; word &= word - 1) {
-            ++count;
-        }
-    }
-    return points - count;
+    return static_cast<std::size_t>(std::count(used.begin(), used.end(), 0));
 }
 
-ObjResult completed(ObjResult result, const meshcache::CacheFrame& frame)
+ObjResult completed(ObjResult result, const meshcache::CacheFrame& frame, const ObjReadOptions& options)
 {
-    if (result.ok()) {
+    if (result.ok() && options.countUnusedPoints) {
         try {
             result.unusedPoints = unusedPoints(frame);
         } catch (const std::bad_alloc&) {
@@ -189,7 +191,7 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
         if (threads > 1) {
             ObjResult result;
             if (detail::readInPieces(stream, bytes, threads, frame, options.objects, &result)) {
-                return completed(std::move(result), frame);
+                return completed(std::move(result), frame, options);
             }
             // Read again on one thread, which names the first error with its line.
             std::clearerr(stream);
@@ -213,7 +215,7 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
     } catch (const std::bad_alloc&) {
         return outOfMemory();  // the first block buffer
     }
-    return completed(std::move(result), frame);  // the parser gone, the frame holds what was read
+    return completed(std::move(result), frame, options);  // the parser gone, the frame holds what was read
 }
 
 ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options)
@@ -222,7 +224,7 @@ ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const Obj
     if (threads > 1) {
         ObjResult result;
         if (detail::readInPieces(text, threads, frame, options.objects, &result)) {
-            return completed(std::move(result), frame);
+            return completed(std::move(result), frame, options);
         }
     }
     clearFrame(frame);
@@ -239,7 +241,7 @@ ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const Obj
     } catch (const std::bad_alloc&) {
         return outOfMemory();
     }
-    return completed(std::move(result), frame);
+    return completed(std::move(result), frame, options);
 }
 
 }  // namespace objreader

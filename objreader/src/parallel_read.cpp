@@ -24,6 +24,7 @@
 
 #include "frame_column.h"
 #include "obj_line_parser.h"
+#include "reader_test_settings.h"
 
 namespace objreader::detail {
 
@@ -379,18 +380,20 @@ private:
         bool merged = true;
         bool mergeStarted = false;
         std::size_t started = 0;
-        try {
-            threads.reserve(count + 1);
-            if (pending_ != 0) {
-                threads.emplace_back([this, &merged] { merged = takeSet(sets_[1 - current_], pending_); });
-                mergeStarted = true;
+        if (!readerTestSettings().piecesInline) {
+            try {
+                threads.reserve(count + 1);
+                if (pending_ != 0) {
+                    threads.emplace_back([this, &merged] { merged = takeSet(sets_[1 - current_], pending_); });
+                    mergeStarted = true;
+                }
+                for (; started < count; ++started) {
+                    threads.emplace_back([&work, piece = &pieces[started]] { work(*piece); });
+                }
+            } catch (const std::system_error&) {
+                // No more threads to be had: the rest is done here.
+            } catch (const std::bad_alloc&) {
             }
-            for (; started < count; ++started) {
-                threads.emplace_back([&work, piece = &pieces[started]] { work(*piece); });
-            }
-        } catch (const std::system_error&) {
-            // No more threads to be had: the rest is done here.
-        } catch (const std::bad_alloc&) {
         }
         alongside();
         for (std::size_t i = started; i < count; ++i) {

@@ -18,6 +18,7 @@
 #include "cli/cache_output.h"
 #include "cli/diagnostics.h"
 #include "cli/output_guard.h"
+#include "cli/sample_wording.h"
 #include "frame_arrays.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/container_sinks.h"
@@ -128,16 +129,6 @@ py::dict listSequence(const std::string& prefix)
     return result;
 }
 
-// The wording of `mcf sample` for a sample that did not read.
-std::string whySampleFailed(const meshcache::SampleResult& sample)
-{
-    if (sample.state != meshcache::SampleState::NotOpened)
-        return meshcache::describe(sample.status);
-    if (sample.open.error == meshcache::FileOpenError::NotRegularFile)
-        return "cannot open: not a regular file";
-    return "cannot open: " + mcf::systemErrorText(sample.open.systemError);
-}
-
 py::dict sample(const std::string& prefix, std::int32_t frame, std::int32_t minFrame, std::int32_t maxFrame,
                 std::int32_t frameStep)
 {
@@ -159,17 +150,12 @@ py::dict sample(const std::string& prefix, std::int32_t frame, std::int32_t minF
         played = meshcache::playFrame(request, firstSink, nextSink, stream);
     }
     if (!played.first.read())
-        fail(played.first.fileName, whySampleFailed(played.first));
+        fail(played.first.fileName, mcf::whySampleNotRead(played.first));
 
     std::vector<std::string> warnings;
-    if (played.sample.useNext && !played.next.read()) {
-        warnings.push_back(played.next.fileName + ": " + whySampleFailed(played.next) +
-                           ": the first sample stands unblended");
-    } else if (played.sample.useNext && nextPoints.size() != mesh.points.size()) {
-        warnings.push_back(played.next.fileName + ": holds " + std::to_string(nextPoints.size()) +
-                           " points, the first sample " + std::to_string(mesh.points.size()) +
-                           ": only the points both hold blend");
-    }
+    const std::string nextWarning = mcf::nextSampleWarning(played, mesh.points.size(), nextPoints.size());
+    if (!nextWarning.empty())
+        warnings.push_back(played.next.fileName + ": " + nextWarning);
     const auto variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
     py::dict result = meshcache_python::frameArrays(std::move(mesh), variant);
     result["sample_frame"] = played.sample.sampleFrame;

@@ -3,7 +3,7 @@
 with a real kit would, and checks what the configure made of each.
 
 check_maya_location.py --cmake CMAKE --source DIR --toolchain WINDOWS_TOOLCHAIN
-                       --standin-headers DIR --standin-libs DIR --standin-host PROGRAM
+                       --standin-headers DIR --standin-generated DIR --standin-libs DIR --standin-host PROGRAM
                        --cc CC --cxx CXX
 
 Each kit is an include/maya/MTypes.h written as the real kits write theirs
@@ -172,9 +172,13 @@ def check_build(args, root):
     mtypes = mtypes.replace("#define MAYA_API_VERSION", "// #define MAYA_API_VERSION 101\n#define MAYA_API_VERSION", 1)
     make_kit(kit, "linux", mtypes,
              {name: os.path.join(args.standin_libs, "lib%s.so" % name) for name in LIBRARIES})
-    for name in os.listdir(args.standin_headers):
-        if name.endswith(".h") and name != "MTypes.h":
-            shutil.copy(os.path.join(args.standin_headers, name), os.path.join(kit, "include", "maya", name))
+    # The headers the build generates for the version (MFn.h, MPxNode.h:
+    # their enumerators differ per version), then the rest as they stand.
+    for folder in (args.standin_generated, args.standin_headers):
+        for name in os.listdir(folder):
+            target = os.path.join(kit, "include", "maya", name)
+            if name.endswith(".h") and name != "MTypes.h" and not os.path.exists(target):
+                shutil.copy(os.path.join(folder, name), target)
     build = os.path.join(root, "build-standin")
     run = configure(args, kit, build, "linux", ["-DMESHCACHE_WARNINGS_AS_ERRORS=ON"])
     if run.returncode != 0:
@@ -196,7 +200,8 @@ def check_build(args, root):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for name in ("cmake", "source", "toolchain", "standin-headers", "standin-libs", "standin-host", "cc", "cxx"):
+    for name in ("cmake", "source", "toolchain", "standin-headers", "standin-generated", "standin-libs", "standin-host",
+                 "cc", "cxx"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="meshcache-maya-location-")

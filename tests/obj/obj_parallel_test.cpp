@@ -74,6 +74,8 @@ Reads readBothWays(const std::string& text)
     objreader::ObjReadOptions many;
     many.objects = &reads.manyObjects;
     many.threads = 8;
+    one.countUnusedPoints = true;
+    many.countUnusedPoints = true;
     reads.one.result = objreader::readObj(std::string_view(text), reads.one.frame, one);
     reads.many.result = objreader::readObj(std::string_view(text), reads.many.frame, many);
     const std::string path = objtest::writeFile("large.obj", text);

@@ -248,7 +248,11 @@ TEST(ObjRules, WhatIsLeftOutIsCounted)
         ASSERT_TRUE(read.result.ok()) << read.result.line << ": " << read.result.reason;
         EXPECT_EQ(read.result.lineStatements, c.lineStatements);
         EXPECT_EQ(read.result.pointStatements, c.pointStatements);
-        EXPECT_EQ(read.result.unusedPoints, c.unusedPoints);
+        EXPECT_EQ(read.result.unusedPoints, 0u) << "not asked for";
+        objreader::ObjReadOptions counting;
+        counting.countUnusedPoints = true;
+        meshcache::CacheFrame frame;
+        EXPECT_EQ(objreader::readObj(std::string_view(c.text), frame, counting).unusedPoints, c.unusedPoints);
     }
 }
 

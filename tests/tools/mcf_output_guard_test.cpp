@@ -107,6 +107,38 @@ TEST_F(McfOutputGuard, RefusesWithExitTwoAndTouchesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+// --no-sync skips only the flushes to disk: every converting subcommand
+// still writes a new file and renames it over the old one, so the old
+// content, still reachable through a second hard link, is never written
+// into, and the output is the one a durable run writes.
+TEST_F(McfOutputGuard, NoSyncStillReplacesEachOutputWhole)
+{
+    const struct {
+        const char* output;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"o.1.mcf", {"from-obj", path("seq.%d.obj"), "--frames", "1-2", "-o", path("o")}},
+        {"o.obj", {"to-obj", path("c.1.mcf"), path("o.obj")}},
+        {"o.pc2", {"to-pc2", path("c"), "--frames", "1-2", "-o", path("o.pc2")}},
+        {"f.2.mcf", {"from-pc2", path("anim.pc2"), "--topology", path("one.mcf"), "-o", path("f")}},
+        {"r.2.mcf", {"retime", path("c"), "-o", path("r")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        ASSERT_EQ(mcf(words).exitCode, 0) << c.output;
+        const std::string durable = readText(c.output);
+        std::filesystem::create_hard_link(path(c.output), path("earlier"));
+        words.push_back("--no-sync");
+        words.push_back("--force");
+        const RunResult result = mcf(words);
+        EXPECT_EQ(result.exitCode, 0) << c.output << "\n" << result.err;
+        EXPECT_EQ(std::filesystem::hard_link_count(path("earlier")), 1u) << c.output << " was written through";
+        EXPECT_EQ(readText("earlier"), durable);
+        EXPECT_EQ(readText(c.output), durable);
+        std::filesystem::remove(path("earlier"));
+    }
+}
+
 TEST_F(McfOutputGuard, ForceEmptyFilesDevicesAndFilesOfTheKindAreWritten)
 {
     writeText("old.obj", "# an earlier export\nv 1 2 3\n");

@@ -365,14 +365,14 @@ describe('a page served from the loopback', () => {
     await close();
   });
 
-  test('serves files inside the folder and nothing outside it', async () => {
+  test('serves the frame files the page reads and nothing else', async () => {
     const cases = [
       ['/files/wave.5.mcf', 200],
-      ['/files/inside.mcf', 200],
+      ['/files/inside.mcf', 404],
       ['/files/../outside.mcf', 403],
       ['/files/%2e%2e/outside.mcf', 403],
       ['/files/%2E%2E%2Foutside.mcf', 403],
-      ['/files/link.mcf', 403],
+      ['/files/link.mcf', 404],
       ['/files//etc/passwd', 403],
       ['/files/%2Fetc%2Fpasswd', 403],
       ['/files/wave.5.mcf%00', 400],

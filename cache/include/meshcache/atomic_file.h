@@ -61,17 +61,23 @@ using FileContentWriter = std::function<bool(std::FILE* stream, std::string& rea
 struct FileWriteOptions {
     // Flush the file and its folder to disk before returning. Without, a
     // crash of the system (not of the writer) soon after may leave the file
-    // missing or empty, though still never a mix of old and new bytes: the
-    // new file still takes the old one's place whole, by rename.
+    // missing or empty (or, on file systems that keep no order, cut short),
+    // though still never a mix of old and new bytes: the new file still
+    // takes the old one's place whole, by rename.
     bool durable = true;
 };
 
 // Opens, writes, closes and puts the file in place within the call. A
 // content writer that returns true while the stream holds an error still
-// fails the write.
+// fails the write. Without options, the program's defaults (below).
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent);
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent,
                                     const FileWriteOptions& options);
+
+// The options of every write that names none, for a program whose command
+// line chooses them for all its outputs at once (mcf --no-sync). Durable
+// until changed; set it before writes start on other threads.
+void setDefaultFileWriteOptions(const FileWriteOptions& options);
 
 // Whether a bare file name is one this writer makes for a temporary file:
 // the pattern above with its check character right, which a name a person

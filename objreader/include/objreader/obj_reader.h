@@ -50,7 +50,7 @@ struct ObjResult {
     std::size_t warningsNotKept = 0;   // the ones after them
     std::size_t lineStatements = 0;    // `l` statements, which a mesh cache cannot hold
     std::size_t pointStatements = 0;   // `p` statements, likewise
-    std::size_t unusedPoints = 0;      // points that no face names
+    std::size_t unusedPoints = 0;      // points that no face names, when asked for
 
     bool ok() const { return error == ObjError::None; }
     explicit operator bool() const { return ok(); }
@@ -70,6 +70,9 @@ struct ObjReadOptions {
     // all joined before readObj returns; the result is the same, byte for
     // byte and error for error, as on one.
     unsigned threads = 1;
+    // Whether to count the points no face names (ObjResult::unusedPoints):
+    // a pass over the corners after the read.
+    bool countUnusedPoints = false;
 };
 
 // On success `frame` holds the points, UVs (narrowed to float), polygon counts,

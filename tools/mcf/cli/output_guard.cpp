@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/mdd.h"
 #include "meshcache/pc2.h"
@@ -23,7 +24,17 @@ std::vector<OptionSpec> withOutputOptions(std::vector<OptionSpec> options)
 {
     options.push_back({"force", 0, false});
     options.push_back({"mkdir", 0, false});
+    options.push_back({"no-sync", 0, false});
     return options;
+}
+
+void applyOutputOptions(const Arguments& args)
+{
+    if (args.has("no-sync")) {
+        meshcache::FileWriteOptions options;
+        options.durable = false;
+        meshcache::setDefaultFileWriteOptions(options);
+    }
 }
 
 namespace {

@@ -38,14 +38,23 @@ enum class OutputKind {
     Html
 };
 
-// A writing subcommand's options with --force and --mkdir added.
+// A writing subcommand's options with --force, --mkdir and --no-sync added.
 std::vector<OptionSpec> withOutputOptions(std::vector<OptionSpec> options);
 
-// The help lines for those two options, to splice into a help text.
+// What of those options holds for the whole run (--no-sync: every file
+// written skips the flushes to disk). Called once the command line is
+// parsed, before anything is written.
+void applyOutputOptions(const Arguments& args);
+
+// The help lines for those options, to splice into a help text.
 #define MCF_OUTPUT_OPTIONS_HELP                                                                                        \
     "  --force        overwrite an existing output that is not of the kind\n"                                          \
     "                 being written (refused otherwise)\n"                                                             \
-    "  --mkdir        create missing output folders (an error otherwise)\n"
+    "  --mkdir        create missing output folders (an error otherwise)\n"                                            \
+    "  --no-sync      for scratch work: do not wait for each output to reach\n"                                        \
+    "                 the disk. A system crash soon after may leave an output\n"                                       \
+    "                 missing or empty, never a mix of old and new\n"                                                  \
+    "                 (durable writes are the default)\n"
 
 class OutputGuard {
 public:

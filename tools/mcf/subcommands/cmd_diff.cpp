@@ -88,6 +88,17 @@ void writeRuns(JsonWriter& json, const char* name, const std::vector<FrameRange>
     json.endArray();
 }
 
+// The members both documents end with, and the document out.
+void endDocument(JsonWriter& json, const std::string& text, double tolerance, bool equal)
+{
+    json.key("tolerance");
+    json.value(tolerance);
+    json.key("equal");
+    json.value(equal);
+    json.endObject();
+    writeStandardOutput(text);
+}
+
 std::string runsText(const std::vector<FrameRange>& runs)
 {
     if (runs.empty())
@@ -117,12 +128,7 @@ int compareFiles(const Arguments& args, double tolerance)
         json.value(args.positionals()[1]);
         writeError(json, known ? std::string() : unreadable->path + ": " + firstProblem(*unreadable));
         writeComparison(json, known, result);
-        json.key("tolerance");
-        json.value(tolerance);
-        json.key("equal");
-        json.value(equal);
-        json.endObject();
-        writeStandardOutput(text);
+        endDocument(json, text, tolerance, equal);
     } else if (known) {
         if (result.sameTopology) {
             std::printf("topology: same\n");
@@ -217,12 +223,7 @@ int compareSequences(const Arguments& args, double tolerance)
         writeKnown(json, "peakFrame", takes.peakKnown, takes.peakFrame);
         writeKnown(json, "peakDistance", takes.peakKnown, takes.peakDistance);
         writeKnown(json, "peakPoint", takes.peakKnown, static_cast<std::uint64_t>(takes.peakPoint));
-        json.key("tolerance");
-        json.value(tolerance);
-        json.key("equal");
-        json.value(equal);
-        json.endObject();
-        writeStandardOutput(text);
+        endDocument(json, text, tolerance, equal);
     } else {
         for (const TakeFrame& taken : takes.frames)
             printTakeFrame(taken);

@@ -49,7 +49,9 @@ const char kHelp[] =
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
 bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure)
 {
-    meshcache::CacheFrame frame;
+    // One frame per worker, kept: the frames of a sequence reuse its memory
+    // rather than fault in fresh pages for every file.
+    thread_local meshcache::CacheFrame frame;
     if (!readObjFile(input, threads, frame, failure))
         return false;
     const meshcache::FileWriteStatus written =

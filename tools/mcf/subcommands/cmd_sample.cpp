@@ -18,6 +18,7 @@
 #include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "cli/output_guard.h"
+#include "cli/sample_wording.h"
 #include "cli/subcommands.h"
 
 namespace mcf {
@@ -57,17 +58,6 @@ const char kHelp[] =
     "                 blend), \"blended\", \"pointCount\", \"warnings\", \"output\"\n" MCF_JSON_NUMBERS_HELP "\n"
     "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
     "cannot be written, 2 on wrong usage.\n";
-
-// The playback's reason, worded as the other subcommands word theirs.
-std::string whyNotRead(const meshcache::SampleResult& sample)
-{
-    if (sample.state == meshcache::SampleState::NotOpened) {
-        if (sample.open.error == meshcache::FileOpenError::NotRegularFile)
-            return "cannot open: not a regular file";
-        return "cannot open: " + systemErrorText(sample.open.systemError);
-    }
-    return meshcache::describe(sample.status);
-}
 
 int readInt(const Arguments& args, const char* name, std::int32_t fallback, std::int32_t& value)
 {
@@ -132,24 +122,18 @@ int finishSample(const Arguments& args, const meshcache::PlaybackResult& played,
 {
     report.firstRead = played.first.read();
     if (!report.firstRead) {
-        report.error = played.first.fileName + ": " + whyNotRead(played.first);
-        return reportFailure(played.first.fileName, whyNotRead(played.first));
+        report.error = played.first.fileName + ": " + whySampleNotRead(played.first);
+        return reportFailure(played.first.fileName, whySampleNotRead(played.first));
     }
     report.pointCount = mesh.points.size();
     auto warn = [&](const std::string& file, const std::string& message) {
         report.warnings.push_back(file + ": " + message);
         reportWarning(file, message);
     };
-    if (played.sample.useNext) {
-        const meshcache::SampleResult& next = played.next;
-        report.blended = next.read();
-        if (!next.read()) {
-            warn(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
-        } else if (nextPoints.size() != mesh.points.size()) {
-            warn(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
-                                    std::to_string(mesh.points.size()) + ": only the points both hold blend");
-        }
-    }
+    report.blended = played.blended;
+    const std::string nextWarning = nextSampleWarning(played, mesh.points.size(), nextPoints.size());
+    if (!nextWarning.empty())
+        warn(played.next.fileName, nextWarning);
     const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
     // The node reads such a first sample whole, then its mesh creation
     // refuses the topology ("Failed to create mesh"); the points still blend.

@@ -273,6 +273,8 @@ int run(const Arguments& args)
     if (serve) {
         ServeOptions options;
         options.folder = folder;
+        for (std::int32_t frame : plan.frames)
+            options.files.insert(base + "." + std::to_string(frame) + ".mcf");
         options.page = page;
         options.port = static_cast<std::uint16_t>(port);
         options.description = prefix + " (" + kept + ")";
