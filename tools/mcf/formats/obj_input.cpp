@@ -71,6 +71,7 @@ bool readObjFile(const std::string& path, unsigned threads, meshcache::CacheFram
     objreader::ObjReadOptions options;
     options.objects = &objects;
     options.threads = threads;
+    options.countUnusedPoints = true;
     const objreader::ObjResult result = objreader::readObj(stream, frame, options);
     std::fclose(stream);
     if (!result) {
