@@ -256,3 +256,5 @@ MStatus MFnMesh::getUVs(MFloatArray& uArray, MFloatArray& vArray, const MString*
     }
     return MS::kSuccess;
 }
+
+MFnMesh::MFnMesh() = default;

@@ -167,3 +167,5 @@ MStatus MFnNurbsSurface::getCV(int indexU, int indexV, MPoint& point, MSpace::Sp
     point = cvs[static_cast<unsigned int>(indexU * cvsV + indexV)];
     return MS::kSuccess;
 }
+
+MFnNurbsSurface::MFnNurbsSurface() = default;
