@@ -200,7 +200,7 @@ TEST(ObjParallel, SizesJustAboveWholeWindowsReadAsOnOneThread)
 // of every kind on it, a file that ends without a line end.
 TEST(ObjParallel, EverySeamReadsAsOnOneThread)
 {
-    const std::string longLine = "f 1 2 3" + std::string(3 * kMiB / 2, ' ') + "-1\n";
+    const std::string longLine = "f 1 2 3" + std::string(7 * kMiB / 2, ' ') + "-1\n";
     const struct {
         const char* name;
         std::string text;
@@ -211,7 +211,7 @@ TEST(ObjParallel, EverySeamReadsAsOnOneThread)
          textOfSize("\xEF\xBB\xBFv 1 \\\n2 3\n" + kPlainHead, kPlainUnit, 3 * kMiB + 999),
          3,
          {}},
-        {"a piece holding no line end", textOfSize(kPlainHead, kPlainUnit + longLine + kPlainUnit, 4 * kMiB), 3,
+        {"a piece holding no line end", textOfSize(kPlainHead, kPlainUnit + longLine + kPlainUnit, 6 * kMiB), 3,
          kLongStatement},
         {"continued statements across every seam",
          textOfSize(kPlainHead,
