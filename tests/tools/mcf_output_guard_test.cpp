@@ -207,6 +207,11 @@ TEST(OutputKinds, TellFilesOfEachKindApart)
         {mcf::OutputKind::Cache, obj, obj.size(), false},
         {mcf::OutputKind::Pc2, std::string("POINTCACHE2\0\1\0\0\0", 16), 32, true},
         {mcf::OutputKind::Pc2, "POINTCACHE2 ", 32, false},
+        // MDD has no signature: 2 frames of 1 point take 8 + 2 * (4 + 12) bytes.
+        {mcf::OutputKind::Mdd, std::string("\0\0\0\2\0\0\0\1", 8), 40, true},
+        {mcf::OutputKind::Mdd, std::string("\0\0\0\2\0\0\0\1", 8), 41, false},
+        {mcf::OutputKind::Mdd, std::string("\xff\xff\xff\xff\0\0\0\1", 8), 40, false},
+        {mcf::OutputKind::Mdd, obj, obj.size(), false},
         {mcf::OutputKind::Png, "\x89PNG\r\n\x1a\n....", 12, true},
         {mcf::OutputKind::Png, obj, obj.size(), false},
     };
