@@ -77,6 +77,10 @@ TEST_F(McfOutputGuard, RefusesWithExitTwoAndTouchesNothing)
         {"a text file where a PC2 goes",
          {"to-pc2", path("c"), "--frames", "1-2", "-o", path("notes.txt")},
          "not a PC2 file"},
+        {"a PC2 file where an MDD goes",
+         {"to-mdd", path("c"), "--frames", "1-2", "-o", path("anim.pc2")},
+         "not an MDD file"},
+        {"to-mdd onto a cache name", {"to-mdd", path("c"), "--frames", "1-2", "-o", path("c.3.mcf")}, ".mcf"},
         {"a cache where a PNG goes",
          {"preview", path("c"), "--frames", "1-2", "-o", path("anim.pc2")},
          "not a PNG image"},
@@ -121,6 +125,7 @@ TEST_F(McfOutputGuard, NoSyncStillReplacesEachOutputWhole)
         {"o.obj", {"to-obj", path("c.1.mcf"), path("o.obj")}},
         {"o.pc2", {"to-pc2", path("c"), "--frames", "1-2", "-o", path("o.pc2")}},
         {"f.2.mcf", {"from-pc2", path("anim.pc2"), "--topology", path("one.mcf"), "-o", path("f")}},
+        {"o.mdd", {"to-mdd", path("c"), "--frames", "1-2", "-o", path("o.mdd")}},
         {"r.2.mcf", {"retime", path("c"), "-o", path("r")}},
     };
     for (const auto& c : cases) {

@@ -35,7 +35,7 @@ const char kHelp[] =
     "frames one per scene frame from scene frame 0 whatever their times: set\n"
     "Frame Start to A / S and Frame Scale to 1 / S (A = 1, S = 1: Frame Start\n"
     "1), or write every frame with --every-frame. A cache made Y up, as\n"
-    "Maya's, reads right with Forward Axis -Z and Up Axis +Y.\n"
+    "Maya's, reads right with Forward Axis +Z and Up Axis -Y.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file is missing, broken or holds\n"
     "another point count (or the first holds no points, which MDD cannot carry\n"
