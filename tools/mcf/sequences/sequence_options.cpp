@@ -102,13 +102,23 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
             return status;
         sequence = true;
     }
+    // An input pattern without --frames: the frames whose files are there.
+    if (!sequence && placeholderInInput && FramePattern::hasPlaceholder(input) && !isRegularFile(input)) {
+        FramePattern inputPattern;
+        std::string error;
+        if (!FramePattern::parse(input, inputPattern, error))
+            return reportUsage(subcommand, error);
+        if (!inputPattern.framesOnDisk(stored, error))
+            return reportFailure(input, "cannot find its frames (" + error + "): give --frames A-B");
+        if (stored.empty())
+            return reportFailure(input, "no file matches it: give --frames A-B");
+        range = FrameRange{stored.front(), stored.back()};
+        sequence = true;
+    }
     OutputGuard guard(subcommand, formats.outputKind, args);
     if (int status = guard.checkOutputWord(output, formats.inputExtension))
         return status;
     if (!sequence) {
-        if (placeholderInInput && FramePattern::hasPlaceholder(input)) {
-            return reportUsage(subcommand, "'" + input + "' names a sequence: give --frames A-B");
-        }
         guard.addInput(input);
         if (int status = guard.checkOutput(output))
             return status;

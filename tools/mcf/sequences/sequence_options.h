@@ -55,8 +55,9 @@ struct ConversionFormats {
 
 // Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a
 // sequence, --jobs N, --force and --mkdir. `inputWord` names IN in the usage
-// errors. Without --frames a placeholder in the input is refused, as it can
-// only mean the range was forgotten. Every output is checked (output_guard.h)
+// errors. Without --frames, a placeholder on either side takes the frames
+// found on disk (gaps skipped): those of the input pattern's files, or of
+// the input cache PREFIX. Every output is checked (output_guard.h)
 // before the first is written. `convert` must be safe to run on several
 // threads.
 int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,

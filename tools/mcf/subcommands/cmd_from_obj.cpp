@@ -9,9 +9,9 @@
 #include "cli/diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
-#include "objreader/obj_reader.h"
 #include "sequences/sequence_options.h"
 #include "cli/subcommands.h"
+#include "formats/obj_input.h"
 
 namespace mcf {
 
@@ -19,7 +19,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf from-obj IN.obj OUT.mcf\n"
-    "       mcf from-obj 'seq/name.####.obj' --frames A-B -o PREFIX [-j N]\n"
+    "       mcf from-obj 'seq/name.####.obj' [--frames A-B] -o PREFIX [-j N]\n"
     "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
     "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
     "command does.\n"
@@ -34,58 +34,26 @@ const char kHelp[] =
     "\n"
     "  --frames A-B   the frames, both included; A or B may be negative with\n"
     "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
+    "                 (default: the frames whose files are on disk, named\n"
+    "                 exactly as the placeholder writes them, gaps skipped)\n"
     "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
+    "Lines and points (l and p statements) are ignored with a warning, once\n"
+    "per file; points that no face uses stay in the cache, and are counted\n"
+    "in a note, as some importers (Blender's) drop them and the point counts\n"
+    "then differ.\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
-// A cache holds one mesh: say so when the OBJ held several objects.
-void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects)
-{
-    if (objects.count < 2) {
-        return;
-    }
-    std::string names;
-    for (const std::string& name : objects.names) {
-        names += (names.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name);
-    }
-    if (objects.count > objects.names.size()) {
-        names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
-    }
-    reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
-}
-
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
 bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure)
 {
-    std::FILE* stream = std::fopen(input.c_str(), "rb");
-    if (stream == nullptr) {
-        failure.file = input;
-        failure.message = "cannot open: " + systemErrorText(errno);
-        return false;
-    }
     // One frame per worker, kept: the frames of a sequence reuse its memory
     // rather than fault in fresh pages for every file.
     thread_local meshcache::CacheFrame frame;
-    objreader::ObjObjects objects;
-    objreader::ObjReadOptions options;
-    options.objects = &objects;
-    options.threads = threads;
-    const objreader::ObjResult result = objreader::readObj(stream, frame, options);
-    std::fclose(stream);
-    if (!result) {
-        failure.file = input + ":" + std::to_string(result.line);
-        failure.message = result.reason;
+    if (!readObjFile(input, threads, frame, failure))
         return false;
-    }
-    for (const objreader::ObjWarning& warning : result.warnings) {
-        reportWarning(input + ":" + std::to_string(warning.line), warning.reason);
-    }
-    if (result.warningsNotKept != 0) {
-        reportWarning(input, std::to_string(result.warningsNotKept) + " more warnings of the kinds above");
-    }
-    noteMergedObjects(input, objects);
     const meshcache::FileWriteStatus written =
         meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);
