@@ -10,6 +10,7 @@
 #include "cli/args.h"
 #include "cli/frame_jobs.h"
 #include "cli/output_guard.h"
+#include "meshcache/sequence_record.h"
 
 namespace mcf {
 
@@ -51,10 +52,28 @@ enum class PlaceholderSide {
 struct ConversionFormats {
     OutputKind outputKind;
     const char* inputExtension;
+    // Finds the frames of an input pattern on disk when neither --frames nor
+    // --range is given; without it, such a run is refused.
+    std::function<bool(const std::string& pattern, meshcache::FrameGrid& frames, std::string& error)>
+        framesFromDisk = nullptr;
 };
 
+// A conversion's options with the sequence ones added: --frames and
+// --partial, and where it writes caches --range and --resume.
+std::vector<OptionSpec> withSequenceOptions(std::vector<OptionSpec> options, bool writesCaches);
+
+// The help lines of --partial and --resume.
+#define MCF_SEQUENCE_OPTIONS_HELP                                                                                     \
+    "  --partial      write the frames whose input is there even when others\n"                                     \
+    "                 are not (refused otherwise, before anything is written)\n"                                     \
+    "  --resume       keep the frames already written that match the record\n"                                      \
+    "                 (or pass validation where none lists them), write the\n"                                      \
+    "                 rest, then seal\n"
+
 // Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a
-// sequence, --jobs N, --force and --mkdir. `inputWord` names IN in the usage
+// sequence (withSequenceOptions), --jobs N, --force and --mkdir. A sequence's
+// inputs must all be there before anything is written (or --partial), and a
+// sequence of caches is sealed with its record (sequence_seal.h). `inputWord` names IN in the usage
 // errors. Without --frames a placeholder in the input is refused, as it can
 // only mean the range was forgotten. Every output is checked (output_guard.h)
 // before the first is written. `convert` must be safe to run on several

@@ -23,7 +23,10 @@ const char kHelp[] =
     "playback node reads) for each frame F of A-B; the output then needs a\n"
     "frame placeholder: a run of '#' or printf's %d or %0Nd.\n"
     "\n"
-    "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
+    "  --frames A-B   the frames, both included; either may be negative (-3-5);\n"
+    "                 A-BxN takes every Nth frame from A, and B\n"
+    "  --partial      write the frames that are there even when others are\n"
+    "                 not (refused otherwise, before anything is written)\n"
     "  -o, --output   the output file, or the output pattern for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP
     "\n"
     "A file that fails 'mcf validate' is not converted. Each output appears\n"
@@ -60,7 +63,7 @@ int run(const Arguments& args)
 Subcommand toObjSubcommand()
 {
     return Subcommand{"to-obj", "convert a cache file, or a sequence of them, to OBJ", kHelp,
-                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}), run};
+                      withOutputOptions(withSequenceOptions({{"output", 'o', true}, {"jobs", 'j', true}}, false)), run};
 }
 
 }  // namespace mcf
