@@ -394,6 +394,31 @@ bool parseSequenceRecord(const std::string& text, SequenceRecord& record, std::s
     return true;
 }
 
+SequenceRecord recordFramesOnDisk(const std::string& prefix, const FrameGrid& whole, const FrameGrid& part,
+                                  std::vector<std::string>& unreadable)
+{
+    SequenceRecord record;
+    record.range = whole;
+    record.part = part;
+    for (std::int64_t i = 0; i < part.count(); ++i) {
+        const std::string name = frameFileName(prefix, part.at(i));
+        std::error_code error;
+        if (!fs::is_regular_file(name, error))
+            continue;
+        RecordedFrame frame;
+        std::string reason;
+        if (!hashFrameFile(name, frame, reason)) {
+            unreadable.push_back(name + ": " + reason);
+            continue;
+        }
+        frame.frame = part.at(i);
+        record.frames.push_back(std::move(frame));
+    }
+    record.sealed = static_cast<std::int64_t>(record.frames.size()) == part.count();
+    record.written = recordTimeNow();
+    return record;
+}
+
 FileWriteStatus writeSequenceRecord(const std::string& prefix, const SequenceRecord& record)
 {
     const std::string text = formatSequenceRecord(record);

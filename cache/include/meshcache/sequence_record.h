@@ -86,6 +86,14 @@ std::string recordFileName(const std::string& prefix, const SequenceRecord& reco
 std::string formatSequenceRecord(const SequenceRecord& record);
 bool parseSequenceRecord(const std::string& text, SequenceRecord& record, std::string& error);
 
+// The record of `part` of `whole` as the frames of `prefix` on disk hold it:
+// each frame of the part that is there, hashed; sealed when all of them are.
+// A frame that is there but cannot be read is left out, with the reason in
+// `unreadable`. For a writer that cannot hash as it writes (a capture run
+// frame by frame from a script).
+SequenceRecord recordFramesOnDisk(const std::string& prefix, const FrameGrid& whole, const FrameGrid& part,
+                                  std::vector<std::string>& unreadable);
+
 // Writes the record beside the prefix's frames through writeFileAtomically.
 FileWriteStatus writeSequenceRecord(const std::string& prefix, const SequenceRecord& record);
 

@@ -188,6 +188,10 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     auto frameAt = [&](std::int64_t index) {
         return stored.empty() ? grid.at(index) : stored[static_cast<std::size_t>(index)];
     };
+    for (std::int64_t i = 0; i < count; ++i)
+        guard.addInput(inputName(frameAt(i)));
+    if (int status = guard.checkOutputs(count, [&](std::int64_t i) { return outputName(frameAt(i)); }))
+        return status;
     // Which frames are left out (input absent under --partial, or kept by
     // --resume): 1 for those.
     std::vector<char> skipped(static_cast<std::size_t>(count), 0);
@@ -206,17 +210,10 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     }
     std::vector<std::int64_t> work;
     for (std::int64_t i = 0; i < count; ++i) {
-        if (!skipped[static_cast<std::size_t>(i)]) {
+        if (!skipped[static_cast<std::size_t>(i)])
             work.push_back(i);
-            guard.addInput(inputName(frameAt(i)));
-        }
     }
     const std::int64_t todo = static_cast<std::int64_t>(work.size());
-    // Frames --resume redoes are broken or missing: they may be replaced.
-    if (int status = guard.checkOutputs(todo, [&](std::int64_t j) {
-            return outputName(frameAt(work[static_cast<std::size_t>(j)]));
-        }))
-        return status;
     if (sealing && !sealer.begin(error))
         return reportFailure(sealer.recordPath(), error);
     if (threads == 0 && todo > 0) {

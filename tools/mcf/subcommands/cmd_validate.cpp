@@ -196,7 +196,8 @@ bool checkSequence(const Group& group, bool allowGaps, bool asJson, JsonWriter& 
             gaps += (gaps.empty() ? "" : ", ") + rangeText(gap, listing.step);
         const std::string shape = rangeText(listing.range()) + ", step " + std::to_string(listing.step);
         if (!gaps.empty()) {
-            const std::string missing = shape + ": frames " + gaps + " missing between the first and the last";
+            const std::string missing = shape + (listing.missing == 1 ? ": frame " : ": frames ") + gaps +
+                                        " missing between the first and the last";
             if (allowGaps) {
                 warnings.push_back(missing + " (--allow-gaps)");
             } else {
