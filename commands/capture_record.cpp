@@ -76,11 +76,11 @@ MStatus writeCaptureRecord(const MArgDatabase& args, const std::string& prefix)
     }
     if (record.sealed && part.first == whole.first && part.last == whole.last)
         meshcache::removeCoveredRecords(prefix, whole, path);
-    const std::string state =
-        args.isFlagSet(kBeginFlag)
-            ? "begun"
-            : (record.sealed ? "sealed" : "not sealed") + std::string(", ") + std::to_string(record.frames.size()) +
-                  " of " + std::to_string(part.count()) + " frames";
+    const std::string state = args.isFlagSet(kBeginFlag)
+                                  ? "begun"
+                                  : (record.sealed ? "sealed" : "not sealed") + std::string(", ") +
+                                        std::to_string(record.frames.size()) + " of " + std::to_string(part.count()) +
+                                        " frames";
     MGlobal::displayInfo((std::string("morlak records ") + path + ": " + state).c_str());
     MPxCommand::setResult(path.c_str());
     return MStatus::kSuccess;

@@ -162,8 +162,8 @@ bool parseRecordJson(const nlohmann::json& doc, SequenceRecord& record, std::str
     }
     FrameGrid expected;
     if (record.part.step != record.range.step ||
-        !gridPart(record.range, record.part.first, record.part.last, expected) ||
-        expected.first != record.part.first || expected.last != record.part.last) {
+        !gridPart(record.range, record.part.first, record.part.last, expected) || expected.first != record.part.first ||
+        expected.last != record.part.last) {
         error = "\"part\" is not a part of \"range\" on its step";
         return false;
     }
@@ -343,8 +343,7 @@ std::string recordFileName(const std::string& prefix, const SequenceRecord& reco
 {
     if (record.part.first == record.range.first && record.part.last == record.range.last)
         return prefix + kRecordSuffix;
-    return prefix + "." + std::to_string(record.part.first) + "-" + std::to_string(record.part.last) +
-           kRecordSuffix;
+    return prefix + "." + std::to_string(record.part.first) + "-" + std::to_string(record.part.last) + kRecordSuffix;
 }
 
 std::string formatSequenceRecord(const SequenceRecord& record)
@@ -557,9 +556,8 @@ SealCheck checkSequenceSeal(const std::string& prefix, const std::vector<std::in
     }
     for (const auto& part : open)
         check.open.push_back(part.second);
-    std::sort(check.open.begin(), check.open.end(), [](const SealCheck::OpenPart& a, const SealCheck::OpenPart& b) {
-        return a.part.first < b.part.first;
-    });
+    std::sort(check.open.begin(), check.open.end(),
+              [](const SealCheck::OpenPart& a, const SealCheck::OpenPart& b) { return a.part.first < b.part.first; });
     return check;
 }
 

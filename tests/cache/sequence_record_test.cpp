@@ -57,12 +57,8 @@ TEST(SequenceRecord, AChunkTakesTheWholeRangesFramesBetweenItsEnds)
         std::vector<std::int32_t> frames;
     };
     const Case cases[] = {
-        {{1, 100, 1}, 51, 100, true, {}},
-        {{1, 10, 4}, 2, 10, true, {5, 9, 10}},
-        {{1, 10, 4}, 6, 8, false, {}},
-        {{1, 10, 4}, 10, 10, true, {10}},
-        {{1, 10, 4}, 1, 6, true, {1, 5}},
-        {{-10, 10, 5}, -7, 3, true, {-5, 0}},
+        {{1, 100, 1}, 51, 100, true, {}}, {{1, 10, 4}, 2, 10, true, {5, 9, 10}}, {{1, 10, 4}, 6, 8, false, {}},
+        {{1, 10, 4}, 10, 10, true, {10}}, {{1, 10, 4}, 1, 6, true, {1, 5}},      {{-10, 10, 5}, -7, 3, true, {-5, 0}},
     };
     for (const Case& c : cases) {
         FrameGrid part;
@@ -82,7 +78,8 @@ SequenceRecord sampleRecord()
     record.range = FrameGrid{1, 10, 4};
     record.part = FrameGrid{5, 10, 4};
     record.sealed = true;
-    record.frames = {{5, 116, "00112233445566ff"}, {9, 120, "0123456789abcdef"}, {10, 4294967296ull, "ffffffffffffffff"}};
+    record.frames = {
+        {5, 116, "00112233445566ff"}, {9, 120, "0123456789abcdef"}, {10, 4294967296ull, "ffffffffffffffff"}};
     record.tool = "mcf \"from-obj\"\n";
     record.version = "1.2.5";
     record.written = "2027-01-02T03:04:05.678Z";
@@ -129,13 +126,13 @@ TEST(SequenceRecord, RefusesWhatIsNotARecordOfItsOwnPart)
         {"part of another step", replaced("\"last\": 10, \"step\": 4}", "\"last\": 10, \"step\": 2}")},
         {"frame off the part", replaced("{\"frame\": 9", "{\"frame\": 8")},
         {"frames out of order", replaced("{\"frame\": 9", "{\"frame\": 10")},
-        {"sealed without every frame", replaced(",\n    {\"frame\": 10, \"size\": 4294967296, \"hash\": \"ffffffffffffffff\"}", "")},
+        {"sealed without every frame",
+         replaced(",\n    {\"frame\": 10, \"size\": 4294967296, \"hash\": \"ffffffffffffffff\"}", "")},
         {"short hash", replaced("0123456789abcdef", "0123")},
         {"negative size", replaced("\"size\": 120", "\"size\": -120")},
         {"size as text", replaced("\"size\": 120", "\"size\": \"120\"")},
         {"another hash", replaced("xxh3-64", "md5")},
-        {"a range too long to walk",
-         replaced("\"range\": {\"first\": 1", "\"range\": {\"first\": -67108863")},
+        {"a range too long to walk", replaced("\"range\": {\"first\": 1", "\"range\": {\"first\": -67108863")},
         {"no writer", replaced("\"writer\"", "\"author\"")},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,8 @@ protected:
     void writeObjs(int first, int last) const
     {
         for (int f = first; f <= last; ++f)
-            writeText("in." + std::to_string(f) + ".obj", "v 0 0 " + std::to_string(f) + "\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+            writeText("in." + std::to_string(f) + ".obj",
+                      "v 0 0 " + std::to_string(f) + "\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     }
     RunResult fromObj(std::vector<std::string> extra) const
     {

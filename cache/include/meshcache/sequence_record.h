@@ -65,13 +65,13 @@ extern const char kFrameHashName[];  // "xxh3-64"
 bool hashFrameFile(const std::string& path, RecordedFrame& frame, std::string& error);
 
 struct SequenceRecord {
-    FrameGrid range;   // the whole sequence this part belongs to
-    FrameGrid part;    // the frames this run was to write (a part of range)
-    bool sealed = false;  // every frame of part was written and is listed
+    FrameGrid range;                    // the whole sequence this part belongs to
+    FrameGrid part;                     // the frames this run was to write (a part of range)
+    bool sealed = false;                // every frame of part was written and is listed
     std::vector<RecordedFrame> frames;  // ascending; the frames written
-    std::string tool;     // "mcf from-obj", "morlak capture", ...
-    std::string version;  // the writer's version
-    std::string written;  // when, UTC: "2027-01-02T03:04:05.678Z"
+    std::string tool;                   // "mcf from-obj", "morlak capture", ...
+    std::string version;                // the writer's version
+    std::string written;                // when, UTC: "2027-01-02T03:04:05.678Z"
 };
 
 // The time now in the form of `written`.
@@ -117,12 +117,12 @@ std::vector<RecordFile> readSequenceRecords(const std::string& prefix);
 
 // What the records of a prefix say, held against the frames on disk.
 struct SealCheck {
-    bool recorded = false;  // at least one record could be read
-    FrameGrid range;        // the range of the newest record
-    std::vector<std::string> unreadable;  // "PATH: reason" of records that could not be read
+    bool recorded = false;                 // at least one record could be read
+    FrameGrid range;                       // the range of the newest record
+    std::vector<std::string> unreadable;   // "PATH: reason" of records that could not be read
     std::vector<std::string> otherRanges;  // records of another range or step, by path: left out
-    std::int64_t meant = 0;    // frames of the range
-    std::int64_t present = 0;  // of them, on disk
+    std::int64_t meant = 0;                // frames of the range
+    std::int64_t present = 0;              // of them, on disk
     // Spans of frames of the range that no record covers.
     std::vector<FrameGrid> unrecorded;
     // Parts whose run did not seal them, and the last of their frames on
@@ -133,8 +133,8 @@ struct SealCheck {
         std::int32_t stoppedAfter = 0;
     };
     std::vector<OpenPart> open;
-    std::vector<std::int32_t> changed;  // recorded frames whose size or hash differs now
-    std::vector<std::int32_t> lost;     // recorded frames no longer on disk
+    std::vector<std::int32_t> changed;    // recorded frames whose size or hash differs now
+    std::vector<std::int32_t> lost;       // recorded frames no longer on disk
     std::vector<std::string> readErrors;  // frames that are there but could not be read
 
     bool sealed() const { return recorded && unrecorded.empty() && open.empty(); }

@@ -64,8 +64,8 @@ int readFrameSelection(const char* subcommand, const Arguments& args, bool requi
     const bool frameStep = framesText->find('x') != std::string::npos;
     const bool rangeStep = rangeText->find('x') != std::string::npos;
     if (frameStep && rangeStep && frames.step != whole.step) {
-        return reportUsage(subcommand, "--frames " + *framesText + " and --range " + *rangeText +
-                                           " give different steps");
+        return reportUsage(subcommand,
+                           "--frames " + *framesText + " and --range " + *rangeText + " give different steps");
     }
     if (frameStep)
         whole.step = frames.step;

@@ -20,8 +20,8 @@ namespace mcf {
 bool parseFrameGrid(const std::string& text, meshcache::FrameGrid& grid);
 
 struct FrameSelection {
-    bool given = false;          // --frames or --range was given (or the frames were found on disk)
-    meshcache::FrameGrid whole;  // the sequence
+    bool given = false;           // --frames or --range was given (or the frames were found on disk)
+    meshcache::FrameGrid whole;   // the sequence
     meshcache::FrameGrid frames;  // this run's part of it
 };
 
@@ -47,10 +47,10 @@ std::vector<meshcache::FrameGrid> gridRuns(const meshcache::FrameGrid& grid,
 
 // The help lines of the two options.
 #define MCF_FRAME_SELECTION_HELP                                                                                       \
-    "  --frames A-B   the frames, both included; A or B may be negative with\n"                                      \
-    "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3;\n"                                     \
-    "                 A-BxN takes every Nth frame from A, and B\n"                                                   \
-    "  --range A-B    the whole sequence a chunk of --frames belongs to, so\n"                                        \
+    "  --frames A-B   the frames, both included; A or B may be negative with\n"                                        \
+    "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3;\n"                                       \
+    "                 A-BxN takes every Nth frame from A, and B\n"                                                     \
+    "  --range A-B    the whole sequence a chunk of --frames belongs to, so\n"                                         \
     "                 that chunks written apart are recorded as one\n"
 
 }  // namespace mcf

@@ -60,7 +60,8 @@ SealText describeSeal(const meshcache::SealCheck& check)
         text.headline = "not sealed: " + counts;
         if (check.open.size() == 1 && check.unrecorded.empty()) {
             const meshcache::SealCheck::OpenPart& part = check.open.front();
-            text.headline += part.present == 0 ? ", none written" : ", stopped after " + std::to_string(part.stoppedAfter);
+            text.headline +=
+                part.present == 0 ? ", none written" : ", stopped after " + std::to_string(part.stoppedAfter);
         } else {
             for (const meshcache::SealCheck::OpenPart& part : check.open) {
                 text.problems.push_back(
@@ -70,7 +71,9 @@ SealText describeSeal(const meshcache::SealCheck& check)
             }
         }
         for (const meshcache::FrameGrid& span : check.unrecorded) {
-            text.problems.push_back("no record of " + framesText({span}) + ": their run has not begun, or left no record");
+            text.problems.push_back("no record of " + framesText({span}) +
+                                    (span.count() == 1 ? ": its run" : ": their run") +
+                                    " has not begun, or left no record");
         }
     }
     if (!check.changed.empty())

@@ -13,7 +13,7 @@
 namespace mcf {
 
 struct SealText {
-    std::string headline;  // empty when there is no record
+    std::string headline;               // empty when there is no record
     std::vector<std::string> problems;  // each a line of its own: changed frames, parts missing, ...
 };
 

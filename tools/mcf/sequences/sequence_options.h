@@ -54,8 +54,8 @@ struct ConversionFormats {
     const char* inputExtension;
     // Finds the frames of an input pattern on disk when neither --frames nor
     // --range is given; without it, such a run is refused.
-    std::function<bool(const std::string& pattern, meshcache::FrameGrid& frames, std::string& error)>
-        framesFromDisk = nullptr;
+    std::function<bool(const std::string& pattern, meshcache::FrameGrid& frames, std::string& error)> framesFromDisk =
+        nullptr;
 };
 
 // A conversion's options with the sequence ones added: --frames and
@@ -63,11 +63,11 @@ struct ConversionFormats {
 std::vector<OptionSpec> withSequenceOptions(std::vector<OptionSpec> options, bool writesCaches);
 
 // The help lines of --partial and --resume.
-#define MCF_SEQUENCE_OPTIONS_HELP                                                                                     \
-    "  --partial      write the frames whose input is there even when others\n"                                     \
-    "                 are not (refused otherwise, before anything is written)\n"                                     \
-    "  --resume       keep the frames already written that match the record\n"                                      \
-    "                 (or pass validation where none lists them), write the\n"                                      \
+#define MCF_SEQUENCE_OPTIONS_HELP                                                                                      \
+    "  --partial      write the frames whose input is there even when others\n"                                        \
+    "                 are not (refused otherwise, before anything is written)\n"                                       \
+    "  --resume       keep the frames already written that match the record\n"                                         \
+    "                 (or pass validation where none lists them), write the\n"                                         \
     "                 rest, then seal\n"
 
 // Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a

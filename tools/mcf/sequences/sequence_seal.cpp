@@ -9,16 +9,11 @@
 
 namespace mcf {
 
-SequenceSealer::SequenceSealer(std::string prefix, const meshcache::FrameGrid& whole,
-                               const meshcache::FrameGrid& part, std::string tool)
-    : prefix_(std::move(prefix)),
-      whole_(whole),
-      part_(part),
-      tool_(std::move(tool)),
-      frames_(static_cast<std::size_t>(part.count())),
-      filled_(static_cast<std::size_t>(part.count()), 0)
-{
-}
+SequenceSealer::SequenceSealer(std::string prefix, const meshcache::FrameGrid& whole, const meshcache::FrameGrid& part,
+                               std::string tool)
+    : prefix_(std::move(prefix)), whole_(whole), part_(part), tool_(std::move(tool)),
+      frames_(static_cast<std::size_t>(part.count())), filled_(static_cast<std::size_t>(part.count()), 0)
+{}
 
 std::int64_t SequenceSealer::keepSoundFrames()
 {
