@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those that are missing.
-# Usage: cmake/install-deps.sh [native] [windows] [sanitizers] [web] [browser]
+# Usage: cmake/install-deps.sh [native] [windows] [sanitizers] [web] [browser] [python]
 # web: node and npm, which bundle mcf view's page; browser: Chromium for its tests.
 # Quiet when nothing is missing; needs root (or sudo) only when something is.
 set -euo pipefail
@@ -8,10 +8,11 @@ set -euo pipefail
 native=(cmake ninja-build g++ gcc pkg-config python3 file
         libgtest-dev googletest libgmock-dev libbenchmark-dev
         libcairo2-dev libfast-float-dev libtinyobjloader-dev libxxhash-dev nlohmann-json3-dev
-        help2man clang-format)
+        help2man clang-format clang llvm)
 windows=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
          wine wine32:i386 googletest)
 sanitizers=(clang libclang-rt-14-dev)
+python=(python3-dev pybind11-dev python3-numpy python3-pytest)
 browser=(chromium)
 
 wanted=()
@@ -21,10 +22,11 @@ for group in "${@:-native}"; do
     native) wanted+=("${native[@]}") ;;
     windows) wanted+=("${windows[@]}"); need_i386=1 ;;
     sanitizers) wanted+=("${sanitizers[@]}") ;;
+    python) wanted+=("${python[@]}") ;;
     # A node that came with its own npm (not Debian's packages) serves as well.
     web) command -v node >/dev/null && command -v npm >/dev/null || wanted+=(nodejs npm) ;;
     browser) wanted+=("${browser[@]}") ;;
-    *) echo "install-deps: unknown group '$group' (native, windows, sanitizers, web, browser)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown group '$group' (native, windows, sanitizers, web, browser, python)" >&2; exit 2 ;;
   esac
 done
 

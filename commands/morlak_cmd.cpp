@@ -1,13 +1,6 @@
 #include "morlak_cmd.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <new>
-#include <stdexcept>
-#include <string>
-#include <type_traits>
-#include <vector>
+#include <stdint.h>
 
 #include <maya/MAnimControl.h>
 #include <maya/MArgDatabase.h>
@@ -22,18 +15,15 @@
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
-#include <maya/MSpace.h>
 #include <maya/MString.h>
 #include <maya/MTime.h>
 
 #include "capture_record.h"
 #include "host_frame_writer.h"
-#include "meshcache/atomic_file.h"
-#include "meshcache/cache_frame.h"
-#include "meshcache/cache_io.h"
-#include "meshcache/file_names.h"
+#include "meshcache/meshcache_c.h"
+#include "shape_choice.h"
 
-static_assert(std::is_same<std::int32_t, int>::value, "the host's int arrays must hold the file's int32 values");
+static_assert(sizeof(int32_t) == sizeof(int), "the host's int arrays must hold the file's int32 values");
 
 namespace {
 
@@ -52,18 +42,18 @@ const int kNoUv = -1;
 
 // Truncated toward zero; a time beyond what an int32 frame can name is held
 // at the nearest one instead of overflowing the conversion.
-std::int32_t frameOfTime(double value)
+int32_t frameOfTime(double value)
 {
-    if (std::isnan(value)) {
-        return 0;
+    if (value != value) {
+        return 0;  // NaN
     }
-    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
+    if (value <= static_cast<double>(INT32_MIN)) {
+        return INT32_MIN;
     }
-    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
+    if (value >= static_cast<double>(INT32_MAX)) {
+        return INT32_MAX;
     }
-    return static_cast<std::int32_t>(value);
+    return static_cast<int32_t>(value);
 }
 
 MSpace::Space spaceOf(bool world)
@@ -76,16 +66,26 @@ unsigned int lengthOf(int count)
     return count > 0 ? static_cast<unsigned int>(count) : 0u;
 }
 
-MStatus statusOf(const meshcache::CacheStatus& written)
-{
-    return written ? MStatus(MStatus::kSuccess) : MStatus(MStatus::kFailure);
-}
+// Frees text of the cache library on every way out.
+class LibraryText {
+public:
+    explicit LibraryText(char* text = 0) : text_(text) {}
+    ~LibraryText() { mc_text_free(text_); }
+    LibraryText(const LibraryText&) = delete;
+    LibraryText& operator=(const LibraryText&) = delete;
+    char** receiver() { return &text_; }
+    bool empty() const { return text_ == 0; }
+    MString text(const char* absent) const { return MString(text_ != 0 ? text_ : absent); }
+
+private:
+    char* text_;
+};
 
 }  // namespace
 
-MorlakCmd::MorlakCmd() : outFile(nullptr), worldSpace(false) {}
+MorlakCmd::MorlakCmd() {}
 
-MorlakCmd::~MorlakCmd() = default;
+MorlakCmd::~MorlakCmd() {}
 
 void* MorlakCmd::creator()
 {
@@ -111,7 +111,7 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 {
     const MArgDatabase argData(syntax(), args);
 
-    const std::int32_t frame = frameOfTime(MAnimControl::currentTime().value());
+    const int32_t frame = frameOfTime(MAnimControl::currentTime().value());
 
     // The query runs in the user's top-level scope, where a variable of
     // another type named $p makes it fail; an empty answer is no folder
@@ -131,15 +131,23 @@ MStatus MorlakCmd::doIt(const MArgList& args)
         return recording ? MStatus::kFailure : MStatus::kSuccess;
     }
 
-    // Only the first item counts; a transform stands for its one shape.
+    // Only the first item counts; a transform stands for its one shape, or
+    // (deformed, with its original shape beside it) for its one shape that
+    // is not an intermediate object.
     MDagPath shapePath;
     selection.getDagPath(0, shapePath);
     shapePath.extendToShape();
+    MString several;
+    if (!extendToWrittenShape(shapePath, several)) {
+        MGlobal::displayError(shapePath.partialPathName() + "- More than one mesh or nurbs surface to write (" +
+                              several + "); select one of them!");
+        return MStatus::kFailure;
+    }
     const MString shapeName = shapePath.partialPathName();
 
     MString folder = workspaceRoot + "/data/";
     MString name = shapeName;
-    worldSpace = false;
+    bool worldSpace = false;
     const bool folderGiven = argData.isFlagSet(kPathFlag);
     if (folderGiven) {
         argData.getFlagArgument(kPathFlag, 0, folder);
@@ -151,7 +159,13 @@ MStatus MorlakCmd::doIt(const MArgList& args)
         argData.getFlagArgument(kWorldFlag, 0, worldSpace);
     }
 
-    const std::string fileName = meshcache::captureFileName(folder.asChar(), name.asChar(), frame);
+    const LibraryText fileNameText(mc_capture_file_name(folder.asChar(), name.asChar(), frame));
+    if (fileNameText.empty()) {
+        MGlobal::displayError(kCannotOpen);
+        MGlobal::displayWarning("out of memory for the file name");
+        return MStatus::kFailure;
+    }
+    const MString fileName = fileNameText.text("");
 
     // Tested before anything is created, so that a shape that cannot be
     // written leaves an earlier file of this name as it was.
@@ -171,38 +185,27 @@ MStatus MorlakCmd::doIt(const MArgList& args)
 
     // The frame goes to a temporary file that replaces the target only when
     // it was written and closed in full.
-    const meshcache::FileWriteStatus written =
-        meshcache::writeFileAtomically(fileName, [&](std::FILE* stream, std::string&) {
-            outFile = stream;
-            MStatus status = MStatus::kFailure;
-            try {
-                status = isMesh ? writeMesh(shapePath) : writeNurbs(shapePath);
-            } catch (const std::bad_alloc&) {
-                // The stand-in's arrays grow std::vectors: a shape too large
-                // to copy out is a failed write like any other.
-            } catch (const std::length_error&) {
-            }
-            outFile = nullptr;
-            return status == MStatus::kSuccess;
-        });
+    LibraryText reason;
+    const mc_write_outcome written = isMesh ? writeMesh(shapePath, worldSpace, fileName, reason.receiver())
+                                            : writeNurbs(shapePath, worldSpace, fileName, reason.receiver());
     // The one line the user has always seen, then which file and why: the
     // fixed text names neither.
-    const MString why = MString(fileName.c_str()) + ": " + meshcache::describe(written).c_str();
-    if (written.error == meshcache::FileWriteError::CannotOpen) {
+    const MString why = fileName + ": " + reason.text("out of memory");
+    if (written == MC_WRITE_CANNOT_OPEN) {
         MGlobal::displayError(kCannotOpen);
         MGlobal::displayWarning(why);
         return MStatus::kFailure;
     }
-    if (!written) {
-        MGlobal::displayError(MString("Failed to write file ") + fileName.c_str());
+    if (written != MC_WRITTEN) {
+        MGlobal::displayError(MString("Failed to write file ") + fileName);
         MGlobal::displayWarning(why);
         return MStatus::kFailure;
     }
-    MGlobal::displayInfo(MString("morlak writes ") + fileName.c_str());
+    MGlobal::displayInfo(MString("morlak writes ") + fileName);
     return MStatus::kSuccess;
 }
 
-MStatus MorlakCmd::writeMesh(MDagPath shapePath)
+mc_write_outcome MorlakCmd::writeMesh(const MDagPath& shapePath, bool worldSpace, const MString& fileName, char** why)
 {
     MFnMesh mesh(shapePath);
     MItMeshPolygon polygons(shapePath);
@@ -246,13 +249,13 @@ MStatus MorlakCmd::writeMesh(MDagPath shapePath)
     mesh.getPoints(arrays.points, spaceOf(worldSpace));
     mesh.getUVs(arrays.uValues, arrays.vValues);
 
-    return statusOf(writeHostMesh(outFile, arrays));
+    return writeHostMesh(fileName.asChar(), arrays, why);
 }
 
-MStatus MorlakCmd::writeNurbs(MDagPath shapePath)
+mc_write_outcome MorlakCmd::writeNurbs(const MDagPath& shapePath, bool worldSpace, const MString& fileName, char** why)
 {
     MFnNurbsSurface surface(shapePath);
     MPointArray cvs;
     surface.getCVs(cvs, spaceOf(worldSpace));
-    return statusOf(writeHostCvs(outFile, cvs));
+    return writeHostCvs(fileName.asChar(), cvs, why);
 }

@@ -23,14 +23,17 @@
 // name as it was and never a truncated frame.
 #pragma once
 
-#include <cstdio>
+#include "maya_forward.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MPxCommand.h>
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>
 
+#include "meshcache/meshcache_c.h"
+
 class MArgList;
+class MString;
 
 class MorlakCmd : public MPxCommand {
 public:
@@ -43,14 +46,9 @@ public:
     static MSyntax newSyntax();
 
 private:
-    // Each writes one frame of the shape to outFile and reports whether the
-    // bytes reached the stream (kFailure for a short write or a failing
-    // flush); the caller closes the stream.
-    MStatus writeMesh(MDagPath shapePath);
-    MStatus writeNurbs(MDagPath shapePath);
-
-    // Open only inside doIt, between creating the file and closing it.
-    std::FILE* outFile;
-    // Set by doIt from -w before anything is written.
-    bool worldSpace;
+    // Each writes one frame of the shape, with its points in world or object
+    // space, to `fileName`, all or nothing; on failure `why` receives the
+    // reason (mc_text_free).
+    static mc_write_outcome writeMesh(const MDagPath& shapePath, bool worldSpace, const MString& fileName, char** why);
+    static mc_write_outcome writeNurbs(const MDagPath& shapePath, bool worldSpace, const MString& fileName, char** why);
 };

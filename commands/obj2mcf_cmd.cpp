@@ -1,22 +1,11 @@
 #include "obj2mcf_cmd.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <thread>
-
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 
-#include "meshcache/atomic_file.h"
-#include "meshcache/cache_frame.h"
-#include "meshcache/cache_io.h"
-#include "meshcache/same_file.h"
-#include "objreader/obj_reader.h"
+#include "meshcache/meshcache_c.h"
 
 namespace {
 
@@ -25,11 +14,39 @@ const char* const kInputFlagLong = "-input";
 const char* const kOutputFlag = "-o";
 const char* const kOutputFlagLong = "-output";
 
+// Text of the library (a reason, notes), freed on every way out.
+class Detail {
+public:
+    Detail() : text_(0) {}
+    ~Detail() { mc_text_free(text_); }
+    Detail(const Detail&) = delete;
+    Detail& operator=(const Detail&) = delete;
+    char** receiver() { return &text_; }
+    const char* raw() const { return text_; }
+    MString text() const { return MString(text_ != 0 ? text_ : "out of memory"); }
+
+private:
+    char* text_;
+};
+
+// One warning a note line ("line N: reason").
+void displayNotes(const MString& inputPath, const char* notes)
+{
+    for (const char* line = notes; line != 0 && *line != '\0';) {
+        const char* end = line;
+        while (*end != '\0' && *end != '\n') {
+            ++end;
+        }
+        MGlobal::displayWarning(MString("obj2mcf: ") + inputPath + " " + MString(line, static_cast<int>(end - line)));
+        line = *end == '\n' ? end + 1 : end;
+    }
+}
+
 }  // namespace
 
-Obj2McfCmd::Obj2McfCmd() = default;
+Obj2McfCmd::Obj2McfCmd() {}
 
-Obj2McfCmd::~Obj2McfCmd() = default;
+Obj2McfCmd::~Obj2McfCmd() {}
 
 void* Obj2McfCmd::creator()
 {
@@ -59,48 +76,35 @@ MStatus Obj2McfCmd::doIt(const MArgList& args)
     argData.getFlagArgument(kInputFlag, 0, inputPath);
     argData.getFlagArgument(kOutputFlag, 0, outputPath);
 
-    // Binary mode: the reader takes every line end itself, and a text-mode
-    // read on Windows would end the file at its first ^Z, so that a picture
-    // or a cache given by mistake would read as an empty OBJ.
-    std::FILE* input = std::fopen(inputPath.asChar(), "rb");
-    if (input == nullptr) {
-        const int openError = errno;
-        MGlobal::displayError(MString("Failed to open file ") + inputPath);
-        MGlobal::displayWarning(inputPath + ": " + std::strerror(openError));
-        return MStatus::kFailure;
+    Detail detail;
+    Detail notes;
+    const mc_convert_outcome converted =
+        mc_convert_obj(inputPath.asChar(), outputPath.asChar(), detail.receiver(), notes.receiver());
+    // What the input holds that may not be what its writer meant, also when
+    // the write fails afterwards.
+    displayNotes(inputPath, notes.raw());
+    switch (converted) {
+        case MC_CONVERTED:
+            MGlobal::displayInfo(MString("obj2mcf writes ") + outputPath);
+            return MStatus::kSuccess;
+        case MC_CONVERT_INPUT_UNOPENED:
+            MGlobal::displayError(MString("Failed to open file ") + inputPath);
+            MGlobal::displayWarning(inputPath + ": " + detail.text());
+            return MStatus::kFailure;
+        case MC_CONVERT_INPUT_INVALID:
+            MGlobal::displayError(MString("obj2mcf: ") + inputPath + " " + detail.text());
+            return MStatus::kFailure;
+        case MC_CONVERT_SAME_FILE:
+            MGlobal::displayError(MString("Failed to open file ") + outputPath);
+            MGlobal::displayWarning(outputPath + ": is the OBJ file being converted; nothing was written");
+            return MStatus::kFailure;
+        case MC_CONVERT_OUTPUT_UNOPENED:
+        case MC_CONVERT_WRITE_FAILED:
+            break;
     }
-    meshcache::CacheFrame frame;
-    // A large file is read on the cores; the reader joins its threads before
-    // it returns, so none is left in the host's process.
-    objreader::ObjReadOptions options;
-    options.threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const objreader::ObjResult read = objreader::readObj(input, frame, options);
-    std::fclose(input);
-    if (!read.ok()) {
-        const std::string message =
-            std::string("obj2mcf: ") + inputPath.asChar() + " line " + std::to_string(read.line) + ": " + read.reason;
-        MGlobal::displayError(message.c_str());
-        return MStatus::kFailure;
-    }
-
-    // Written, the cache would take the place of the OBJ it was read from.
-    if (meshcache::isSameFile(inputPath.asChar(), outputPath.asChar())) {
-        MGlobal::displayError(MString("Failed to open file ") + outputPath);
-        MGlobal::displayWarning(outputPath + ": is the OBJ file being converted; nothing was written");
-        return MStatus::kFailure;
-    }
-    const auto writeFrame = [&frame](std::FILE* output, std::string&) {
-        return meshcache::writeCacheFrame(output, frame).ok();
-    };
-    const meshcache::FileWriteStatus written = meshcache::writeFileAtomically(outputPath.asChar(), writeFrame);
-    if (!written) {
-        const char* what =
-            written.error == meshcache::FileWriteError::CannotOpen ? "Failed to open file " : "Failed to write file ";
-        MGlobal::displayError(MString(what) + outputPath);
-        // The fixed line names no reason: which one follows on its own line.
-        MGlobal::displayWarning(outputPath + ": " + meshcache::describe(written).c_str());
-        return MStatus::kFailure;
-    }
-    MGlobal::displayInfo(MString("obj2mcf writes ") + outputPath);
-    return MStatus::kSuccess;
+    const char* what = converted == MC_CONVERT_OUTPUT_UNOPENED ? "Failed to open file " : "Failed to write file ";
+    MGlobal::displayError(MString(what) + outputPath);
+    // The fixed line names no reason: which one follows on its own line.
+    MGlobal::displayWarning(outputPath + ": " + detail.text());
+    return MStatus::kFailure;
 }

@@ -17,6 +17,8 @@
 // failed conversion leaves an earlier output as it was.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <maya/MPxCommand.h>
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "fuzz_streams.h"
 #include "meshcache/cache_frame.h"
 #include "objreader/obj_reader.h"
 #include "parallel_read.h"
+#include "reader_test_settings.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ void checkFrame(const CacheFrame& frame)
     }
 }
 
-// Reads `text` from memory and from a stream and checks that both agree.
-void readBothWays(const std::uint8_t* data, std::size_t size)
+// Reads `text` from memory and from a stream and checks that both agree;
+// `fromMemory` gets the frame read from memory.
+objreader::ObjResult readBothWays(const std::uint8_t* data, std::size_t size, CacheFrame& fromMemory)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CacheFrame fromMemory;
     const objreader::ObjResult memoryResult = objreader::readObj(text, fromMemory);
 
     CacheFrame fromStream;
@@ -90,60 +90,57 @@ void readBothWays(const std::uint8_t* data, std::size_t size)
     if (!memoryResult.ok()) {
         if (memoryResult.line == 0 || memoryResult.reason.empty())
             fail("an error without its line or reason");
-        return;
+        return memoryResult;
     }
     if (memoryResult.line != 0 || !memoryResult.reason.empty())
         fail("success with an error's line or reason");
     if (!sameFrames(fromMemory, fromStream))
         fail("memory and stream give different frames");
+    if (memoryResult.warnings.size() != streamResult.warnings.size() ||
+        memoryResult.lineStatements != streamResult.lineStatements ||
+        memoryResult.pointStatements != streamResult.pointStatements)
+        fail("memory and stream tell different things left out");
     checkFrame(fromMemory);
+    return memoryResult;
 }
 
-// Read in pieces on three threads, as large files are: a text one thread
-// reads whole is read so to the same frame; one it refuses is left to it.
-void readInPieces(const std::uint8_t* data, std::size_t size)
+// Read in pieces on three threads, as large files are (the pieces run one
+// after the other here): a text one thread reads whole, without a warning,
+// is read so to the same frame; one it refuses is left to it.
+void readInPieces(const std::uint8_t* data, std::size_t size, const objreader::ObjResult& whole,
+                  const CacheFrame& wholeFrame)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CacheFrame whole;
-    const bool wholeOk = objreader::readObj(text, whole).ok();
     CacheFrame pieces;
     const bool piecesOk = objreader::detail::readInPieces(text, 3, pieces, nullptr);
+    const bool wholeOk = whole.ok() && whole.warnings.empty();
     if (piecesOk != wholeOk)
         fail(wholeOk ? "pieces refuse what one thread reads" : "pieces read what one thread refuses");
-    if (piecesOk && !sameFrames(whole, pieces))
+    if (piecesOk && !sameFrames(wholeFrame, pieces))
         fail("pieces and one thread give different frames");
 }
 
-// The stream is read in blocks of 1 MiB: inputs of a few KB never reach a
-// block's end. So every other input is also read behind a comment that
-// puts the block's end at a place inside the input, either after the
-// comment's newline or with the comment running on into the input's first
-// line (a line longer than a block). Which, and where, follows from the
-// input's bytes, so a crash replays.
-constexpr std::size_t kStreamBlockBytes = std::size_t{1} << 20;
-
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    objreader::detail::readerTestSettings().piecesInline = true;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    readBothWays(data, size);
-    readInPieces(data, size);
-
+    // The stream is read in small blocks, so that inputs of a few bytes
+    // put the block's end anywhere in them, also inside a line longer than
+    // a block. Which block size follows from the input's bytes, so a crash
+    // replays.
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) {
         hash = (hash ^ data[i]) * 16777619u;
     }
-    if ((hash & 1u) == 0) {
-        return 0;
-    }
-    const bool longLine = (hash & 2u) != 0;
-    const std::size_t offset = (hash >> 2) % (size + 1);  // of the block's end within the input
-    std::vector<std::uint8_t> padded(kStreamBlockBytes - offset, 'x');
-    padded.front() = '#';
-    if (!longLine) {
-        padded.back() = '\n';
-    }
-    padded.insert(padded.end(), data, data + size);
-    readBothWays(padded.data(), padded.size());
+    objreader::detail::readerTestSettings().streamBlockBytes = 4 + hash % 125;
+    CacheFrame whole;
+    const objreader::ObjResult result = readBothWays(data, size, whole);
+    readInPieces(data, size, result, whole);
     return 0;
 }

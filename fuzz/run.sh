@@ -75,7 +75,8 @@ for target in "${targets[@]}"; do
     -print_final_stats=1 -artifact_prefix="$work/$target.artifacts/" "$corpus" >"$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  summary+=("$target: ${runs:-?} executions")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  summary+=("$target: ${runs:-?} executions, ${rate:-?} per second on one core")
   if [ $status -ne 0 ]; then
     tail -n 60 "$log"
     mkdir -p "$crashes/$target"
@@ -83,7 +84,7 @@ for target in "${targets[@]}"; do
     echo "$target: crashed (status $status); inputs kept in $crashes/$target" >&2
     failed+=("$target")
   else
-    echo "$target: ${runs:-?} executions, no crash"
+    echo "$target: ${runs:-?} executions (${rate:-?} per second), no crash"
   fi
 done
 

@@ -1,228 +1,224 @@
 #include "host_frame_reader.h"
 
-#include <cstdint>
-#include <new>
-#include <stdexcept>
-#include <type_traits>
-#include <utility>
-#include <vector>
-
 #include <maya/MPoint.h>
-
-static_assert(std::is_same<std::int32_t, int>::value, "the host's int arrays must hold the file's int32 values");
 
 namespace {
 
-template <typename Value>
-unsigned int lengthOf(const std::vector<Value>& values)
+// Refuses every frame: the sink of a sample whose scratch could not be had.
+int refuseSize(void*, const mc_counts*)
 {
-    return static_cast<unsigned int>(values.size());
+    return 0;
 }
 
-// CachePoint is four packed doubles (asserted beside it), which the host
-// takes as the rows of a double[][4] block.
-MPointArray pointArrayOf(const std::vector<meshcache::CachePoint>& points)
+mc_sink refusingSink = {0, refuseSize, 0, 0, 0, 0, 0, 0, 0};
+
+mc_sink* sinkOf(mc_frame* frame)
 {
-    if (points.empty()) {
+    return frame != 0 ? mc_frame_sink(frame) : &refusingSink;
+}
+
+MPointArray pointArrayOf(const double* points, unsigned int count)
+{
+    if (count == 0) {
         return MPointArray();
     }
-    return MPointArray(reinterpret_cast<const double(*)[4]>(points.data()), lengthOf(points));
+    return MPointArray(reinterpret_cast<const double(*)[4]>(points), count);
 }
 
-MIntArray intArrayOf(const std::vector<std::int32_t>& values)
+MIntArray intArrayOf(const int32_t* values, unsigned int count)
 {
-    return values.empty() ? MIntArray() : MIntArray(values.data(), lengthOf(values));
+    return count == 0 ? MIntArray() : MIntArray(values, count);
 }
 
-MFloatArray floatArrayOf(const std::vector<float>& values)
+MFloatArray floatArrayOf(const float* values, unsigned int count)
 {
-    return values.empty() ? MFloatArray() : MFloatArray(values.data(), lengthOf(values));
-}
-
-// A sizing that the sink refused for lack of memory is reported as such.
-meshcache::CacheStatus outOfMemoryWhenRefused(meshcache::CacheStatus status)
-{
-    if (status.error == meshcache::CacheError::Refused) {
-        status.error = meshcache::CacheError::OutOfMemory;
-    }
-    return status;
+    return count == 0 ? MFloatArray() : MFloatArray(values, count);
 }
 
 }  // namespace
 
+HostSamplesViaScratch::HostSamplesViaScratch() : first_(mc_frame_new()), next_(mc_frame_new()) {}
+
+HostSamplesViaScratch::~HostSamplesViaScratch()
+{
+    mc_frame_free(first_);
+    mc_frame_free(next_);
+}
+
+mc_sink* HostSamplesViaScratch::firstSample()
+{
+    return sinkOf(first_);
+}
+
+mc_sink* HostSamplesViaScratch::nextSample()
+{
+    return sinkOf(next_);
+}
+
 void HostSamplesViaScratch::takeFirstSample(const HostFrameArrays& target)
 {
-    target.points = pointArrayOf(frame_.points);
-    target.polygonCounts = intArrayOf(frame_.polygonCounts);
-    target.polygonConnects = intArrayOf(frame_.polygonConnects);
-    target.uvIds = intArrayOf(frame_.uvIds);
-    target.uValues = floatArrayOf(frame_.uValues);
-    target.vValues = floatArrayOf(frame_.vValues);
+    if (first_ == 0) {
+        return;
+    }
+    mc_frame_view frame;
+    mc_frame_get(first_, &frame);
+    target.points = pointArrayOf(frame.points, frame.point_count);
+    target.polygonCounts = intArrayOf(frame.polygon_counts, frame.polygon_count);
+    target.polygonConnects = intArrayOf(frame.polygon_connects, frame.face_vertex_count);
+    target.uvIds = intArrayOf(frame.uv_ids, frame.face_vertex_count);
+    target.uValues = floatArrayOf(frame.u_values, frame.uv_count);
+    target.vValues = floatArrayOf(frame.v_values, frame.uv_count);
 }
 
 void HostSamplesViaScratch::takeNextSample(MPointArray& points)
 {
-    points = pointArrayOf(points_);
+    if (next_ == 0) {
+        return;
+    }
+    mc_frame_view frame;
+    mc_frame_get(next_, &frame);
+    points = pointArrayOf(frame.points, frame.point_count);
 }
 
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
 
-static_assert(sizeof(MPoint) == sizeof(meshcache::CachePoint),
-              "an MPoint must be four packed doubles to be read in place");
+static_assert(sizeof(MPoint) == 4 * sizeof(double), "an MPoint must be four packed doubles to be read in place");
 
 namespace {
 
-// The counts the reader hands over are validated int32 values: never negative.
-unsigned int lengthOf(std::int32_t count)
+HostArraySink& sinkAt(void* context)
 {
-    return static_cast<unsigned int>(count);
+    return *static_cast<HostArraySink*>(context);
 }
 
 // A count from a file may be more than memory holds. A real SDK's setLength
-// answers with a status; the stand-in's grows a std::vector, which throws.
+// answers with a status; the stand-in's of a C++ build may grow a
+// std::vector, which throws where exceptions are on.
 template <typename Array>
-bool sizeArray(Array& array, std::int32_t count)
+bool sizeArray(Array& array, int32_t count)
 {
+    const unsigned int length = static_cast<unsigned int>(count);
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
     try {
-        return array.setLength(lengthOf(count)) && array.length() == lengthOf(count);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
+        return array.setLength(length) && array.length() == length;
+    } catch (...) {
+        return false;
     }
-    return false;
+#else
+    return array.setLength(length) && array.length() == length;
+#endif
 }
 
 // Pointers are taken only after size() and only for non-empty arrays
 // (&array[0] of an empty array is out of range).
-template <typename Array>
-auto storage(Array* array) -> decltype(&(*array)[0])
+int32_t* storageOf(MIntArray* array)
 {
-    return (array == nullptr || array->length() == 0) ? nullptr : &(*array)[0];
+    return (array == 0 || array->length() == 0) ? 0 : &(*array)[0];
+}
+
+float* storageOf(MFloatArray* array)
+{
+    return (array == 0 || array->length() == 0) ? 0 : &(*array)[0];
 }
 
 }  // namespace
 
-bool HostArraySink::size(const meshcache::CacheHeader& header)
+HostArraySink::HostArraySink(MPointArray& points)
+    : points_(points), polygonCounts_(0), polygonConnects_(0), uvIds_(0), uValues_(0),
+      vValues_(0), sink_{this,    size,    polygonCounts, polygonConnects, uvIds, HostArraySink::points,
+                         uValues, vValues, uvsAbsent}
+{}
+
+HostArraySink::HostArraySink(const HostFrameArrays& arrays)
+    : points_(arrays.points), polygonCounts_(&arrays.polygonCounts), polygonConnects_(&arrays.polygonConnects),
+      uvIds_(&arrays.uvIds), uValues_(&arrays.uValues),
+      vValues_(&arrays.vValues), sink_{this,    size,    polygonCounts, polygonConnects, uvIds, HostArraySink::points,
+                                       uValues, vValues, uvsAbsent}
+{}
+
+int HostArraySink::size(void* context, const mc_counts* counts)
 {
-    if (!sizeArray(points_, header.vertexCount)) {
-        return false;
+    HostArraySink& sink = sinkAt(context);
+    if (!sizeArray(sink.points_, counts->points)) {
+        return 0;
     }
-    if (!polygonCounts_) {
-        return true;  // a points-only read
+    if (sink.polygonCounts_ == 0) {
+        return 1;  // a points-only read
     }
-    return sizeArray(*polygonCounts_, header.polygonCount) && sizeArray(*polygonConnects_, header.faceVertexCount) &&
-           sizeArray(*uvIds_, header.faceVertexCount) && sizeArray(*uValues_, header.uvCount) &&
-           sizeArray(*vValues_, header.uvCount);
+    return sizeArray(*sink.polygonCounts_, counts->polygons) &&
+           sizeArray(*sink.polygonConnects_, counts->face_vertices) && sizeArray(*sink.uvIds_, counts->face_vertices) &&
+           sizeArray(*sink.uValues_, counts->uvs) && sizeArray(*sink.vValues_, counts->uvs);
 }
 
-std::int32_t* HostArraySink::polygonCounts()
+int32_t* HostArraySink::polygonCounts(void* context)
 {
-    return storage(polygonCounts_);
-}
-std::int32_t* HostArraySink::polygonConnects()
-{
-    return storage(polygonConnects_);
-}
-std::int32_t* HostArraySink::uvIds()
-{
-    return storage(uvIds_);
-}
-float* HostArraySink::uValues()
-{
-    return storage(uValues_);
-}
-float* HostArraySink::vValues()
-{
-    return storage(vValues_);
+    return storageOf(sinkAt(context).polygonCounts_);
 }
 
-meshcache::CachePoint* HostArraySink::points()
+int32_t* HostArraySink::polygonConnects(void* context)
 {
-    return points_.length() == 0 ? nullptr : reinterpret_cast<meshcache::CachePoint*>(&points_[0]);
+    return storageOf(sinkAt(context).polygonConnects_);
 }
 
-void HostArraySink::uvsAbsent()
+int32_t* HostArraySink::uvIds(void* context)
 {
-    if (uValues_) {
-        uValues_->setLength(0);
-        vValues_->setLength(0);
+    return storageOf(sinkAt(context).uvIds_);
+}
+
+float* HostArraySink::uValues(void* context)
+{
+    return storageOf(sinkAt(context).uValues_);
+}
+
+float* HostArraySink::vValues(void* context)
+{
+    return storageOf(sinkAt(context).vValues_);
+}
+
+double* HostArraySink::points(void* context)
+{
+    MPointArray& points = sinkAt(context).points_;
+    return points.length() == 0 ? 0 : &points[0].x;
+}
+
+void HostArraySink::uvsAbsent(void* context)
+{
+    HostArraySink& sink = sinkAt(context);
+    if (sink.uValues_ != 0) {
+        sink.uValues_->setLength(0);
+        sink.vValues_->setLength(0);
     }
 }
 
-// Moved where the arrays can be moved (the stand-in's); a plain copy where
-// they cannot, as a real SDK's cannot.
+HostSamplesInPlace::HostSamplesInPlace()
+    : first_(HostFrameArrays{points_, polygonCounts_, polygonConnects_, uvIds_, uValues_, vValues_}), next_(nextPoints_)
+{}
+
+namespace {
+
+// As an rvalue: moved where the arrays can be moved, copied where they
+// cannot (the real ones have no move operations).
+template <typename Array>
+Array&& taken(Array& array)
+{
+    return static_cast<Array&&>(array);
+}
+
+}  // namespace
+
 void HostSamplesInPlace::takeFirstSample(const HostFrameArrays& target)
 {
-    target.points = std::move(points_);
-    target.polygonCounts = std::move(polygonCounts_);
-    target.polygonConnects = std::move(polygonConnects_);
-    target.uvIds = std::move(uvIds_);
-    target.uValues = std::move(uValues_);
-    target.vValues = std::move(vValues_);
+    target.points = taken(points_);
+    target.polygonCounts = taken(polygonCounts_);
+    target.polygonConnects = taken(polygonConnects_);
+    target.uvIds = taken(uvIds_);
+    target.uValues = taken(uValues_);
+    target.vValues = taken(vValues_);
 }
 
 void HostSamplesInPlace::takeNextSample(MPointArray& points)
 {
-    points = std::move(nextPoints_);
+    points = taken(nextPoints_);
 }
 
 #endif  // MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-
-namespace {
-
-template <typename Samples>
-meshcache::CacheStatus readFrameThrough(std::FILE* stream, const HostFrameArrays& target)
-{
-    Samples samples;
-    const meshcache::CacheStatus status = meshcache::readCacheFrame(stream, samples.firstSample());
-    if (status) {
-        samples.takeFirstSample(target);
-    }
-    return outOfMemoryWhenRefused(status);
-}
-
-template <typename Samples>
-meshcache::CacheStatus readPointsThrough(std::FILE* stream, MPointArray& points)
-{
-    Samples samples;
-    const meshcache::CacheStatus status = meshcache::readCachePoints(stream, samples.nextSample());
-    if (status) {
-        samples.takeNextSample(points);
-    } else {
-        points.clear();
-    }
-    return outOfMemoryWhenRefused(status);
-}
-
-}  // namespace
-
-meshcache::CacheStatus readHostFrameViaScratch(std::FILE* stream, const HostFrameArrays& target)
-{
-    return readFrameThrough<HostSamplesViaScratch>(stream, target);
-}
-
-meshcache::CacheStatus readHostPointsViaScratch(std::FILE* stream, MPointArray& points)
-{
-    return readPointsThrough<HostSamplesViaScratch>(stream, points);
-}
-
-#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-meshcache::CacheStatus readHostFrameInPlace(std::FILE* stream, const HostFrameArrays& target)
-{
-    return readFrameThrough<HostSamplesInPlace>(stream, target);
-}
-
-meshcache::CacheStatus readHostPointsInPlace(std::FILE* stream, MPointArray& points)
-{
-    return readPointsThrough<HostSamplesInPlace>(stream, points);
-}
-#endif
-
-meshcache::CacheStatus readHostFrame(std::FILE* stream, const HostFrameArrays& target)
-{
-    return readFrameThrough<BuiltHostSamples>(stream, target);
-}
-
-meshcache::CacheStatus readHostPoints(std::FILE* stream, MPointArray& points)
-{
-    return readPointsThrough<BuiltHostSamples>(stream, points);
-}

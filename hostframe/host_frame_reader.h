@@ -1,4 +1,5 @@
-// Reading mesh cache files into the host's own arrays.
+// Reading mesh cache frames into the host's own arrays, for the node's
+// playback (mc_play_frame takes the sinks).
 //
 // Two ways to get there, one per kind of host build:
 // - In place: the stand-in host keeps MPointArray, MIntArray and MFloatArray
@@ -8,25 +9,24 @@
 // - Via scratch: a real SDK promises nothing about how its arrays store their
 //   elements, only that they can be built from a block of values
 //   (MPointArray(const double[][4], count), MIntArray(const int[], count),
-//   MFloatArray(const float[], count)). There the file is read into a
-//   CacheFrame first and the arrays are built from its blocks.
-// readHostFrame and readHostPoints take the way the build was configured for
-// (MESHCACHE_HOST_ARRAYS_CONTIGUOUS, set for the stand-in host only); both
-// ways are declared here so that tests can hold them against each other.
+//   MFloatArray(const float[], count)). There the file is read into a frame
+//   held by the cache library first and the arrays are built from its blocks.
+// BuiltHostSamples is the way the build was configured for
+// (MESHCACHE_HOST_ARRAYS_CONTIGUOUS, set for the stand-in host's own builds
+// only); both ways are declared here so that tests can hold them against
+// each other.
+//
+// Only host types and the cache library's C interface: this code is built in
+// the host's own C++ ABI, where no C++ library is at hand.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
-#include <vector>
+#include "maya_forward.h"
 
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>
 
-#include "meshcache/cache_frame.h"
-#include "meshcache/cache_io.h"
-#include "meshcache/cache_status.h"
-#include "meshcache/container_sinks.h"
+#include "meshcache/meshcache_c.h"
 
 // The node's arrays that hold one frame, named as the frame's sections.
 struct HostFrameArrays {
@@ -38,72 +38,68 @@ struct HostFrameArrays {
     MFloatArray& vValues;
 };
 
-// One playback's destinations (meshcache::playFrame): the first sample whole
-// and the second sample's points, each read into storage of its own and
-// taken into the node's arrays only once it was read whole, so that a file
-// the reader refuses leaves them as they were.
-class HostSamples {
+// One playback's destinations: the first sample whole and the second
+// sample's points, each read into storage of its own and taken into the
+// node's arrays only once it was read whole, so that a file the reader
+// refuses leaves them as they were. take...() moves what was read (the
+// first sample's points blended, if they were).
+class HostSamplesViaScratch {
 public:
-    virtual ~HostSamples() = default;
-    virtual meshcache::CacheFrameSink& firstSample() = 0;
-    virtual meshcache::CacheFrameSink& nextSample() = 0;
-    // Move what was read (the first sample's points blended, if they were).
-    virtual void takeFirstSample(const HostFrameArrays& target) = 0;
-    virtual void takeNextSample(MPointArray& points) = 0;
-};
+    HostSamplesViaScratch();
+    ~HostSamplesViaScratch();
+    HostSamplesViaScratch(const HostSamplesViaScratch&) = delete;
+    HostSamplesViaScratch& operator=(const HostSamplesViaScratch&) = delete;
 
-class HostSamplesViaScratch final : public HostSamples {
-public:
-    HostSamplesViaScratch() : first_(frame_), next_(points_) {}
-    meshcache::CacheFrameSink& firstSample() override { return first_; }
-    meshcache::CacheFrameSink& nextSample() override { return next_; }
-    void takeFirstSample(const HostFrameArrays& target) override;
-    void takeNextSample(MPointArray& points) override;
+    mc_sink* firstSample();
+    mc_sink* nextSample();
+    void takeFirstSample(const HostFrameArrays& target);
+    void takeNextSample(MPointArray& points);
 
 private:
-    meshcache::CacheFrame frame_;
-    std::vector<meshcache::CachePoint> points_;
-    meshcache::FrameContainerSink first_;
-    meshcache::PointsContainerSink next_;
+    mc_frame* first_;  // null when memory ran out: its sink then refuses
+    mc_frame* next_;
 };
 
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
 // Hands the reader the host arrays' own storage (see above).
-class HostArraySink final : public meshcache::CacheFrameSink {
+class HostArraySink {
 public:
-    explicit HostArraySink(MPointArray& points) : points_(points) {}
-    explicit HostArraySink(const HostFrameArrays& arrays)
-        : points_(arrays.points), polygonCounts_(&arrays.polygonCounts), polygonConnects_(&arrays.polygonConnects),
-          uvIds_(&arrays.uvIds), uValues_(&arrays.uValues), vValues_(&arrays.vValues)
-    {}
-    bool size(const meshcache::CacheHeader& header) override;
-    std::int32_t* polygonCounts() override;
-    std::int32_t* polygonConnects() override;
-    std::int32_t* uvIds() override;
-    meshcache::CachePoint* points() override;
-    float* uValues() override;
-    float* vValues() override;
-    void uvsAbsent() override;
+    explicit HostArraySink(MPointArray& points);
+    explicit HostArraySink(const HostFrameArrays& arrays);
+    HostArraySink(const HostArraySink&) = delete;
+    HostArraySink& operator=(const HostArraySink&) = delete;
+
+    mc_sink* sink() { return &sink_; }
 
 private:
+    static int size(void* context, const mc_counts* counts);
+    static int32_t* polygonCounts(void* context);
+    static int32_t* polygonConnects(void* context);
+    static int32_t* uvIds(void* context);
+    static double* points(void* context);
+    static float* uValues(void* context);
+    static float* vValues(void* context);
+    static void uvsAbsent(void* context);
+
     MPointArray& points_;
-    MIntArray* polygonCounts_ = nullptr;
-    MIntArray* polygonConnects_ = nullptr;
-    MIntArray* uvIds_ = nullptr;
-    MFloatArray* uValues_ = nullptr;
-    MFloatArray* vValues_ = nullptr;
+    MIntArray* polygonCounts_;
+    MIntArray* polygonConnects_;
+    MIntArray* uvIds_;
+    MFloatArray* uValues_;
+    MFloatArray* vValues_;
+    mc_sink sink_;
 };
 
-class HostSamplesInPlace final : public HostSamples {
+class HostSamplesInPlace {
 public:
-    HostSamplesInPlace()
-        : first_(HostFrameArrays{points_, polygonCounts_, polygonConnects_, uvIds_, uValues_, vValues_}),
-          next_(nextPoints_)
-    {}
-    meshcache::CacheFrameSink& firstSample() override { return first_; }
-    meshcache::CacheFrameSink& nextSample() override { return next_; }
-    void takeFirstSample(const HostFrameArrays& target) override;
-    void takeNextSample(MPointArray& points) override;
+    HostSamplesInPlace();
+    HostSamplesInPlace(const HostSamplesInPlace&) = delete;
+    HostSamplesInPlace& operator=(const HostSamplesInPlace&) = delete;
+
+    mc_sink* firstSample() { return first_.sink(); }
+    mc_sink* nextSample() { return next_.sink(); }
+    void takeFirstSample(const HostFrameArrays& target);
+    void takeNextSample(MPointArray& points);
 
 private:
     MPointArray points_;
@@ -117,25 +113,7 @@ private:
     HostArraySink next_;
 };
 
-using BuiltHostSamples = HostSamplesInPlace;
+typedef HostSamplesInPlace BuiltHostSamples;
 #else
-using BuiltHostSamples = HostSamplesViaScratch;
-#endif
-
-// Reads a whole frame from `stream` (opened "rb"; the caller closes it). The
-// arrays are replaced only when the file reads whole: on failure they keep
-// what they held. A file without its UV section (the NURBS variant) gives
-// empty uValues and vValues.
-meshcache::CacheStatus readHostFrame(std::FILE* stream, const HostFrameArrays& target);
-
-// Reads the points of a frame from `stream` into `points`. On failure
-// `points` is left empty: it holds no sample.
-meshcache::CacheStatus readHostPoints(std::FILE* stream, MPointArray& points);
-
-meshcache::CacheStatus readHostFrameViaScratch(std::FILE* stream, const HostFrameArrays& target);
-meshcache::CacheStatus readHostPointsViaScratch(std::FILE* stream, MPointArray& points);
-
-#if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-meshcache::CacheStatus readHostFrameInPlace(std::FILE* stream, const HostFrameArrays& target);
-meshcache::CacheStatus readHostPointsInPlace(std::FILE* stream, MPointArray& points);
+typedef HostSamplesViaScratch BuiltHostSamples;
 #endif

@@ -1,15 +1,6 @@
 #include "host_frame_writer.h"
 
-#include <cstdint>
-#include <type_traits>
-#include <vector>
-
 #include <maya/MPoint.h>
-
-#include "meshcache/cache_frame.h"
-#include "meshcache/cache_io.h"
-
-static_assert(std::is_same<std::int32_t, int>::value, "the host's int arrays must hold the file's int32 values");
 
 namespace {
 
@@ -18,110 +9,155 @@ unsigned int uvCountOf(const HostMeshArrays& mesh)
     return mesh.uValues.length() < mesh.vValues.length() ? mesh.uValues.length() : mesh.vValues.length();
 }
 
-// get() copies the whole array out, so the block is as long as the array and
-// cut to `count` afterwards.
-template <typename Value, typename Array>
-std::vector<Value> blockOf(const Array& array, unsigned int count)
+// get() copies a whole array out; an array longer than the section it
+// gives is copied element by element up to the section's end.
+template <typename Array, typename Value>
+void copyInto(const Array& array, Value* block, unsigned int count)
 {
-    std::vector<Value> block(array.length());
-    if (!block.empty()) {
-        array.get(block.data());
+    if (array.length() == count) {
+        array.get(block);
+        return;
     }
-    block.resize(count < block.size() ? count : block.size());
-    return block;
+    for (unsigned int i = 0; i < count; ++i) {
+        block[i] = array[i];
+    }
 }
 
-std::vector<meshcache::CachePoint> pointBlockOf(const MPointArray& points)
+// Frees the scratch frame on every way out.
+class ScratchFrame {
+public:
+    ScratchFrame() : frame_(mc_frame_new()) {}
+    ~ScratchFrame() { mc_frame_free(frame_); }
+    ScratchFrame(const ScratchFrame&) = delete;
+    ScratchFrame& operator=(const ScratchFrame&) = delete;
+    mc_frame* get() const { return frame_; }
+
+private:
+    mc_frame* frame_;
+};
+
+mc_write_outcome outOfMemory(char** why)
 {
-    std::vector<meshcache::CachePoint> block(points.length());
-    if (!block.empty()) {
-        points.get(reinterpret_cast<double(*)[4]>(block.data()));
+    if (why != 0) {
+        *why = 0;
     }
-    return block;
+    return MC_WRITE_NOT_DONE;
 }
 
 }  // namespace
 
 // A real SDK promises nothing about how its arrays store their elements, only
-// that get() copies them out as blocks: each section goes through one scratch
-// block, which is the one copy the writer needs anyway.
-meshcache::CacheStatus writeHostMeshViaScratch(std::FILE* stream, const HostMeshArrays& mesh)
+// that get() copies them out as blocks: each section goes through the
+// scratch frame, which is the one copy the writer needs anyway.
+mc_write_outcome writeHostMeshViaScratch(const char* path, const HostMeshArrays& mesh, char** why)
 {
+    ScratchFrame scratch;
+    mc_counts counts;
+    counts.polygons = static_cast<int32_t>(mesh.polygonCounts.length());
+    counts.points = static_cast<int32_t>(mesh.points.length());
+    counts.face_vertices = static_cast<int32_t>(mesh.polygonConnects.length());
+    counts.uvs = static_cast<int32_t>(uvCountOf(mesh));
+    if (scratch.get() == 0 || !mc_frame_resize(scratch.get(), &counts)) {
+        return outOfMemory(why);
+    }
+    mc_frame* frame = scratch.get();
     const unsigned int faceVertexCount = mesh.polygonConnects.length();
-    const unsigned int uvCount = uvCountOf(mesh);
-    meshcache::CacheFrame frame;
-    frame.polygonCounts = blockOf<std::int32_t>(mesh.polygonCounts, mesh.polygonCounts.length());
-    frame.polygonConnects = blockOf<std::int32_t>(mesh.polygonConnects, faceVertexCount);
-    frame.uvIds = blockOf<std::int32_t>(mesh.uvIds, faceVertexCount);
-    frame.points = pointBlockOf(mesh.points);
-    frame.uValues = blockOf<float>(mesh.uValues, uvCount);
-    frame.vValues = blockOf<float>(mesh.vValues, uvCount);
-    return meshcache::writeCacheFrame(stream, frame);
+    const bool uvIdsWhole = mesh.uvIds.length() >= faceVertexCount;
+    copyInto(mesh.polygonCounts, mc_frame_polygon_counts(frame), mesh.polygonCounts.length());
+    copyInto(mesh.polygonConnects, mc_frame_polygon_connects(frame), faceVertexCount);
+    if (uvIdsWhole) {
+        copyInto(mesh.uvIds, mc_frame_uv_ids(frame), faceVertexCount);
+    }
+    if (mesh.points.length() > 0) {
+        mesh.points.get(reinterpret_cast<double(*)[4]>(mc_frame_points(frame)));
+    }
+    copyInto(mesh.uValues, mc_frame_u_values(frame), static_cast<unsigned int>(counts.uvs));
+    copyInto(mesh.vValues, mc_frame_v_values(frame), static_cast<unsigned int>(counts.uvs));
+
+    mc_frame_view view;
+    mc_frame_get(frame, &view);
+    if (!uvIdsWhole) {
+        view.uv_ids = 0;  // fewer UV ids than face vertices: the writer refuses the frame
+    }
+    return mc_write_mesh_file(path, &view, why);
 }
 
-meshcache::CacheStatus writeHostCvsViaScratch(std::FILE* stream, const MPointArray& cvs)
+mc_write_outcome writeHostCvsViaScratch(const char* path, const MPointArray& cvs, char** why)
 {
-    return meshcache::writeNurbsCacheFrame(stream, pointBlockOf(cvs));
+    ScratchFrame scratch;
+    mc_counts counts = {0, static_cast<int32_t>(cvs.length()), 0, 0};
+    if (scratch.get() == 0 || !mc_frame_resize(scratch.get(), &counts)) {
+        return outOfMemory(why);
+    }
+    if (cvs.length() > 0) {
+        cvs.get(reinterpret_cast<double(*)[4]>(mc_frame_points(scratch.get())));
+    }
+    return mc_write_nurbs_file(path, mc_frame_points(scratch.get()), cvs.length(), why);
 }
 
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
 
 // The writer reads the host's arrays where they are.
-static_assert(sizeof(MPoint) == sizeof(meshcache::CachePoint), "an MPoint must be four packed doubles");
+static_assert(sizeof(MPoint) == 4 * sizeof(double), "an MPoint must be four packed doubles");
 
 namespace {
 
 // Only the non-const operator[] gives a reference into the array.
-template <typename Array>
-auto firstOf(Array& array) -> decltype(&array[0])
+int32_t* firstOf(MIntArray& array)
 {
-    return array.length() == 0 ? nullptr : &array[0];
+    return array.length() == 0 ? 0 : &array[0];
 }
 
-const meshcache::CachePoint* pointsOf(MPointArray& points)
+float* firstOf(MFloatArray& array)
 {
-    return reinterpret_cast<const meshcache::CachePoint*>(firstOf(points));
+    return array.length() == 0 ? 0 : &array[0];
+}
+
+const double* firstOf(MPointArray& points)
+{
+    return points.length() == 0 ? 0 : &points[0].x;
 }
 
 }  // namespace
 
-meshcache::CacheStatus writeHostMeshInPlace(std::FILE* stream, HostMeshArrays& mesh)
+mc_write_outcome writeHostMeshInPlace(const char* path, HostMeshArrays& mesh, char** why)
 {
-    meshcache::CacheFrameView view;
-    view.polygonCounts = firstOf(mesh.polygonCounts);
-    view.polygonCount = mesh.polygonCounts.length();
-    view.polygonConnects = firstOf(mesh.polygonConnects);
-    view.uvIds = firstOf(mesh.uvIds);
-    view.faceVertexCount = mesh.polygonConnects.length();
-    view.points = pointsOf(mesh.points);
-    view.pointCount = mesh.points.length();
-    view.uValues = firstOf(mesh.uValues);
-    view.vValues = firstOf(mesh.vValues);
-    view.uvCount = uvCountOf(mesh);
-    return meshcache::writeCacheFrame(stream, view);
+    mc_frame_view view;
+    view.polygon_counts = firstOf(mesh.polygonCounts);
+    view.polygon_count = mesh.polygonCounts.length();
+    view.polygon_connects = firstOf(mesh.polygonConnects);
+    view.face_vertex_count = mesh.polygonConnects.length();
+    // Fewer UV ids than face vertices: the writer refuses the frame.
+    view.uv_ids = mesh.uvIds.length() >= view.face_vertex_count ? firstOf(mesh.uvIds) : 0;
+    view.points = firstOf(mesh.points);
+    view.point_count = mesh.points.length();
+    view.u_values = firstOf(mesh.uValues);
+    view.v_values = firstOf(mesh.vValues);
+    view.uv_count = uvCountOf(mesh);
+    return mc_write_mesh_file(path, &view, why);
 }
 
-meshcache::CacheStatus writeHostCvsInPlace(std::FILE* stream, MPointArray& cvs)
+mc_write_outcome writeHostCvsInPlace(const char* path, MPointArray& cvs, char** why)
 {
-    return meshcache::writeNurbsCacheFrame(stream, pointsOf(cvs), cvs.length());
+    return mc_write_nurbs_file(path, firstOf(cvs), cvs.length(), why);
 }
 
 #endif  // MESHCACHE_HOST_ARRAYS_CONTIGUOUS
 
-meshcache::CacheStatus writeHostMesh(std::FILE* stream, HostMeshArrays& mesh)
+mc_write_outcome writeHostMesh(const char* path, HostMeshArrays& mesh, char** why)
 {
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-    return writeHostMeshInPlace(stream, mesh);
+    return writeHostMeshInPlace(path, mesh, why);
 #else
-    return writeHostMeshViaScratch(stream, mesh);
+    return writeHostMeshViaScratch(path, mesh, why);
 #endif
 }
 
-meshcache::CacheStatus writeHostCvs(std::FILE* stream, MPointArray& cvs)
+mc_write_outcome writeHostCvs(const char* path, MPointArray& cvs, char** why)
 {
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-    return writeHostCvsInPlace(stream, cvs);
+    return writeHostCvsInPlace(path, cvs, why);
 #else
-    return writeHostCvsViaScratch(stream, cvs);
+    return writeHostCvsViaScratch(path, cvs, why);
 #endif
 }

@@ -13,8 +13,7 @@
 #include <maya/MString.h>
 
 #include "host_frame_reader.h"
-#include "meshcache/playback.h"
-#include "sample_failure.h"
+#include "meshcache/meshcache_c.h"
 
 MTypeId MeshCacheNode::id(152149);
 MObject MeshCacheNode::frame;
@@ -26,32 +25,43 @@ MObject MeshCacheNode::outMesh;
 
 namespace {
 
-void reportFailure(const char* what, const std::string& fileName)
+void reportFailure(const char* what, const MString& fileName)
 {
     MString message(what);
-    message += fileName.c_str();
+    message += fileName;
     MGlobal::displayError(message);
 }
 
 // The one line the user has always seen, then why, when there is more to say
 // than that the file is not there.
-void reportSampleFailure(const meshcache::SampleResult& sample)
+void reportSampleFailure(const mc_playback* played, mc_sample sample)
 {
-    reportFailure("Failed to open file ", sample.fileName);
-    const std::string reason = sampleFailureReason(sample);
-    if (!reason.empty()) {
-        MGlobal::displayWarning(MString(reason.c_str()));
+    reportFailure("Failed to open file ", mc_playback_file_name(played, sample));
+    const char* reason = mc_playback_failure_reason(played, sample);
+    if (reason[0] != '\0') {
+        MGlobal::displayWarning(MString(reason));
     }
 }
 
+// Frees the playback's record on every way out of compute.
+class Playback {
+public:
+    explicit Playback(mc_playback* played) : played_(played) {}
+    ~Playback() { mc_playback_free(played_); }
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+    const mc_playback* get() const { return played_; }
+    bool read(mc_sample sample) const { return mc_playback_state(played_, sample) == MC_SAMPLE_READ; }
+
+private:
+    mc_playback* played_;
+};
+
 }  // namespace
 
-MeshCacheNode::MeshCacheNode() : file(nullptr) {}
+MeshCacheNode::MeshCacheNode() {}
 
-MeshCacheNode::~MeshCacheNode()
-{
-    closeFile();
-}
+MeshCacheNode::~MeshCacheNode() {}
 
 void* MeshCacheNode::creator()
 {
@@ -103,21 +113,26 @@ MStatus MeshCacheNode::initialize()
 
 MStatus MeshCacheNode::compute(const MPlug& plug, MDataBlock& data)
 {
-    meshcache::PlaybackRequest request;
-    request.prefix = data.inputValue(cachePath).asString().asChar();
+    const MString prefix = data.inputValue(cachePath).asString();
+    mc_playback_request request;
+    request.prefix = prefix.asChar();
     request.frame = data.inputValue(frame).asInt();
-    request.minFrame = data.inputValue(minFrame).asInt();
-    request.maxFrame = data.inputValue(maxFrame).asInt();
-    request.frameStep = data.inputValue(frameStep).asInt();
+    request.min_frame = data.inputValue(minFrame).asInt();
+    request.max_frame = data.inputValue(maxFrame).asInt();
+    request.frame_step = data.inputValue(frameStep).asInt();
 
     BuiltHostSamples samples;
-    const meshcache::PlaybackResult played =
-        meshcache::playFrame(request, samples.firstSample(), samples.nextSample(), file);
+    const Playback played(mc_play_frame(&request, samples.firstSample(), samples.nextSample()));
+    if (played.get() == 0) {
+        reportFailure("Failed to open file ", prefix);
+        MGlobal::displayWarning("out of memory for the playback");
+        return MStatus::kFailure;
+    }
 
     // A file that opens but does not read whole is as useless as a missing
     // one: both fail here and leave the previous sample in place.
-    if (!played.first.read()) {
-        reportSampleFailure(played.first);
+    if (!played.read(MC_FIRST_SAMPLE)) {
+        reportSampleFailure(played.get(), MC_FIRST_SAMPLE);
         return MStatus::kFailure;
     }
     samples.takeFirstSample(HostFrameArrays{points, polygonCounts, polygonConnects, uvIds, uValues, vValues});
@@ -125,13 +140,13 @@ MStatus MeshCacheNode::compute(const MPlug& plug, MDataBlock& data)
 
     // The second sample's name stays the one reported from here on, also by
     // a failed mesh creation. Without it the first sample stands unblended.
-    std::string fileName = played.first.fileName;
-    if (played.sample.useNext) {
-        fileName = played.next.fileName;
-        if (played.next.read()) {
+    MString fileName = mc_playback_file_name(played.get(), MC_FIRST_SAMPLE);
+    if (mc_playback_uses_next(played.get())) {
+        fileName = mc_playback_file_name(played.get(), MC_NEXT_SAMPLE);
+        if (played.read(MC_NEXT_SAMPLE)) {
             samples.takeNextSample(nextPoints);
         } else {
-            reportSampleFailure(played.next);
+            reportSampleFailure(played.get(), MC_NEXT_SAMPLE);
         }
     }
 
@@ -155,12 +170,4 @@ MStatus MeshCacheNode::compute(const MPlug& plug, MDataBlock& data)
     output.set(mesh);
     data.setClean(plug);
     return MStatus::kSuccess;
-}
-
-void MeshCacheNode::closeFile()
-{
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
-    }
 }

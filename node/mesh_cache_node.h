@@ -2,11 +2,11 @@
 // the stored frame at or below it (clamped to minFrame..maxFrame), with a
 // frameStep above 1 also the next stored frame, blends the points, and puts
 // the resulting mesh on outMesh. The files are read only when the host asks
-// for outMesh; the sampling, names and blend are the cache library's.
+// for outMesh, each opened and closed within that compute; the sampling,
+// names and blend are the cache library's (mc_play_frame).
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include "maya_forward.h"
 
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
@@ -29,7 +29,7 @@ public:
     static void* creator();
     static MStatus initialize();
 
-    static MTypeId id;  // 152149
+    static MTypeId id;
 
     // Inputs (each affects outMesh) and the output, in the order of creation.
     static MObject frame;      // "frame" / "fr"
@@ -42,10 +42,6 @@ public:
 private:
     friend struct MeshCacheNodeInspector;  // tests look at the kept sample
 
-    void closeFile();
-
-    // Open only inside compute, while the playback reads a frame file.
-    std::FILE* file;
     // The last sample read: its points (blended, when a second sample was
     // read), the second sample's points, and the first sample's topology and
     // UVs. The output mesh takes no UVs; they are kept as the file gave them.

@@ -4,6 +4,8 @@
 // decoration) and are the only names the library exports.
 #pragma once
 
+#include "maya_forward.h"
+
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 

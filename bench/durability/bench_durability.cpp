@@ -1,6 +1,6 @@
 // What it costs per frame that a written frame survives a power cut: the
-// atomic writer against the plain write it replaced, both writing the same
-// frame over the same name. The files go to a folder in the current
+// atomic writer, durable and with --no-sync's options, each against the
+// plain write it replaced, all writing the same frame over the same name. The files go to a folder in the current
 // directory (or MESHCACHE_BENCH_DIR), since a temporary folder is often in
 // memory, where a sync to disk costs nothing.
 #include <benchmark/benchmark.h>
@@ -64,7 +64,7 @@ private:
     bool ready_ = false;
 };
 
-void BM_WriteFrameDurably(benchmark::State& state)
+void writeFrames(benchmark::State& state, bool durable)
 {
     Fixture& fixture = Fixture::get();
     const int side = static_cast<int>(state.range(0));
@@ -73,11 +73,13 @@ void BM_WriteFrameDurably(benchmark::State& state)
         state.SkipWithError("no folder for the files");
         return;
     }
+    meshcache::FileWriteOptions options;
+    options.durable = durable;
     for (auto _ : state) {
-        const meshcache::FileWriteStatus status =
-            meshcache::writeFileAtomically(fixture.path(side), [&frame](std::FILE* stream, std::string&) {
-                return meshcache::writeCacheFrame(stream, frame).ok();
-            });
+        const meshcache::FileWriteStatus status = meshcache::writeFileAtomically(
+            fixture.path(side),
+            [&frame](std::FILE* stream, std::string&) { return meshcache::writeCacheFrame(stream, frame).ok(); },
+            options);
         if (!status) {
             state.SkipWithError(meshcache::describe(status).c_str());
             break;
@@ -85,9 +87,21 @@ void BM_WriteFrameDurably(benchmark::State& state)
     }
 }
 
+void BM_WriteFrameDurably(benchmark::State& state)
+{
+    writeFrames(state, true);
+}
+
+// --no-sync: still a temporary file renamed over the name, only the
+// flushes to disk skipped.
+void BM_WriteFrameNoSync(benchmark::State& state)
+{
+    writeFrames(state, false);
+}
+
 // The frame written straight over the name, as a plain open would: no
 // temporary file, nothing synced.
-void BM_WriteFrameDurably_Baseline(benchmark::State& state)
+void plainWrites(benchmark::State& state)
 {
     Fixture& fixture = Fixture::get();
     const int side = static_cast<int>(state.range(0));
@@ -107,12 +121,26 @@ void BM_WriteFrameDurably_Baseline(benchmark::State& state)
     }
 }
 
+void BM_WriteFrameDurably_Baseline(benchmark::State& state)
+{
+    plainWrites(state);
+}
+
+void BM_WriteFrameNoSync_Baseline(benchmark::State& state)
+{
+    plainWrites(state);
+}
+
 }  // namespace
 
 // Each size beside its baseline, so both meet the disk in the same state.
 BENCHMARK(BM_WriteFrameDurably)->Arg(kDemoQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFrameDurably_Baseline)->Arg(kDemoQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFrameNoSync)->Arg(kDemoQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFrameNoSync_Baseline)->Arg(kDemoQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFrameDurably)->Arg(kLargeQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFrameDurably_Baseline)->Arg(kLargeQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFrameNoSync)->Arg(kLargeQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFrameNoSync_Baseline)->Arg(kLargeQuadsPerSide)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

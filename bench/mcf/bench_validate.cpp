@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/frame_check.h"
+#include "meshcache/frame_check.h"
 #include "meshcache/cache_io.h"
 #include "quad_grid_frame.h"
 
@@ -87,8 +87,8 @@ void BM_ValidateFrame(benchmark::State& state)
     if (!ready(state))
         return;
     for (auto _ : state) {
-        mcf::TopologyReference none;
-        const mcf::FrameCheck check = mcf::checkFrameFile(Fixture::get().path(), none, false);
+        meshcache::TopologyReference none;
+        const meshcache::FrameCheck check = meshcache::checkFrameFile(Fixture::get().path(), none, false);
         if (!check.passes(true))
             state.SkipWithError("the frame does not pass");
     }
@@ -103,10 +103,10 @@ void BM_ValidateSequenceFrame(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    mcf::TopologyReference first;
-    mcf::checkFrameFile(Fixture::get().path(), first, true);
+    meshcache::TopologyReference first;
+    meshcache::checkFrameFile(Fixture::get().path(), first, true);
     for (auto _ : state) {
-        const mcf::FrameCheck check = mcf::checkFrameFile(Fixture::get().path(), first, false);
+        const meshcache::FrameCheck check = meshcache::checkFrameFile(Fixture::get().path(), first, false);
         if (!check.passes(true))
             state.SkipWithError("the frame does not pass");
     }

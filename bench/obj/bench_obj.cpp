@@ -5,8 +5,12 @@
 //       again (parsing alone), and BM_ReadObjFresh... the same pairs with a
 //       new destination for every read, as one conversion has;
 //   BM_ReadObjQuads, BM_ReadObjCadTriangles, BM_ReadObjScanned   one thread
-//       against a frozen copy of an earlier readObj (bench/obj/baseline),
-//       a new destination for every read;
+//       against the reader of the baseline commit (baseline_reader.h), a new
+//       destination for every read;
+//   BM_ReadObjSequence   240 frames of 1.35 MB one after the other, each
+//       into a new frame, against the same baseline, with the page faults
+//       per frame of each; ...KeptFrame the same into one frame kept from
+//       file to file, as `mcf from-obj` converts a sequence;
 //   BM_ReadObjParallelQuads/N   N threads against one, on the quad grid;
 //   BM_FromObjProcess   a whole `mcf from-obj` process on a 3.7 MB model
 //       against readObj alone on it (start-up and the write are the rest).
@@ -20,11 +24,12 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <tiny_obj_loader.h>
 
-#include "baseline_obj_reader.h"
+#include "baseline_reader.h"
 #include "literal_obj_reader.h"
 #include "obj_bench_files.h"
 #include "objreader/obj_reader.h"
@@ -44,6 +49,10 @@ BenchFile gQuads;
 BenchFile gCadTriangles;
 BenchFile gScanned;
 BenchFile gSmallModel;
+// Distinct frames of a sequence, read in turn until kSequenceFrames are.
+constexpr int kSequenceFiles = 24;
+constexpr int kSequenceFrames = 240;
+BenchFile gSequence[kSequenceFiles];
 
 void countBytes(benchmark::State& state, const BenchFile& file = gQuads)
 {
@@ -82,8 +91,7 @@ bool readWithReadObj(meshcache::CacheFrame& frame, benchmark::State& state, cons
 bool readWithBaseline(meshcache::CacheFrame& frame, benchmark::State& state, const BenchFile& bench)
 {
     return readFile(bench, frame, state, [](std::FILE* file, meshcache::CacheFrame& into) {
-        const objbaseline::ObjResult result = objbaseline::readObj(file, into);
-        return result.ok() ? std::string() : result.reason;
+        return objbench::readObjAtBaseline(file, into);
     });
 }
 
@@ -247,6 +255,54 @@ void BM_ReadObjScanned_Baseline(benchmark::State& state)
     readFreshly(state, gScanned, true);
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The frames of a sequence one after the other, each into a new frame, or
+// all into one kept from file to file (as `mcf from-obj` keeps one per worker).
+void readSequence(benchmark::State& state, bool baseline, bool keptFrame)
+{
+    long faults = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const long before = minorFaults();
+        meshcache::CacheFrame kept;
+        for (int i = 0; i < kSequenceFrames; ++i) {
+            const BenchFile& file = gSequence[i % kSequenceFiles];
+            meshcache::CacheFrame fresh;
+            meshcache::CacheFrame& frame = keptFrame ? kept : fresh;
+            if (!(baseline ? readWithBaseline(frame, state, file) : readWithReadObj(frame, state, file))) {
+                return;
+            }
+            bytes += file.bytes;
+        }
+        faults += minorFaults() - before;
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["faults_per_frame"] =
+        static_cast<double>(faults) / static_cast<double>(state.iterations() * kSequenceFrames);
+}
+void BM_ReadObjSequence(benchmark::State& state)
+{
+    readSequence(state, false, false);
+}
+void BM_ReadObjSequence_Baseline(benchmark::State& state)
+{
+    readSequence(state, true, false);
+}
+void BM_ReadObjSequenceKeptFrame(benchmark::State& state)
+{
+    readSequence(state, false, true);
+}
+void BM_ReadObjSequenceKeptFrame_Baseline(benchmark::State& state)
+{
+    readSequence(state, true, true);
+}
+
 void BM_ReadObjParallelQuads(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -319,6 +375,10 @@ BENCHMARK(BM_ReadObjCadTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjCadTriangles_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjScanned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjScanned_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjSequence)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjSequence_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjSequenceKeptFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjSequenceKeptFrame_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjParallelQuads)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadObjParallelQuads_Baseline)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef MCF_EXECUTABLE
@@ -349,8 +409,14 @@ int main(int argc, char** argv)
         file.bytes = static_cast<std::int64_t>(std::filesystem::file_size(file.path, error));
         return !error;
     };
-    const bool written =
-        make("grid.obj", gQuads, objbench::writeQuadGridObj) &&
+    bool written = true;
+    for (int i = 0; i < kSequenceFiles && written; ++i) {
+        const std::string name = "wave." + std::to_string(i + 1) + ".obj";
+        written = make(name.c_str(), gSequence[i],
+                       [i](const std::string& path) { return objbench::writeWaveFrameObj(path, i + 1); });
+    }
+    written =
+        written && make("grid.obj", gQuads, objbench::writeQuadGridObj) &&
         make("cad.obj", gCadTriangles, objbench::writeCadTrianglesObj) &&
         make("scanned.obj", gScanned,
              [](const std::string& path) { return objbench::writeScannedObj(path, 600000); }) &&

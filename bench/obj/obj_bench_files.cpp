@@ -1,5 +1,6 @@
 #include "obj_bench_files.h"
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -115,6 +116,33 @@ bool writeScannedObj(const std::string& path, int count)
         file.print("f %d %d %d\nf %d %d %d\n", a, c, b, b, c, c > 1 ? c - 1 : c);
         if (k % next == 0) {
             next = row(random);
+        }
+    }
+    return file.close();
+}
+
+bool writeWaveFrameObj(const std::string& path, int frame)
+{
+    constexpr int kSide = 120;
+    ObjFile file(path);
+    const double time = frame * 0.05;
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const double x = i / double(kSide - 1);
+            const double y = j / double(kSide - 1);
+            file.print("v %.6f %.6f %.6f\n", x, y, 0.1 * std::sin(6 * x + time) * std::cos(5 * y + time));
+        }
+    }
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            file.print("vt %.6f %.6f\n", i / double(kSide - 1), j / double(kSide - 1));
+        }
+    }
+    for (int j = 0; j + 1 < kSide; ++j) {
+        for (int i = 0; i + 1 < kSide; ++i) {
+            const int a = j * kSide + i + 1;
+            file.print("f %d/%d %d/%d %d/%d %d/%d\n", a, a, a + 1, a + 1, a + kSide + 1, a + kSide + 1, a + kSide,
+                       a + kSide);
         }
     }
     return file.close();

@@ -18,4 +18,8 @@ bool writeCadTrianglesObj(const std::string& path);
 // over the points as a scan's triangulation does.
 bool writeScannedObj(const std::string& path, int count);
 
+// Frame `frame` of an animated 120 x 120 grid, as an exporter writes one
+// OBJ per frame: points, texture coordinates, quads of v/vt corners (1.35 MB).
+bool writeWaveFrameObj(const std::string& path, int frame);
+
 }  // namespace objbench

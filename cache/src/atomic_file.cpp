@@ -1,10 +1,13 @@
 #include "meshcache/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -22,8 +25,11 @@
 #endif
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
+
+#include "meshcache/device_names.h"
 
 namespace meshcache {
 
@@ -94,21 +100,36 @@ std::uint64_t randomNumber()
     return mixed(seed);
 }
 
-// "." + the base name cut to 200 bytes + ".tmp" + six of [A-Za-z0-9]: fits
-// beside a base name of any legal length, stays out of a plain listing, and
-// a leftover of a crash is found again by its pattern.
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::uint64_t kAlphabetSize = sizeof kAlphabet - 1;
+constexpr std::size_t kRandomCharacters = 5;  // then the check character
+
+// The last character of a temporary name, from all before it but the dot:
+// a name a person chose ("backup", "2024v3") has it right once in 62 times.
+char checkCharacterOf(const std::string& name, std::size_t end)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 1; i < end; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
+    }
+    return kAlphabet[mixed(hash) % kAlphabetSize];
+}
+
+// "." + the base name cut to 200 bytes + ".tmp" + five of [A-Za-z0-9] and a
+// check character: fits beside a base name of any legal length, stays out
+// of a plain listing, and a leftover of a crash is found again, and told
+// from a file someone named alike, by its pattern.
 std::string temporaryNameFor(const std::string& finalPath)
 {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::uint64_t kAlphabetSize = sizeof kAlphabet - 1;
     const std::string folder = folderOf(finalPath);
-    std::string name = folder + "." + finalPath.substr(folder.size(), 200) + ".tmp";
+    std::string name = "." + finalPath.substr(folder.size(), 200) + ".tmp";
     std::uint64_t random = randomNumber();
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < kRandomCharacters; ++i) {
         name += kAlphabet[random % kAlphabetSize];
         random /= kAlphabetSize;
     }
-    return name;
+    name += checkCharacterOf(name, name.size());
+    return folder + name;
 }
 
 #ifdef _WIN32
@@ -138,47 +159,29 @@ int errnoOf(DWORD error)
     }
 }
 
-bool equalsIgnoringCase(const std::string& a, const char* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        const char upper = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (upper != b[i]) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-// The names Windows gives its devices in every folder ("NUL", also as
-// "nul.mcf" or "C:\out\NUL"), and the device namespace "\\.\...": the
-// system has no file there to stat, only the device.
-bool isDeviceName(const std::string& path)
+// The device namespace ("\\.\NUL") and the bare name "NUL" are asked for
+// on purpose, as /dev/null is elsewhere: the null device, written in place.
+bool isNullDevice(const std::string& path)
 {
     if (path.compare(0, 4, "\\\\.\\") == 0 || path.compare(0, 4, "//./") == 0) {
         return true;
     }
-    std::string stem = path.substr(folderOf(path).size());
-    stem = stem.substr(0, stem.find('.'));
-    while (!stem.empty() && (stem.back() == ' ' || stem.back() == ':')) {
-        stem.pop_back();
-    }
-    static const char* const kDevices[] = {"NUL", "CON", "PRN", "AUX", "CONIN$", "CONOUT$"};
-    for (const char* device : kDevices) {
-        if (equalsIgnoringCase(stem, device)) {
-            return true;
-        }
-    }
-    const bool numbered = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
-    return numbered && (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+    return path.size() == 3 && reservedDeviceName(path) == "NUL";
 }
 
 FileWriteStatus findTarget(const std::string& path, Target& target)
 {
     target.path = path;
-    if (isDeviceName(path)) {
+    if (isNullDevice(path)) {
         target.kind = TargetKind::CharacterDevice;
         return FileWriteStatus{};
+    }
+    // Any other name of a device ("aux.1.mcf", "out\\com1", "nul .mcf")
+    // opens the device, not a file: the write would vanish with success.
+    const std::string device = reservedDeviceName(path);
+    if (!device.empty()) {
+        return failure(FileWriteError::CannotOpen, 0,
+                       "its name is that of the Windows device " + device + ", not of a file (choose another name)");
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -214,6 +217,15 @@ void releaseTarget(Target&) {}
 std::FILE* openInPlace(Target& target)
 {
     return std::fopen(target.path.c_str(), "wb");
+}
+
+// Emptied by the open before the first new byte, a file written in place
+// would lose its content to any failed write: refused instead.
+FileWriteStatus rewriteInPlace(Target&, const FileContentWriter&, bool)
+{
+    return failure(FileWriteError::CannotOpen, 0,
+                   "its folder takes no new file beside it, and writing it in place would lose it on a failed "
+                   "write; make the folder writable, or write elsewhere");
 }
 
 int createExclusively(const std::string& path, bool)
@@ -348,38 +360,179 @@ void releaseTarget(Target& target)
     }
 }
 
-// A character device, or a regular file that cannot be replaced, gets the
-// bytes directly; the regular file is emptied first, as "wb" would.
+// A character device gets the bytes directly; it holds nothing to keep.
 std::FILE* openInPlace(Target& target)
 {
-    int descriptor = target.descriptor;
-    target.descriptor = -1;  // the stream's from here, or closed
+    const int descriptor = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        descriptor = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) {
-            return nullptr;
-        }
-        struct stat info;
-        if (fstat(descriptor, &info) != 0 || !S_ISCHR(info.st_mode)) {
-            close(descriptor);
-            errno = EINVAL;
-            return nullptr;
-        }
-    } else if (ftruncate(descriptor, 0) != 0) {
-        const int cause = errno;
-        close(descriptor);
-        errno = cause;
         return nullptr;
     }
+    struct stat info;
     const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* stream =
-        flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    std::FILE* stream = nullptr;
+    if (fstat(descriptor, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        errno = EINVAL;
+    } else if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+        stream = fdopen(descriptor, "wb");
+    }
     if (stream == nullptr) {
         const int cause = errno;
         close(descriptor);
         errno = cause;
     }
     return stream;
+}
+
+struct FreeMemory {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
+// The whole new content, made in memory before the file is touched, so
+// that its size is known and a content writer that gives up costs nothing.
+FileWriteStatus stageInMemory(const FileContentWriter& writeContent, std::unique_ptr<char, FreeMemory>& bytes,
+                              std::size_t& size)
+{
+    char* buffer = nullptr;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr) {
+        return failure(FileWriteError::WriteFailed, errno);
+    }
+    std::string reason;
+    errno = 0;
+    const bool written = writeContent(stream, reason);
+    const int cause = errno;
+    const bool streamFailed = std::ferror(stream) != 0;
+    const bool closed = std::fclose(stream) == 0;
+    bytes.reset(buffer);
+    if (!written) {
+        return failure(FileWriteError::BodyFailed, streamFailed ? cause : 0, std::move(reason));
+    }
+    if (streamFailed || !closed) {
+        return failure(FileWriteError::WriteFailed, cause != 0 ? cause : ENOMEM);
+    }
+    return FileWriteStatus{};
+}
+
+bool writeAllAt(int descriptor, const char* bytes, std::size_t size, std::size_t& done)
+{
+    done = 0;
+    while (done < size) {
+        const ssize_t wrote = pwrite(descriptor, bytes + done, size - done, static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            if (wrote == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// The first `size` bytes of the file as they are, to put back should the
+// new content fail half-way; false when the file may not be read.
+bool readBack(const Target& target, std::size_t size, std::vector<char>& bytes)
+{
+    const int descriptor = open(target.path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat info;
+    bool same = fstat(descriptor, &info) == 0 && info.st_dev == target.info.st_dev && info.st_ino == target.info.st_ino;
+    bytes.resize(same ? size : 0);
+    std::size_t done = 0;
+    while (same && done < size) {
+        const ssize_t got = pread(descriptor, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            same = got == 0;  // shorter now: what is there is all there is
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    close(descriptor);
+    return same;
+}
+
+// A regular file that cannot be replaced (its folder takes no new file, or
+// a sticky folder keeps it from being renamed over) is rewritten through
+// its own descriptor, and still keeps its earlier content whenever the new
+// one cannot be written whole:
+//   - the new content is made in memory first, so nothing is touched when
+//     its writer gives up;
+//   - a content beyond the file size limit is refused before the file is
+//     touched, and the blocks it needs are reserved first (a full disk
+//     fails there, the file as it was);
+//   - a write that fails all the same (a file system that reserves nothing,
+//     a failing device) puts back the bytes it overwrote and the old length.
+// Where neither the reservation nor the reading back is possible, the file
+// is refused rather than risked.
+FileWriteStatus rewriteInPlace(Target& target, const FileContentWriter& writeContent, bool durable)
+{
+    std::unique_ptr<char, FreeMemory> bytes;
+    std::size_t size = 0;
+    FileWriteStatus status = stageInMemory(writeContent, bytes, size);
+    if (!status) {
+        return status;
+    }
+    const int descriptor = target.descriptor;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(limit.rlim_cur)) {
+        return failure(FileWriteError::WriteFailed, EFBIG);
+    }
+    struct stat now;
+    if (fstat(descriptor, &now) != 0) {
+        return failure(FileWriteError::WriteFailed, errno);
+    }
+    const std::uint64_t oldSize = static_cast<std::uint64_t>(now.st_size);
+    bool reserved = size == 0;
+#ifdef __linux__
+    if (!reserved) {
+        // Beyond the end without moving it: until the new bytes are there,
+        // the file reads as it did.
+        if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+            reserved = true;
+        } else if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+            return failure(FileWriteError::WriteFailed, errno);
+        }
+    }
+#endif
+    std::vector<char> earlier;
+    const std::size_t overwritten = static_cast<std::size_t>(std::min<std::uint64_t>(size, oldSize));
+    const bool canRestore = readBack(target, overwritten, earlier);
+    if (!canRestore && !reserved) {
+        return failure(FileWriteError::CannotOpen, 0,
+                       "it can only be written in place (no new file can take its place), and its earlier content "
+                       "could be neither kept aside nor its room made sure of; make its folder writable, or write "
+                       "elsewhere");
+    }
+    std::size_t done = 0;
+    int cause = 0;
+    if (!writeAllAt(descriptor, bytes.get(), size, done) || ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+        cause = errno;
+    } else if (durable && fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
+        cause = errno;
+    }
+    if (cause == 0) {
+        return FileWriteStatus{};
+    }
+    if (!canRestore) {
+        return failure(FileWriteError::WriteFailed, cause, "the earlier content is lost");
+    }
+    std::size_t putBack = 0;
+    const bool restored = writeAllAt(descriptor, earlier.data(), std::min(done, earlier.size()), putBack) &&
+                          ftruncate(descriptor, static_cast<off_t>(oldSize)) == 0;
+    if (durable && restored) {
+        (void)fsync(descriptor);
+    }
+    return failure(FileWriteError::WriteFailed, cause, restored ? "" : "the earlier content is lost");
 }
 
 // A new file gets what a plain open gives it (0666 less the umask); one
@@ -486,7 +639,9 @@ FileWriteStatus writeAndClose(std::FILE* stream, const FileContentWriter& writeC
     int cause = errno;
     FileWriteStatus status;
     if (!written) {
-        status = failure(FileWriteError::BodyFailed, cause, std::move(reason));
+        // The system's reason only where the stream saw a write fail: the
+        // content writer's own refusals leave no cause of the system's.
+        status = failure(FileWriteError::BodyFailed, std::ferror(stream) != 0 ? cause : 0, std::move(reason));
     } else if (std::ferror(stream) != 0) {
         status = failure(FileWriteError::WriteFailed, cause);
     } else if (std::fflush(stream) != 0) {
@@ -500,20 +655,20 @@ FileWriteStatus writeAndClose(std::FILE* stream, const FileContentWriter& writeC
     return status;
 }
 
-FileWriteStatus writeInPlace(Target& target, const FileContentWriter& writeContent)
+// A device has nothing to sync.
+FileWriteStatus writeToDevice(Target& target, const FileContentWriter& writeContent)
 {
     std::FILE* stream = openInPlace(target);
     if (stream == nullptr) {
         return failure(FileWriteError::CannotOpen, errno);
     }
-    // A device has nothing to sync; a regular file written in place does.
-    return writeAndClose(stream, writeContent, target.kind == TargetKind::Regular);
+    return writeAndClose(stream, writeContent, false);
 }
 
-FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeContent)
+FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeContent, bool durable)
 {
     if (target.kind == TargetKind::Regular && !mayReplace(target)) {
-        return writeInPlace(target, writeContent);
+        return rewriteInPlace(target, writeContent, durable);
     }
     std::string temporary;
     const int descriptor = createTemporary(target, temporary);
@@ -522,7 +677,7 @@ FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeConten
         // the plain open would have written it, so it is written in place.
         const bool folderClosed = errno == EACCES || errno == EPERM || errno == EROFS;
         if (target.kind == TargetKind::Regular && folderClosed) {
-            return writeInPlace(target, writeContent);
+            return rewriteInPlace(target, writeContent, durable);
         }
         return failure(FileWriteError::CannotOpen, errno);
     }
@@ -537,7 +692,7 @@ FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeConten
         std::remove(temporary.c_str());
         return failure(FileWriteError::WriteFailed, cause);
     }
-    FileWriteStatus status = writeAndClose(stream, writeContent, true);
+    FileWriteStatus status = writeAndClose(stream, writeContent, durable);
     int cause = 0;
     if (status && (cause = replaceFile(temporary, target.path)) != 0) {
         status = failure(FileWriteError::ReplaceFailed, cause);
@@ -546,13 +701,34 @@ FileWriteStatus writeBeside(Target& target, const FileContentWriter& writeConten
         std::remove(temporary.c_str());
         return status;
     }
-    syncFolderOf(target.path);
+    if (durable) {
+        syncFolderOf(target.path);
+    }
     return status;
 }
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> gDurableByDefault{true};
+
+}  // namespace
+
+void setDefaultFileWriteOptions(const FileWriteOptions& options)
+{
+    gDurableByDefault = options.durable;
+}
+
 FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent)
+{
+    FileWriteOptions options;
+    options.durable = gDurableByDefault;
+    return writeFileAtomically(path, writeContent, options);
+}
+
+FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWriter& writeContent,
+                                    const FileWriteOptions& options)
 {
     if (path.empty()) {
         return failure(FileWriteError::CannotOpen, ENOENT);
@@ -560,11 +736,27 @@ FileWriteStatus writeFileAtomically(const std::string& path, const FileContentWr
     Target target;
     FileWriteStatus status = findTarget(path, target);
     if (status) {
-        status = target.kind == TargetKind::CharacterDevice ? writeInPlace(target, writeContent)
-                                                            : writeBeside(target, writeContent);
+        status = target.kind == TargetKind::CharacterDevice ? writeToDevice(target, writeContent)
+                                                            : writeBeside(target, writeContent, options.durable);
     }
     releaseTarget(target);
     return status;
+}
+
+bool isWriterTemporaryName(const std::string& name)
+{
+    const std::size_t fixed = 1 + 4 + kRandomCharacters + 1;
+    if (name.size() <= fixed || name[0] != '.' || name.size() - fixed > 200 ||
+        name.compare(name.size() - kRandomCharacters - 1 - 4, 4, ".tmp") != 0) {
+        return false;
+    }
+    for (std::size_t i = name.size() - kRandomCharacters - 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return name.back() == checkCharacterOf(name, name.size() - 1);
 }
 
 std::string describe(const FileWriteStatus& status)
@@ -581,9 +773,12 @@ std::string describe(const FileWriteStatus& status)
             return status.reason.empty() ? withCause("cannot open the file for writing")
                                          : "cannot open the file for writing: " + status.reason;
         case FileWriteError::BodyFailed:
-            return status.reason.empty() ? withCause("write failed") : status.reason;
+            if (status.reason.empty())
+                return withCause("write failed");
+            return cause.empty() || status.reason.find(cause) != std::string::npos ? status.reason
+                                                                                   : status.reason + ": " + cause;
         case FileWriteError::WriteFailed:
-            return withCause("write failed");
+            return status.reason.empty() ? withCause("write failed") : withCause("write failed") + "; " + status.reason;
         case FileWriteError::ReplaceFailed:
             return withCause("cannot put the finished file in place");
     }

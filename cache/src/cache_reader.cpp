@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "byte_order.h"
+#include "meshcache/byte_order.h"
 #include "byte_source.h"
 #include "frame_layout.h"
 #include "frame_reading.h"
@@ -45,10 +45,10 @@ std::unique_ptr<unsigned char[]> scratchFor(std::uint64_t sectionBytes)
 CacheHeader decodeHeader(const unsigned char* bytes)
 {
     CacheHeader header;
-    header.polygonCount = detail::loadInt32(bytes);
-    header.vertexCount = detail::loadInt32(bytes + 4);
-    header.faceVertexCount = detail::loadInt32(bytes + 8);
-    header.uvCount = detail::loadInt32(bytes + 12);
+    header.polygonCount = loadLeInt32(bytes);
+    header.vertexCount = loadLeInt32(bytes + 4);
+    header.faceVertexCount = loadLeInt32(bytes + 8);
+    header.uvCount = loadLeInt32(bytes + 12);
     return header;
 }
 
@@ -125,10 +125,10 @@ CacheStatus readPolygonCounts(ByteSource& source, std::int32_t count, std::int32
     if (error != CacheError::None) {
         return failure(error, CacheSection::PolygonCounts);
     }
-    if (!detail::hostIsLittleEndian()) {
+    if (!kLittleEndianHost) {
         unsigned char* bytes = reinterpret_cast<unsigned char*>(destination);
         for (std::size_t i = 0; i < n; ++i) {
-            destination[i] = detail::loadInt32(bytes + i * kPolygonCountBytes);
+            destination[i] = loadLeInt32(bytes + i * kPolygonCountBytes);
         }
     }
     return {};
@@ -150,8 +150,8 @@ CacheStatus readFaceVertices(ByteSource& source, std::int32_t count, std::int32_
         }
         const unsigned char* record = scratch.get();
         for (std::size_t i = first; i < first + records; ++i, record += kFaceVertexBytes) {
-            vertexIds[i] = detail::loadInt32(record);
-            uvIds[i] = detail::loadInt32(record + 4);
+            vertexIds[i] = loadLeInt32(record);
+            uvIds[i] = loadLeInt32(record + 4);
         }
     }
     return {};
@@ -170,9 +170,9 @@ CacheStatus readPoints(ByteSource& source, std::int32_t count, CachePoint* desti
     }
     const unsigned char* record = tail;
     for (std::size_t i = 0; i < n; ++i, record += kPointBytes) {
-        const double x = detail::loadFloat64(record);
-        const double y = detail::loadFloat64(record + 8);
-        const double z = detail::loadFloat64(record + 16);
+        const double x = loadLeFloat64(record);
+        const double y = loadLeFloat64(record + 8);
+        const double z = loadLeFloat64(record + 16);
         destination[i] = CachePoint{x, y, z, 1.0};
     }
     return {};
@@ -194,8 +194,8 @@ CacheStatus readUvs(ByteSource& source, std::int32_t count, float* uValues, floa
         }
         const unsigned char* record = scratch.get();
         for (std::size_t i = first; i < first + records; ++i, record += kUvBytes) {
-            uValues[i] = static_cast<float>(detail::loadFloat64(record));
-            vValues[i] = static_cast<float>(detail::loadFloat64(record + 8));
+            uValues[i] = static_cast<float>(loadLeFloat64(record));
+            vValues[i] = static_cast<float>(loadLeFloat64(record + 8));
         }
     }
     return {};

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "byte_order.h"
+#include "meshcache/byte_order.h"
 #include "meshcache/cache_io.h"
 
 namespace meshcache {
@@ -93,25 +93,25 @@ CacheStatus writeHeader(SectionWriter& writer, std::size_t polygons, std::size_t
                         std::size_t uvs)
 {
     unsigned char bytes[kHeaderBytes];
-    detail::storeInt32(bytes, static_cast<std::int32_t>(polygons));
-    detail::storeInt32(bytes + 4, static_cast<std::int32_t>(points));
-    detail::storeInt32(bytes + 8, static_cast<std::int32_t>(faceVertices));
-    detail::storeInt32(bytes + 12, static_cast<std::int32_t>(uvs));
+    storeLeInt32(bytes, static_cast<std::int32_t>(polygons));
+    storeLeInt32(bytes + 4, static_cast<std::int32_t>(points));
+    storeLeInt32(bytes + 8, static_cast<std::int32_t>(faceVertices));
+    storeLeInt32(bytes + 12, static_cast<std::int32_t>(uvs));
     return writer.raw(bytes, sizeof bytes, CacheSection::Header);
 }
 
 CacheStatus writePoints(SectionWriter& writer, const CachePoint* points, std::size_t count)
 {
-    if (detail::kLittleEndianHost) {
+    if (kLittleEndianHost) {
         // x, y and z lie in the file exactly as in memory: one copy each.
         return writer.records(count, kPointBytes, CacheSection::Points, [points](std::size_t i, unsigned char* bytes) {
             std::memcpy(bytes, &points[i], kPointBytes);
         });
     }
     return writer.records(count, kPointBytes, CacheSection::Points, [points](std::size_t i, unsigned char* bytes) {
-        detail::storeFloat64(bytes, points[i].x);
-        detail::storeFloat64(bytes + 8, points[i].y);
-        detail::storeFloat64(bytes + 16, points[i].z);
+        storeLeFloat64(bytes, points[i].x);
+        storeLeFloat64(bytes + 8, points[i].y);
+        storeLeFloat64(bytes + 16, points[i].z);
     });
 }
 
@@ -164,12 +164,11 @@ CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrameView& frame)
     }
 
     const std::int32_t* const counts = frame.polygonCounts;
-    if (detail::hostIsLittleEndian()) {
+    if (kLittleEndianHost) {
         status = writer.raw(counts, frame.polygonCount * kPolygonCountBytes, CacheSection::PolygonCounts);
     } else {
-        status =
-            writer.records(frame.polygonCount, kPolygonCountBytes, CacheSection::PolygonCounts,
-                           [counts](std::size_t i, unsigned char* bytes) { detail::storeInt32(bytes, counts[i]); });
+        status = writer.records(frame.polygonCount, kPolygonCountBytes, CacheSection::PolygonCounts,
+                                [counts](std::size_t i, unsigned char* bytes) { storeLeInt32(bytes, counts[i]); });
     }
     if (!status) {
         return status;
@@ -183,7 +182,7 @@ CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrameView& frame)
                                 const std::uint64_t record =
                                     static_cast<std::uint64_t>(static_cast<std::uint32_t>(vertexIds[i])) |
                                     (static_cast<std::uint64_t>(static_cast<std::uint32_t>(uvIds[i])) << 32);
-                                detail::storeLe64(bytes, record);
+                                storeLe64(bytes, record);
                             });
     if (!status) {
         return status;
@@ -198,8 +197,8 @@ CacheStatus writeCacheFrame(std::FILE* stream, const CacheFrameView& frame)
     const float* const vValues = frame.vValues;
     status = writer.records(frame.uvCount, kUvBytes, CacheSection::Uvs,
                             [uValues, vValues](std::size_t i, unsigned char* bytes) {
-                                detail::storeFloat64(bytes, static_cast<double>(uValues[i]));
-                                detail::storeFloat64(bytes + 8, static_cast<double>(vValues[i]));
+                                storeLeFloat64(bytes, static_cast<double>(uValues[i]));
+                                storeLeFloat64(bytes + 8, static_cast<double>(vValues[i]));
                             });
     if (!status) {
         return status;

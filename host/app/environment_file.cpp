@@ -116,17 +116,19 @@ bool applyEnvironmentFile(const std::string& path, std::string& error)
         return false;
     }
     for (const auto& setting : settings) {
-        const std::string value = expanded(setting.second);
-        const std::string present = variable(setting.first);
-        const std::string combined = present.empty() ? value
-                                     : value.empty() ? present
-                                                     : present + kListSeparator + value;
-        if (!setVariable(setting.first, combined)) {
+        if (!addToList(setting.first, expanded(setting.second))) {
             error = "cannot set " + setting.first + " from '" + path + "'";
             return false;
         }
     }
     return true;
+}
+
+bool addToList(const std::string& name, const std::string& value)
+{
+    const std::string present = variable(name);
+    const std::string combined = present.empty() ? value : value.empty() ? present : present + kListSeparator + value;
+    return setVariable(name, combined);
 }
 
 }  // namespace host

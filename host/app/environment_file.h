@@ -22,4 +22,9 @@ inline constexpr char kListSeparator = ':';
 // nothing of such a file is applied.
 bool applyEnvironmentFile(const std::string& path, std::string& error);
 
+// Adds `value` to the list the variable holds, after a list separator (or
+// sets it when the variable is unset or empty). False when the environment
+// refuses it.
+bool addToList(const std::string& name, const std::string& value);
+
 }  // namespace host

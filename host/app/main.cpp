@@ -89,11 +89,14 @@ int run(int argc, char** argv)
     for (const auto& failure : options.failRegistrations)
         host::failNextRegistration(failure.first, failure.second);
 
-    for (const std::string& folder : options.pluginPaths)
-        host::pluginSearchFolders().push_back(folder);
-    const std::string ownFolder = host::executableFolder();
-    if (!ownFolder.empty())
-        host::pluginSearchFolders().push_back(ownFolder + "/../plug-ins");
+    // A bare plug-in name is looked for on MAYA_PLUG_IN_PATH alone, as in
+    // Maya: -plugin-path adds to that list, as a launcher would, and the
+    // host's own plug-ins/ folder is not searched (an install that does not
+    // name its folder must fail to load, not fall back on the build).
+    for (const std::string& folder : options.pluginPaths) {
+        if (!host::addToList("MAYA_PLUG_IN_PATH", folder))
+            return usageError("cannot add '" + folder + "' to MAYA_PLUG_IN_PATH");
+    }
 
     mel::Interpreter& interp = host::interpreter();
     interp.workspaceRoot = workspace;

@@ -1,7 +1,9 @@
 // One array of the frame being filled, appended to without a call per
-// element: the vector is kept sized a step ahead of what was read (the step
-// value-initialised just before it is written, so no page is touched
-// early), and cut to what was read when the column is closed.
+// element: the vector is kept sized a step ahead of what was read, and cut
+// to what was read when the column is closed. The step is value-initialised
+// just before it is written and grows with the column (an eighth of what it
+// holds, up to a bound), so that a small file touches little memory it does
+// not fill and a large one seldom steps.
 #pragma once
 
 #include <algorithm>
@@ -55,17 +57,23 @@ public:
     }
 
 private:
-    static constexpr std::size_t kStep = 16384;
+    // A step stays small enough to be written while the cache still holds
+    // its zeros.
+    static constexpr std::size_t kFirstStep = 64;
+    static constexpr std::size_t kLastStep = 16384;
     // What is reserved but not yet stepped into costs address space only,
     // no memory: where there is plenty of it, the column grows in big leaps
-    // and so is seldom copied.
+    // and so is seldom copied. Leaps of a fixed first size and factor also
+    // make the blocks of one file fit the ones the file before freed, so a
+    // sequence of files reuses memory instead of faulting in fresh pages.
+    static constexpr std::size_t kFirstRoom = 2048;
     static constexpr std::size_t kGrowth = sizeof(void*) >= 8 ? 8 : 2;
 
     void grow(std::size_t atLeast)
     {
-        const std::size_t wanted = size_ + std::max(atLeast, kStep);
+        const std::size_t wanted = size_ + std::max(atLeast, std::min(std::max(kFirstStep, size_ / 8), kLastStep));
         if (values_.capacity() < wanted) {
-            values_.reserve(std::max(wanted, values_.capacity() * kGrowth));
+            values_.reserve(std::max({wanted, values_.capacity() * kGrowth, kFirstRoom}));
             adviseLargePages(values_.data(), values_.capacity() * sizeof(T));
         }
         values_.resize(wanted);

@@ -198,7 +198,14 @@ const char* ObjLineParser::takeCommonStatement(const char* line, const char* rea
     // Comments, and every statement but v, vt, f and o (read for its name):
     // a letter, then anything up to the line end.
     const bool letter = static_cast<unsigned char>((c | 0x20) - 'a') < 26u;
-    return c == '#' || (letter && c != 'o') ? skipPlainLine(line, line, readable) : nullptr;
+    if (!(c == '#' || (letter && c != 'o'))) {
+        return nullptr;
+    }
+    const char* next = skipPlainLine(line, line, readable);
+    if (next != nullptr && (c == 'l' || c == 'p') && (isBlank(p[1]) || p[1] == '\n' || p[1] == '\r')) {
+        ++(c == 'l' ? result_.lineStatements : result_.pointStatements);
+    }
+    return next;
 }
 
 inline const char* ObjLineParser::takePlainPoint(const char* line, const char* p, const char* readable)

@@ -133,6 +133,52 @@ bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const
     return true;
 }
 
+namespace {
+
+// What starts a statement of its own: the keywords of the format.
+bool isKeyword(const char* begin, const char* end)
+{
+    static const char* const kKeywords[] = {
+        "v",        "vt",       "vn",     "vp",         "f",         "l",      "p",     "g",    "o",    "s",
+        "mg",       "usemtl",   "mtllib", "maplib",     "usemap",    "cstype", "deg",   "bmat", "step", "curv",
+        "curv2",    "surf",     "parm",   "trim",       "hole",      "scrv",   "sp",    "end",  "con",  "bevel",
+        "c_interp", "d_interp", "lod",    "shadow_obj", "trace_obj", "ctech",  "stech", "call", "csh"};
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    for (const char* keyword : kKeywords) {
+        if (std::strlen(keyword) == length && std::memcmp(keyword, begin, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void ObjLineParser::warnIfJoinsStatement(const char* begin, const char* end, std::size_t line)
+{
+    while (begin != end && isBlank(*begin)) {
+        ++begin;
+    }
+    const char* word = begin;
+    while (begin != end && !isBlank(*begin)) {
+        ++begin;
+    }
+    if (isKeyword(word, begin)) {
+        joinWarnings_.push_back(ObjWarning{line - 1, "the '\\' at the end of this line joins line " +
+                                                         std::to_string(line) + ", a " + std::string(word, begin) +
+                                                         " statement, to it"});
+    }
+}
+
+void ObjLineParser::warnAt(std::size_t line, const std::string& reason)
+{
+    if (result_.warnings.size() < ObjResult::kWarningsKept) {
+        result_.warnings.push_back(ObjWarning{line, reason});
+    } else {
+        ++result_.warningsNotKept;
+    }
+}
+
 bool ObjLineParser::tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin, std::size_t line)
 {
     if (static_cast<std::size_t>(lineEnd - lineBegin) <= kMaxLineBytes &&
@@ -147,6 +193,7 @@ const char* ObjLineParser::takeStatement(const char* begin, const char* end, boo
 {
     const std::size_t linesBefore = line_;
     joined_.clear();
+    joinWarnings_.clear();  // a statement left for the next call is read again whole
     const char* p = begin;
     const char* next = begin;
     bool hashes = false;
@@ -184,6 +231,9 @@ const char* ObjLineParser::takeStatement(const char* begin, const char* end, boo
         if (!first && std::all_of(p, contentEnd, isBlank) && !continues) {
             break;  // a continuation into an empty line ends there
         }
+        if (!first) {
+            warnIfJoinsStatement(p, contentEnd, line_);
+        }
         hashes = hashes || std::find(p, contentEnd, '#') != contentEnd;
         joined_.insert(joined_.end(), p, contentEnd);
         if (!continues) {
@@ -200,6 +250,9 @@ const char* ObjLineParser::takeStatement(const char* begin, const char* end, boo
         p = next;
     }
     statementLine_ = linesBefore + 1;
+    for (const ObjWarning& warning : joinWarnings_) {
+        warnAt(warning.line, warning.reason);
+    }
     const std::size_t length = joined_.size();
     joined_.resize(length + kStatementPadding);
     const char* text = joined_.data();
@@ -248,6 +301,12 @@ bool ObjLineParser::takeCleanStatement(const char* begin, const char* end, const
         case 'o':
             if (objects_ != nullptr && (length == 1 || isBlank(begin[1]))) {
                 takeObjectName(begin + 1, end);
+            }
+            break;
+        case 'l':
+        case 'p':
+            if (length == 1 || isBlank(begin[1])) {
+                ++(*begin == 'l' ? result_.lineStatements : result_.pointStatements);
             }
             break;
         default:
@@ -462,6 +521,9 @@ bool ObjLineParser::parseFace(const char* p, const char* end, const char* readab
             pushUvId(uvId);  // in a piece, a relative one may be below 0 for now
         }
         ++corners;
+        if (p != end && *p == '#') {
+            break;  // the rest is a comment
+        }
     }
     if (corners < 3) {
         // No mesh can hold such a polygon: a cache with one would never play back.
@@ -506,8 +568,8 @@ bool ObjLineParser::parseCorner(const char*& p, const char* end, std::int32_t& v
             return failCorner(corner, end);
         }
     }
-    if (p != end && !isBlank(*p)) {
-        return failCorner(corner, end);
+    if (p != end && !isBlank(*p) && *p != '#') {
+        return failCorner(corner, end);  // a '#' right after a number starts a comment, as strtol stops there
     }
     std::int32_t normalId = 0;
     uvId = kNoUv;
@@ -520,8 +582,8 @@ bool ObjLineParser::scanIndex(const char*& p, const char* end, IndexToken& token
     const char* q = p;
     token.begin = q;
     token.negative = q != end && *q == '-';
-    if (token.negative) {
-        ++q;
+    if (q != end && (*q == '-' || *q == '+')) {
+        ++q;  // one sign, as strtol takes it
     }
     const char* digits = q;
     std::uint64_t magnitude = 0;
@@ -604,6 +666,15 @@ bool ObjLineParser::finish()
     };
     const ForwardReference* vertex = firstUnbacked(forwardVertices_, points_.size());
     const ForwardReference* uv = firstUnbacked(forwardUvs_, uValues_.size());
+    if (uv != nullptr && uValues_.size() == 0 && vertex == nullptr) {
+        // UV ids are kept, never used to place a point: where nothing at all
+        // backs them, the mesh is whole without them.
+        warnAt(uv->line, "UV index " + std::to_string(uv->index) +
+                             " names no vt line (the file has none): the faces are read without UVs");
+        uvIds_.truncate(0);
+        uvIds_.fillTo(connects_.size(), -1);
+        uv = nullptr;
+    }
     if (vertex != nullptr && (uv == nullptr || vertex->line <= uv->line)) {
         result_.error = ObjError::BadIndex;
         result_.line = vertex->line;

@@ -57,6 +57,10 @@ public:
     // Records a failure against a line. Only the first failure is kept.
     void failAt(std::size_t line, ObjError error, const std::string& reason);
 
+    // Records a warning against a line (the first ObjResult::kWarningsKept
+    // are kept, the rest counted).
+    void warnAt(std::size_t line, const std::string& reason);
+
     // Lines taken so far; the next line is linesRead() + 1.
     std::size_t linesRead() const { return line_; }
 
@@ -107,6 +111,9 @@ private:
     // A statement of one line without marks, [begin, end).
     bool takeCleanStatement(const char* begin, const char* end, const char* readable, bool hashesInWords);
     bool tooLong(const char* lineBegin, const char* lineEnd, const char* statementBegin, std::size_t line);
+    // Warns when line `line`, [begin, end) without its comment, which a '\'
+    // joins to the line before, starts a statement of its own.
+    void warnIfJoinsStatement(const char* begin, const char* end, std::size_t line);
     template <bool kMsvcSpellings>
     void parseVertex(const char* p, const char* end, const char* readable);
     template <bool kMsvcSpellings>
@@ -136,9 +143,10 @@ private:
     FrameColumn<std::int32_t> uvIds_;
     NumberScanner numbers_;
     ObjResult result_;
-    std::size_t line_ = 0;           // lines taken
-    std::size_t statementLine_ = 0;  // the first line of the statement being read
-    std::vector<char> joined_;       // a marked statement, made clean
+    std::size_t line_ = 0;                  // lines taken
+    std::size_t statementLine_ = 0;         // the first line of the statement being read
+    std::vector<char> joined_;              // a marked statement, made clean
+    std::vector<ObjWarning> joinWarnings_;  // of the statement being joined, kept once it is whole
     std::vector<ForwardReference> forwardVertices_;
     std::vector<ForwardReference> forwardUvs_;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -13,10 +14,17 @@
 
 #include "obj_line_parser.h"
 #include "parallel_read.h"
+#include "reader_test_settings.h"
 
 namespace objreader {
 
 namespace detail {
+
+ReaderTestSettings& readerTestSettings()
+{
+    static ReaderTestSettings settings;
+    return settings;
+}
 
 void adviseLargePages(void* data, std::size_t bytes)
 {
@@ -40,9 +48,10 @@ void adviseLargePages(void* data, std::size_t bytes)
 
 namespace {
 
-// Big enough that the cost per read vanishes. A longer statement grows the
-// buffer to fit it, up to the longest read.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Big enough that the cost per read vanishes, small enough that a small
+// file does not pay for zeroing memory it never fills. A longer statement
+// grows the buffer to fit it, up to the longest read.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 // Owned bytes after the filled part, so that the parser can load whole words
 // at the end of the last line of a block.
 constexpr std::size_t kPaddingBytes = 64;
@@ -90,7 +99,8 @@ bool skipByteOrderMark(const char*& begin, const char* end, detail::ObjLineParse
 
 bool parseStream(std::FILE* stream, detail::ObjLineParser& parser)
 {
-    std::vector<char> buffer(kBlockBytes + kPaddingBytes);
+    const std::size_t block = detail::readerTestSettings().streamBlockBytes;
+    std::vector<char> buffer((block != 0 ? block : kBlockBytes) + kPaddingBytes);
     std::size_t held = 0;  // bytes of an unfinished statement at the front
     for (bool first = true;; first = false) {
         const std::size_t wanted = buffer.size() - kPaddingBytes - held;
@@ -142,6 +152,29 @@ long long bytesLeft(std::FILE* stream)
     return static_cast<long long>(end) - start;
 }
 
+// Points no face names: one pass over the corners, marking a byte per point
+// (a store that depends on no load, unlike a bit).
+std::size_t unusedPoints(const meshcache::CacheFrame& frame)
+{
+    std::vector<unsigned char> used(frame.points.size());
+    for (const std::int32_t id : frame.polygonConnects) {
+        used[static_cast<std::size_t>(id)] = 1;  // ids are checked: 0 <= id < points
+    }
+    return static_cast<std::size_t>(std::count(used.begin(), used.end(), 0));
+}
+
+ObjResult completed(ObjResult result, const meshcache::CacheFrame& frame, const ObjReadOptions& options)
+{
+    if (result.ok() && options.countUnusedPoints) {
+        try {
+            result.unusedPoints = unusedPoints(frame);
+        } catch (const std::bad_alloc&) {
+            return outOfMemory();
+        }
+    }
+    return result;
+}
+
 unsigned threadsFor(long long bytes, const ObjReadOptions& options)
 {
     return bytes > detail::kPiecesFrom ? std::min(options.threads, 64u) : 1u;
@@ -156,8 +189,9 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
         const long long bytes = bytesLeft(stream);
         const unsigned threads = threadsFor(bytes, options);
         if (threads > 1) {
-            if (detail::readInPieces(stream, bytes, threads, frame, options.objects)) {
-                return ObjResult{};
+            ObjResult result;
+            if (detail::readInPieces(stream, bytes, threads, frame, options.objects, &result)) {
+                return completed(std::move(result), frame, options);
             }
             // Read again on one thread, which names the first error with its line.
             std::clearerr(stream);
@@ -171,24 +205,30 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
         }
     }
     clearFrame(frame);
+    ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
         if (parseStream(stream, parser)) {
             parser.finish();
         }
-        return parser.result();
+        result = parser.result();
     } catch (const std::bad_alloc&) {
         return outOfMemory();  // the first block buffer
     }
+    return completed(std::move(result), frame, options);  // the parser gone, the frame holds what was read
 }
 
 ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const ObjReadOptions& options)
 {
     const unsigned threads = threadsFor(static_cast<long long>(text.size()), options);
-    if (threads > 1 && detail::readInPieces(text, threads, frame, options.objects)) {
-        return ObjResult{};
+    if (threads > 1) {
+        ObjResult result;
+        if (detail::readInPieces(text, threads, frame, options.objects, &result)) {
+            return completed(std::move(result), frame, options);
+        }
     }
     clearFrame(frame);
+    ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
         const char* begin = text.data();
@@ -197,10 +237,11 @@ ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const Obj
         if (skipByteOrderMark(begin, end, parser) && parser.parseText(begin, end, end, true, rest)) {
             parser.finish();
         }
-        return parser.result();
+        result = parser.result();
     } catch (const std::bad_alloc&) {
         return outOfMemory();
     }
+    return completed(std::move(result), frame, options);
 }
 
 }  // namespace objreader

@@ -24,6 +24,7 @@
 
 #include "frame_column.h"
 #include "obj_line_parser.h"
+#include "reader_test_settings.h"
 
 namespace objreader::detail {
 
@@ -42,6 +43,7 @@ struct Piece {
     meshcache::CacheFrame frame;
     ObjObjects objects;
     PieceIndices indices;
+    ObjResult result;  // what the piece left out
     bool ok = false;
     // Ids given by positive indices are final; relative ones are below the
     // piece's own counts, so that they stay below the file's when moved.
@@ -69,6 +71,10 @@ struct Piece {
             const char* rest = end;
             // Every piece ends where a statement does.
             ok = parser.parseText(begin, end, readable, true, rest) && rest == end && parser.finish();
+            result = parser.result();
+            // A warning names lines of the file, which a piece cannot count
+            // from: such rare files are read on one thread.
+            ok = ok && result.warnings.empty();
         } catch (const std::bad_alloc&) {
             return;  // the parser's first buffers
         }
@@ -201,7 +207,12 @@ bool Piece::load(int file, long long fileStart, long long fileEnd, long long fro
             return false;
         }
         filled += more;
-        stop = first + static_cast<long long>(filled) >= fileEnd ? bytes.get() + filled : startAtOrAfter(to);
+        // The end of the file ends the last statement only when no other
+        // starts after the share: the next piece starts from that one.
+        stop = startAtOrAfter(to);
+        if (stop == nullptr && first + static_cast<long long>(filled) >= fileEnd) {
+            stop = bytes.get() + filled;
+        }
     }
     data = bytes.get();
     begin = data + startAt;
@@ -369,18 +380,20 @@ private:
         bool merged = true;
         bool mergeStarted = false;
         std::size_t started = 0;
-        try {
-            threads.reserve(count + 1);
-            if (pending_ != 0) {
-                threads.emplace_back([this, &merged] { merged = takeSet(sets_[1 - current_], pending_); });
-                mergeStarted = true;
+        if (!readerTestSettings().piecesInline) {
+            try {
+                threads.reserve(count + 1);
+                if (pending_ != 0) {
+                    threads.emplace_back([this, &merged] { merged = takeSet(sets_[1 - current_], pending_); });
+                    mergeStarted = true;
+                }
+                for (; started < count; ++started) {
+                    threads.emplace_back([&work, piece = &pieces[started]] { work(*piece); });
+                }
+            } catch (const std::system_error&) {
+                // No more threads to be had: the rest is done here.
+            } catch (const std::bad_alloc&) {
             }
-            for (; started < count; ++started) {
-                threads.emplace_back([&work, piece = &pieces[started]] { work(*piece); });
-            }
-        } catch (const std::system_error&) {
-            // No more threads to be had: the rest is done here.
-        } catch (const std::bad_alloc&) {
         }
         alongside();
         for (std::size_t i = started; i < count; ++i) {
@@ -441,6 +454,8 @@ private:
             !move(frame_.uvIds, piece.indices.relativeUvCorners, uvBase)) {
             return false;
         }
+        summary_.lineStatements += piece.result.lineStatements;
+        summary_.pointStatements += piece.result.pointStatements;
         largestVertexId_ = std::max<std::int64_t>(largestVertexId_, piece.largestVertexId);
         largestUvId_ = std::max<std::int64_t>(largestUvId_, piece.largestUvId);
         if (objects_ != nullptr) {
@@ -461,6 +476,13 @@ private:
     ObjObjects* objects_;
     std::int64_t largestVertexId_ = -1;
     std::int64_t largestUvId_ = -1;
+    ObjResult summary_;
+
+public:
+    const ObjResult& summary() const
+    {
+        return summary_;
+    }
 };
 
 // A UTF-8 byte-order mark is skipped; a UTF-16 one is left for the one
@@ -477,9 +499,18 @@ bool skipByteOrderMark(const char*& begin, const char* end)
     return true;
 }
 
+bool summarise(const PieceReader& reader, ObjResult* result)
+{
+    if (result != nullptr) {
+        *result = reader.summary();
+    }
+    return true;
+}
+
 }  // namespace
 
-bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects)
+bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects,
+                  ObjResult* result)
 {
     try {
         PieceReader reader(threads, static_cast<long long>(text.size()), frame, objects);
@@ -497,7 +528,7 @@ bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame
             }
             begin = cut;
         }
-        return reader.read(begin, end, end, nothing) && reader.finish();
+        return reader.read(begin, end, end, nothing) && reader.finish() && summarise(reader, result);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -505,7 +536,7 @@ bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame
 }
 
 bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcache::CacheFrame& frame,
-                  ObjObjects* objects)
+                  ObjObjects* objects, ObjResult* result)
 {
 #if OBJREADER_PREAD
     // Where the file can be read at any place, the pieces' threads copy
@@ -522,7 +553,7 @@ bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcach
                     return false;
                 }
             }
-            return reader.finish();
+            return reader.finish() && summarise(reader, result);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
@@ -567,7 +598,7 @@ bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcach
                 if (std::fgetc(stream) != EOF) {
                     return false;  // the file grew while being read
                 }
-                return reader.read(begin, filled, readable, [] {}) && reader.finish();
+                return reader.read(begin, filled, readable, [] {}) && reader.finish() && summarise(reader, result);
             }
             const char* cut = lastStatementStart(begin, filled);
             if (cut == nullptr) {

@@ -18,12 +18,14 @@ namespace objreader::detail {
 // Texts shorter than this are read on one thread: the threads would not pay.
 constexpr long long kPiecesFrom = 8ll << 20;
 
-// True when `text` was read whole into `frame` (and `objects`, if given).
-bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects);
+// True when `text` was read whole into `frame` (and `objects`, if given);
+// `result`, when given, then gets what the read left out.
+bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame& frame, ObjObjects* objects,
+                  ObjResult* result = nullptr);
 
 // The same for a stream from where it stands to its end (`bytes` long). On
 // false the stream stands anywhere.
 bool readInPieces(std::FILE* stream, long long bytes, unsigned threads, meshcache::CacheFrame& frame,
-                  ObjObjects* objects);
+                  ObjObjects* objects, ObjResult* result = nullptr);
 
 }  // namespace objreader::detail

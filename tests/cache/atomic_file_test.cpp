@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "meshcache/atomic_file.h"
+#include "meshcache/device_names.h"
 #include "testsupport/file_contents.h"
 #include "testsupport/temp_folder.h"
 
@@ -115,7 +117,8 @@ TEST_F(AtomicWrite, AFailedWriteLeavesWhatWasThere)
 }
 
 // Seen from inside the write: one hidden file beside the target, named by
-// the pattern the tools look for leftovers by, short enough to be made
+// the pattern the tools look for leftovers by, with the check character
+// that tells it from a name a person chose alike, short enough to be made
 // beside a base name of any legal length.
 TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed)
 {
@@ -141,6 +144,11 @@ TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed)
             for (std::size_t i = stem.size(); i < temporary.size(); ++i) {
                 EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(temporary[i]))) << temporary;
             }
+            // Known again as the writer's own, and not with another ending.
+            EXPECT_TRUE(meshcache::isWriterTemporaryName(temporary)) << temporary;
+            std::string otherEnding = temporary;
+            otherEnding.back() = otherEnding.back() == 'A' ? 'B' : 'A';
+            EXPECT_FALSE(meshcache::isWriterTemporaryName(otherEnding)) << otherEnding;
             seen.push_back(temporary.substr(stem.size()));
             EXPECT_EQ(folderEntries(), std::vector<std::string>{base});
             fs::remove(path(base));
@@ -150,17 +158,58 @@ TEST_F(AtomicWrite, TheTemporaryFileIsHiddenShortAndRandomlyNamed)
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "random endings repeat";
 }
 
-#ifdef _WIN32
-// The names Windows keeps for its devices, in any folder and with any
-// extension, are the devices: written in place, nothing made beside them.
-TEST_F(AtomicWrite, TheWindowsNullDeviceIsWrittenInPlace)
+// The rule by which Windows takes a name for one of its devices, checked
+// as it stands on every system.
+TEST(ReservedDeviceName, TheLastPartBeforeAnyDotLessTrailingBlanksDecides)
 {
-    for (const std::string& name : {std::string("NUL"), std::string("nul"), path("NUL"), path("nul.mcf")}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"aux", "AUX"},
+        {"AUX", "AUX"},
+        {"aux.1.mcf", "AUX"},
+        {"data/aux.1.mcf", "AUX"},
+        {"C:\\out\\Com1", "COM1"},
+        {"C:lpt9.obj", "LPT9"},
+        {"aux ", "AUX"},
+        {"nul .mcf", "NUL"},
+        {"con.", "CON"},
+        {"prn...", "PRN"},
+        {"conout$", "CONOUT$"},
+        {"NUL", "NUL"},
+        // Files, not devices:
+        {"com0", ""},
+        {"com10", ""},
+        {"lpt", ""},
+        {"auxiliary.mcf", ""},
+        {"aux_1.mcf", ""},
+        {" aux", ""},
+        {"aux/shot.1.mcf", ""},
+        {"shot.aux", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(meshcache::reservedDeviceName(c.first), c.second) << "'" << c.first << "'";
+    }
+}
+
+#ifdef _WIN32
+// The null device, asked for by its own name, is written in place; every
+// other name of a device would swallow the bytes with success: refused,
+// nothing made.
+TEST_F(AtomicWrite, OnlyTheNullDeviceItselfIsWrittenAsADevice)
+{
+    for (const std::string& name : {std::string("NUL"), std::string("nul")}) {
         SCOPED_TRACE(name);
         const meshcache::FileWriteStatus status = writeFileAtomically(name, writing("bytes"));
         EXPECT_TRUE(status) << meshcache::describe(status);
-        EXPECT_TRUE(folderEntries().empty());
     }
+    for (const std::string& name :
+         {path("nul.mcf"), path("aux.1.mcf"), path("com1"), path("aux "), std::string("con")}) {
+        SCOPED_TRACE(name);
+        const meshcache::FileWriteStatus status = writeFileAtomically(name, writing("bytes"));
+        EXPECT_EQ(status.error, FileWriteError::CannotOpen);
+        EXPECT_NE(meshcache::describe(status).find("Windows device"), std::string::npos) << meshcache::describe(status);
+    }
+    EXPECT_TRUE(folderEntries().empty());
 }
 
 // A read-only file is refused as opening it would be, though its folder

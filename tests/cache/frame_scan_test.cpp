@@ -7,6 +7,7 @@
 
 #include "meshcache/frame_scan.h"
 #include "testsupport/file_contents.h"
+#include "testsupport/frame_rule_cases.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -179,31 +180,20 @@ TEST(FrameScan, AFolderThatCannotBeListedIsAnError)
     }
 }
 
-TEST(FrameScan, StoredStepAllowsALastFrameShortOfTheGrid)
+TEST(FrameScan, StoredStepFollowsTheSharedTable)
 {
-    const struct {
-        std::vector<std::int32_t> frames;
-        std::int64_t step;
-        bool endsShort;
-    } cases[] = {
-        {{}, 1, false},
-        {{7}, 1, false},
-        {{3, 10}, 7, false},
-        {{1, 2, 3, 4}, 1, false},
-        {{1, 5, 9, 13, 17, 21, 24}, 4, true},  // a capture's step 4 over 1-24
-        {{1, 5, 13, 17, 21, 24}, 4, true},     // ...with frame 9 gone
-        {{1, 5, 13}, 4, false},                // a gap on the grid
-        {{-7, -2, 3}, 5, false},
-        {{-7, -2, 1}, 5, true},
-        {{1, 5, 9, 14}, 1, false},   // the last beyond the next grid frame
-        {{1, 5, 10, 14}, 1, false},  // off the grid inside
-        {{1, 3, 5, 6, 8}, 1, false},
-        {{INT32_MIN, 0, INT32_MAX}, 2147483648, true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(meshcache::storedStep(c.frames), c.step) << ::testing::PrintToString(c.frames);
-        EXPECT_EQ(meshcache::endsShortOfStep(c.frames, c.step), c.endsShort) << ::testing::PrintToString(c.frames);
+    for (const testsupport::StoredStepCase& c : testsupport::frameRuleCases().stored) {
+        EXPECT_EQ(meshcache::storedStep(c.frames), c.step) << c.line;
+        EXPECT_EQ(meshcache::endsShortOfStep(c.frames, c.step), c.endsShort) << c.line;
     }
+}
+
+// Beyond what the menu's 32-bit integers hold: the step of the widest range.
+TEST(FrameScan, StoredStepSpansTheWholeFrameRange)
+{
+    const std::vector<std::int32_t> frames = {INT32_MIN, 0, INT32_MAX};
+    EXPECT_EQ(meshcache::storedStep(frames), 2147483648);
+    EXPECT_TRUE(meshcache::endsShortOfStep(frames, 2147483648));
 }
 
 }  // namespace

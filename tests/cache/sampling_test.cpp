@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "meshcache/sampling.h"
+#include "testsupport/frame_rule_cases.h"
 
 namespace {
 
@@ -13,53 +14,16 @@ using meshcache::CachePoint;
 using meshcache::chooseFrames;
 using meshcache::FrameSample;
 
-struct Row {
-    std::int32_t frame, minFrame, maxFrame, frameStep;
-    std::int32_t sampleFrame;
-    bool useNext;
-    std::int32_t nextFrame;
-    double weight;
-};
-
-TEST(ChooseFrames, TheFormatsTable)
+TEST(ChooseFrames, FollowsTheSharedTable)
 {
-    const Row rows[] = {
-        // A cache stored every 5 frames from 1 to 24.
-        {1, 1, 24, 5, 1, true, 6, 0.0},
-        {2, 1, 24, 5, 1, true, 6, 0.2},
-        {5, 1, 24, 5, 1, true, 6, 0.8},
-        {6, 1, 24, 5, 6, true, 11, 0.0},
-        {20, 1, 24, 5, 16, true, 21, 0.8},
-        {21, 1, 24, 5, 21, true, 24, 0.0},
-        {23, 1, 24, 5, 21, true, 24, 0.4},
-        {24, 1, 24, 5, 21, true, 24, 0.6},
-        {25, 1, 24, 5, 21, true, 24, 0.8},
-        {26, 1, 24, 5, 21, true, 24, 0.0},
-        {30, 1, 24, 5, 21, true, 24, 0.8},
-        {0, 1, 24, 5, 1, true, 6, -0.2},
-        {-3, 1, 24, 5, 1, true, 6, -0.8},
-        {-4, 1, 24, 5, 1, true, 6, 0.0},
-        // Every frame stored (the node's defaults), and steps that never divide.
-        {0, 1, 24, 1, 1, false, 0, 0.0},
-        {30, 1, 24, 1, 24, false, 0, 0.0},
-        {12, 1, 24, 1, 12, false, 0, 0.0},
-        {12, 1, 24, 0, 12, false, 0, 0.0},
-        {12, 1, 24, -5, 12, false, 0, 0.0},
-        // The next sample cut back to a maxFrame closer than a step.
-        {21, 1, 21, 5, 21, true, 21, 0.0},
-        {23, 1, 21, 5, 21, true, 21, 0.4},
-        // maxFrame below minFrame: maxFrame wins the clamp, the grid still starts at minFrame.
-        {7, 10, 5, 4, 6, true, 5, -0.75},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message()
-                     << "frame " << r.frame << " in [" << r.minFrame << ", " << r.maxFrame << "] step " << r.frameStep);
-        const FrameSample s = chooseFrames(r.frame, r.minFrame, r.maxFrame, r.frameStep);
-        EXPECT_EQ(s.sampleFrame, r.sampleFrame);
-        EXPECT_EQ(s.useNext, r.useNext);
-        if (r.useNext) {
-            EXPECT_EQ(s.nextFrame, r.nextFrame);
-            EXPECT_EQ(s.weight, r.weight);
+    for (const testsupport::SampleCase& c : testsupport::frameRuleCases().samples) {
+        SCOPED_TRACE(c.line);
+        const FrameSample s = chooseFrames(c.frame, c.minFrame, c.maxFrame, c.frameStep);
+        EXPECT_EQ(s.sampleFrame, c.sampleFrame);
+        EXPECT_EQ(s.useNext, c.blends);
+        if (c.blends) {
+            EXPECT_EQ(s.nextFrame, c.nextFrame);
+            EXPECT_EQ(s.weight, c.weight);
         }
     }
 }

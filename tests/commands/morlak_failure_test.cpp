@@ -75,6 +75,37 @@ TEST_F(MorlakFailure, CameraSelectedNamesItsShapeAndLeavesFilesAlone)
     EXPECT_FALSE(std::filesystem::exists(path("missing")));
 }
 
+// A transform whose shapes leave no one to write: several that are not
+// intermediate objects are named and fail the command; only intermediate
+// ones are no mesh to write. Nothing is written either way.
+TEST_F(MorlakFailure, ATransformOfSeveralShapesToWriteNamesThem)
+{
+    ASSERT_TRUE(
+        mel("createNode transform -n twins; createNode mesh -n twinA -p twins;"
+            "createNode mesh -n twinOrig -p twins; setAttr twinOrig.intermediateObject 1;"
+            "createNode nurbsSurface -n twinB -p twins;"
+            "createNode transform -n ghosts; createNode mesh -n ghostA -p ghosts; createNode mesh -n ghostB -p ghosts;"
+            "setAttr ghostA.io 1; setAttr ghostB.io 1;"));
+    struct Case {
+        const char* selected;
+        bool succeeds;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"twins", false, "twins- More than one mesh or nurbs surface to write (twinA, twinB); select one of them!"},
+        {"ghosts", true, "ghosts- Cannot find mesh or nurbs surace to write!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        clearMessages();
+        ASSERT_TRUE(mel(std::string("select -r ") + c.selected + ";"));
+        EXPECT_EQ(morlak(), c.succeeds);
+        EXPECT_EQ(errors(), Strings{c.error});
+        EXPECT_TRUE(infos().empty());
+    }
+    EXPECT_TRUE(folderEntries(path("data")).empty());
+}
+
 // Folders are not made: a missing one, the default data folder included, and
 // a "folder" that is a plain file all fail the command before anything is
 // written.

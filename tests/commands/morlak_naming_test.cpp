@@ -109,6 +109,39 @@ TEST_F(MorlakNaming, ShapeOrItsTransformIsWrittenUnderTheShapeName)
     EXPECT_EQ(folderEntries(path("data")), Strings{"ballShape.1.mcf"});
 }
 
+// A deformed mesh's transform also holds its original shape, an
+// intermediate object: the transform stands for the other one, wherever the
+// original sits among its children. A shape selected itself is written as
+// it is, the original too.
+TEST_F(MorlakNaming, ADeformedMeshsTransformStandsForTheShapeThatIsNotIntermediate)
+{
+    ASSERT_TRUE(mel("polyCube -n ball; createNode mesh -n ballShapeOrig -p ball;"
+                    "setAttr ballShapeOrig.intermediateObject 1;"
+                    "createNode transform -n early; createNode mesh -n earlyOrig -p early;"
+                    "setAttr earlyOrig.intermediateObject 1; createNode mesh -n earlyShape -p early;"
+                    "createNode camera -n mark -p early;"));
+    struct Case {
+        const char* selected;
+        const char* shape;
+        std::size_t points;
+    };
+    const Case cases[] = {
+        {"ball", "ballShape", 8},
+        {"ballShape", "ballShape", 8},
+        {"ballShapeOrig", "ballShapeOrig", 0},
+        {"early", "earlyShape", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        clearMessages();
+        ASSERT_TRUE(mel(std::string("select -r ") + c.selected + ";"));
+        ASSERT_TRUE(morlak());
+        EXPECT_TRUE(errors().empty());
+        EXPECT_EQ(infos(), Strings{written(defaultFile(c.shape, 1))});
+        EXPECT_EQ(readFrame(defaultFile(c.shape, 1)).points.size(), c.points);
+    }
+}
+
 TEST_F(MorlakNaming, OnlyTheFirstSelectedObjectIsWritten)
 {
     ASSERT_TRUE(mel("polyCube -n box; nurbsPlane -n sheet;"));

@@ -8,7 +8,6 @@
 #include <maya/MFnMesh.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
-#include <maya/MSpace.h>
 #include <maya/MStatus.h>
 
 #include "morlak_scene.h"

@@ -29,7 +29,7 @@ void registerPluginOnce()
     static const bool registered = [] {
         auto object = std::make_shared<host::PluginObject>();
         object->name = "morlakTests";
-        plugin = MObject(object);
+        plugin = host::makeObject(object);
         MFnPlugin fn(plugin, "morlak tests", "1.0", "Any");
         const MStatus command = fn.registerCommand("morlak", MorlakCmd::creator, MorlakCmd::newSyntax);
         const MStatus node = fn.registerNode("meshCacheNode", MeshCacheNode::id, MeshCacheNode::creator,

@@ -184,6 +184,23 @@ TEST_F(Obj2Mcf, ABadObjNamesItsLineAndWritesNothing)
     EXPECT_EQ(readFile(path("out.mcf")), "earlier");
 }
 
+// What converts but perhaps not as its writer meant is said, line by line.
+TEST_F(Obj2Mcf, ShowsTheReadersWarnings)
+{
+    writeFile(path("warned.obj"), "v 0 0 0\nv 1 0 0\ng left\\\nv 0 1 0\nv 0 1 0\nf 1/1 2/2 3/3\n");
+    ASSERT_TRUE(mel(convert(path("warned.obj"), path("warned.mcf"))));
+    const std::vector<host::Message>& entries = host::messageLog().entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].kind, host::MessageKind::Warning);
+    EXPECT_EQ(entries[0].text, "obj2mcf: " + path("warned.obj") +
+                                   " line 3: the '\\' at the end of this line joins line 4, a v statement, to it");
+    EXPECT_EQ(entries[1].text, "obj2mcf: " + path("warned.obj") +
+                                   " line 6: UV index 1 names no vt line (the file has none): the faces are read "
+                                   "without UVs");
+    EXPECT_EQ(entries[2].kind, host::MessageKind::Info);
+    EXPECT_EQ(readFile(path("warned.mcf")).substr(0, 16), Bytes().i32(1).i32(3).i32(3).i32(0).str());
+}
+
 TEST_F(Obj2Mcf, APictureGivenByMistakeIsRefused)
 {
     // A PNG signature holds a CRLF and a ^Z, which a text-mode read on

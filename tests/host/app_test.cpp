@@ -253,6 +253,40 @@ TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun)
 }
 #endif
 
+// A bare name is looked for on MAYA_PLUG_IN_PATH alone: not in the host's
+// own plug-ins/ folder, which holds the version's plug-in, so an install
+// whose Maya.env names no folder, or a wrong one, fails to load.
+TEST_F(MayaHost, ABareNameIsSearchedOnThePluginPathAlone)
+{
+    const std::string ownFolder = host::executableFolder() + "/../plug-ins";
+    hosttest::writeFile(folder_ + "/wrong.env", "MAYA_PLUG_IN_PATH = /nonexistent\n");
+    hosttest::writeFile(folder_ + "/right.env", "MAYA_PLUG_IN_PATH = " + ownFolder + "\n");
+    struct Case {
+        std::string options;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"-env \"" + folder_ + "/wrong.env\"", false},
+        {"-env \"" + folder_ + "/right.env\"", true},
+        {"-plugin-path /nonexistent -plugin-path \"" + ownFolder + "\"", true},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.options, "loadPlugin " HOSTTEST_OWN_PLUGIN ";\n"
+                                                 "print(`pluginInfo -q -loaded " HOSTTEST_OWN_PLUGIN "` + \"\\n\");\n");
+        if (c.loads) {
+            EXPECT_EQ(result.exitCode, 0) << c.options << "\n" << result.err;
+            EXPECT_EQ(result.out, "1\n") << c.options;
+        } else {
+            EXPECT_EQ(result.exitCode, 1) << c.options;
+            EXPECT_TRUE(
+                contains(result.err, "Plug-in, \"" HOSTTEST_OWN_PLUGIN "\", was not found on MAYA_PLUG_IN_PATH."))
+                << c.options << "\n"
+                << result.err;
+        }
+    }
+}
+
 TEST_F(MayaHost, InjectedRegistrationFailureReachesThePlugin)
 {
     const ProgramRun result =

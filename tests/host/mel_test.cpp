@@ -3,10 +3,13 @@
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 #include <maya/MTime.h>
+#include <maya/MTypes.h>
 
 #include <gtest/gtest.h>
 
 #include "host_test_support.h"
+#include "mel/command_versions.h"
+#include "mel/interpreter.h"
 #include "openmaya/session.h"
 
 namespace {
@@ -76,6 +79,24 @@ TEST_F(ExecuteCommand, DisplayEnabledEchoesTheCommand)
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(MGlobal::executeCommand("1 + 1", true));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "1 + 1\n");
+}
+
+// The host speaks the MEL of its own version: each command of the table is
+// there exactly when it appeared by then, and every command the host
+// defines is in the table. A script written for a later Maya fails here as
+// it would in this one.
+TEST_F(ExecuteCommand, TheMelOfThisVersionAndNoLater)
+{
+    for (const mel::CommandVersion& entry : mel::commandVersions()) {
+        EXPECT_EQ(host::interpreter().hasCommand(entry.name), entry.since <= MAYA_API_VERSION) << entry.name;
+    }
+    for (const std::string& name : host::interpreter().commandNames()) {
+        const int since = mel::commandSince(name);
+        EXPECT_TRUE(since >= 500 && since <= MAYA_API_VERSION) << name << " appeared in " << since;
+    }
+    EXPECT_FALSE(MGlobal::executeCommand("fileDialog2 -fileMode 1;"));
+    EXPECT_EQ(hosttest::messages(MessageKind::Error),
+              std::vector<std::string>{"line 1: Cannot find procedure \"fileDialog2\"."});
 }
 
 TEST(AnimControl, CurrentTimeIsTheInterpretersTime)

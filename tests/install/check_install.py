@@ -26,7 +26,10 @@ VERSION_IN_PATH = re.compile(r"api(\d{3})/")
 TOOL_FILES = ("bin/", "share/")
 
 
-def expected_files(manifest, versions, tools):
+def expected_files(manifest, versions, tools, python):
+    """The manifest's files for this build. {python} stands for the Python
+    package's folder and {ext} for the module's suffix; those lines belong to
+    builds with the package only (`python` is then (folder, suffix))."""
     with open(manifest, encoding="utf-8") as f:
         lines = [line.strip() for line in f if line.strip() and not line.startswith("#")]
     kept = []
@@ -36,6 +39,10 @@ def expected_files(manifest, versions, tools):
             continue
         if not tools and line.startswith(TOOL_FILES):
             continue
+        if "{python}" in line:
+            if python is None:
+                continue
+            line = line.replace("{python}", python[0]).replace("{ext}", python[1])
         kept.append(line)
     return sorted(kept)
 
@@ -114,6 +121,24 @@ def check_host_loads(build, emulator, version, fragment, prefix):
     return failures
 
 
+def check_broken_install_refused(build, emulator, version, prefix):
+    """A fragment whose plug-in folder is wrong must not load: proves the load
+    above came through the fragment, not from a folder the host knows."""
+    folder = os.path.join(prefix, "morlak_demo", "api" + version)
+    fragment = os.path.join(os.path.dirname(prefix), "broken-%s.env" % version)
+    with open(fragment, "w", encoding="utf-8") as f:
+        f.write("MAYA_PLUG_IN_PATH = %s\nMAYA_SCRIPT_PATH = %s\n"
+                % (os.path.join(folder, "no-plug-ins"), os.path.join(folder, "scripts")))
+    program = os.path.join(build, "api" + version, "bin", "mayahost") + (".exe" if emulator else "")
+    env = {k: v for k, v in os.environ.items() if k not in ("MAYA_PLUG_IN_PATH", "MAYA_SCRIPT_PATH")}
+    run = subprocess.run(emulator + [program, "-ui", "-env", fragment, "-c", "loadPlugin %s;" % plugin_name(version)],
+                         cwd=prefix, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if run.returncode == 0 or "was not found on MAYA_PLUG_IN_PATH" not in run.stdout:
+        return ["mayahost %s -env %s (a plug-in folder that does not exist) loaded the plug-in anyway:\n%s"
+                % (version, fragment, run.stdout)]
+    return []
+
+
 def check_tool(prefix):
     """mcf runs from bin/, and its manual page is its --help."""
     program = os.path.join(prefix, "bin", "mcf")
@@ -139,6 +164,21 @@ def check_tool(prefix):
     return failures
 
 
+def check_python_package(interpreter, prefix, folder):
+    """Debian's python3 imports the installed package from the folder it
+    reads under the prefix, and its help is the package's own."""
+    env = dict(os.environ, PYTHONPATH=os.path.join(prefix, folder), PYTHONDONTWRITEBYTECODE="1")
+    script = ("import meshcache, pydoc; print(meshcache.__file__); "
+              "print(pydoc.render_doc(meshcache, renderer=pydoc.plaintext))")
+    run = subprocess.run([interpreter, "-c", script], cwd=tempfile.gettempdir(), env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = run.stdout.split("\n")
+    if run.returncode != 0 or not lines[0].startswith(prefix) or "read_frame" not in run.stdout:
+        return ["%s -c 'import meshcache' with PYTHONPATH=%s did not import the installed package:\n%s"
+                % (interpreter, env["PYTHONPATH"], run.stdout)]
+    return []
+
+
 def check_refused_prefixes(cmake, build, separator):
     failures = []
     for odd in (separator, "$HOME"):
@@ -161,6 +201,9 @@ def main():
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--versions", required=True, help="the build's API versions, comma-separated")
     parser.add_argument("--tools", required=True, choices=("ON", "OFF"))
+    parser.add_argument("--python", nargs=3, metavar=("INTERPRETER", "FOLDER", "SUFFIX"),
+                        help="the build has the Python package: the python3 it is for, the folder it installs "
+                             "into under the prefix, and the module's file suffix")
     parser.add_argument("--emulator", nargs=argparse.REMAINDER, default=[],
                         help="what starts the build's programs (wine for a Windows build)")
     args = parser.parse_args()
@@ -175,18 +218,22 @@ def main():
             print("cmake --install failed with status %d" % run.returncode)
             return 1
         files = installed_files(prefix)
-        expected = expected_files(args.manifest, set(versions), args.tools == "ON")
+        expected = expected_files(args.manifest, set(versions), args.tools == "ON",
+                                  tuple(args.python[1:]) if args.python else None)
         failures = ["missing from the install: " + f for f in sorted(set(expected) - set(files))]
         failures += ["installed but not in %s: %s" % (os.path.basename(args.manifest), f)
                      for f in sorted(set(files) - set(expected))]
         if not failures and args.tools == "ON":
             failures += check_tool(prefix)
+        if not failures and args.python:
+            failures += check_python_package(args.python[0], prefix, args.python[1])
         if not failures:
             for version in versions:
                 fragment_failures, fragment = check_fragment(prefix, version)
                 failures += fragment_failures
                 if not fragment_failures:
                     failures += check_host_loads(args.build, args.emulator, version, fragment, prefix)
+                    failures += check_broken_install_refused(args.build, args.emulator, version, prefix)
         # Windows programs run under an emulator here; their lists split at ";".
         failures += check_refused_prefixes(args.cmake, args.build, ";" if args.emulator else ":")
     finally:

@@ -1,7 +1,10 @@
 // The command table as the host and the scene use it, flag parsing, and the
 // session built-ins (workspace, currentTime, playbackOptions, about).
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "mel/command_versions.h"
 #include "mel/flags.h"
 #include "mel_test_support.h"
 
@@ -302,6 +305,55 @@ TEST(MelCommands, GlobalsFromTheHost)
     EXPECT_EQ(count.kind, Kind::Int);
     EXPECT_EQ(count.i, 3);
     EXPECT_FALSE(session.interp.getGlobal("$neverDeclared", count));
+}
+
+// A host of one version offers that version's commands: a later one is
+// unknown there as in its Maya, though a plug-in may still define the name.
+TEST(MelCommands, OnlyTheCommandsOfTheHostsVersionAreOffered)
+{
+    struct Case {
+        int version;
+        bool offered;
+    };
+    const Case cases[] = {{500, false}, {700, false}, {201100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        meltest::Session session;
+        session.interp.offerCommandsOf(c.version);
+        session.interp.dialogAnswers = {"a.mcf"};
+        EXPECT_EQ(session.run("fileDialog2 -fm 1;"), c.offered);
+        std::string exists;
+        std::string what;
+        ASSERT_TRUE(session.run("exists fileDialog2", &exists));
+        ASSERT_TRUE(session.run("whatIs fileDialog2", &what));
+        EXPECT_EQ(exists, c.offered ? "1" : "0");
+        EXPECT_EQ(what, c.offered ? "Command" : "Unknown");
+        if (!c.offered) {
+            EXPECT_EQ(session.out.errors, std::vector<std::string>{"line 1: Cannot find procedure \"fileDialog2\"."});
+        }
+        EXPECT_TRUE(session.run("print `fileDialog -m 0`;"));
+
+        Probe probe;
+        session.interp.defineCommand("fileDialog2", probe.fn());
+        EXPECT_TRUE(session.run("fileDialog2 -anything"));
+        EXPECT_EQ(probe.calls.size(), 1u);
+    }
+}
+
+// The table dates every built-in of the interpreter (the scene's commands
+// are checked where the host defines them), and nothing twice.
+TEST(MelCommands, EveryBuiltInHasTheVersionItAppearedIn)
+{
+    meltest::Session session;
+    for (const std::string& name : session.interp.commandNames()) {
+        EXPECT_GE(mel::commandSince(name), 500) << name;
+    }
+    std::vector<std::string> names;
+    for (const mel::CommandVersion& entry : mel::commandVersions()) {
+        names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
 }  // namespace

@@ -174,6 +174,14 @@ TEST(MelUi, DialogsAnswerFromTheQueue)
          "print (size($f) + \"|\" + $f[0]);",
          "1|/tmp/it's \"odd\"; x/ball.1.mcf"},
         {"file dialog cancelled gives no path", {"!cancel"}, "print size(`fileDialog2 -fm 1`);", "0"},
+        {"old file dialog returns the path as given",
+         {"/tmp/it's \"odd\"; x/ball.1.mcf"},
+         "print `fileDialog -mode 0 -directoryMask \"/tmp/*.mcf\"`;",
+         "/tmp/it's \"odd\"; x/ball.1.mcf"},
+        {"old file dialog cancelled gives an empty path",
+         {"!cancel"},
+         "print size(`fileDialog -m 1 -dm \"*.mcf\"`);",
+         "0"},
         {"file dialog choosing several files",
          {"a.obj\nb.obj"},
          "string $f[] = `fileDialog2 -fm 4`; print $f;",
@@ -201,6 +209,10 @@ TEST(MelUi, DialogAnswersThatCannotBeGiven)
          "line 1: confirmDialog: the answer \"Maybe\" is not one of its buttons (Yes, No)."},
         {"a\nb", "fileDialog2 -fm 1;", "line 1: fileDialog2: only file mode 4 chooses several files."},
         {"!ok", "fileDialog2 -fm 1;", "line 1: fileDialog2: the answer must name a path."},
+        {"a\nb", "fileDialog;", "line 1: fileDialog: the answer must name one path."},
+        {"!ok", "fileDialog -mode 1;", "line 1: fileDialog: the answer must name one path."},
+        {"a.mcf", "fileDialog -mode 2;", "line 1: fileDialog: -mode must be 0 or 1, not 2."},
+        {"a.mcf", "fileDialog -fileMode 1;", "line 1: Invalid flag '-fileMode'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

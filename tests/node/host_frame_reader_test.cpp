@@ -1,7 +1,6 @@
 // Frames read into and written from the host's arrays, in place (the
 // stand-in) and via scratch blocks (what a real SDK build does): the same
 // arrays and the same bytes either way.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,46 +71,52 @@ void expectArraysHold(Arrays& arrays, const meshcache::CacheFrame& frame)
     EXPECT_EQ(valuesOf(arrays.vValues), valuesOf(frame.vValues));
 }
 
-using FrameReader = meshcache::CacheStatus (*)(std::FILE*, const HostFrameArrays&);
-using PointsReader = meshcache::CacheStatus (*)(std::FILE*, MPointArray&);
+// One way of reading, as the node uses it: read into the samples' own
+// storage, take it into the arrays only when the file read whole.
+template <typename Samples>
+mc_error readFrameThrough(const std::string& file, const HostFrameArrays& target)
+{
+    Samples samples;
+    const mc_error read = mc_read_frame_file(file.c_str(), samples.firstSample());
+    if (read == MC_OK) {
+        samples.takeFirstSample(target);
+    }
+    return read;
+}
+
+template <typename Samples>
+mc_error readPointsThrough(const std::string& file, MPointArray& points)
+{
+    Samples samples;
+    const mc_error read = mc_read_points_file(file.c_str(), samples.nextSample());
+    if (read == MC_OK) {
+        samples.takeNextSample(points);
+    }
+    return read;
+}
 
 struct Way {
     const char* name;
-    FrameReader readFrame;
-    PointsReader readPoints;
+    mc_error (*readFrame)(const std::string&, const HostFrameArrays&);
+    mc_error (*readPoints)(const std::string&, MPointArray&);
 };
 
 const Way kWays[] = {
 #if MESHCACHE_HOST_ARRAYS_CONTIGUOUS
-    {"in place", readHostFrameInPlace, readHostPointsInPlace},
+    {"in place", readFrameThrough<HostSamplesInPlace>, readPointsThrough<HostSamplesInPlace>},
 #endif
-    {"via scratch", readHostFrameViaScratch, readHostPointsViaScratch},
-    {"as built", readHostFrame, readHostPoints},
+    {"via scratch", readFrameThrough<HostSamplesViaScratch>, readPointsThrough<HostSamplesViaScratch>},
 };
 
 class HostFrameReaderTest : public NodeScene {
 protected:
-    meshcache::CacheStatus readFrame(const Way& way, const std::string& file, Arrays& arrays)
+    bool readFrame(const Way& way, const std::string& file, Arrays& arrays)
     {
-        std::FILE* stream = std::fopen(file.c_str(), "rb");
-        EXPECT_NE(stream, nullptr) << file;
-        if (stream == nullptr) {
-            return {meshcache::CacheError::ReadFailed, meshcache::CacheSection::Header};
-        }
-        const meshcache::CacheStatus status = way.readFrame(stream, arrays.view());
-        std::fclose(stream);
-        return status;
+        return way.readFrame(file, arrays.view()) == MC_OK;
     }
-    meshcache::CacheStatus readPoints(const Way& way, const std::string& file, MPointArray& points)
+    bool readPoints(const Way& way, const std::string& file, MPointArray& points)
     {
-        std::FILE* stream = std::fopen(file.c_str(), "rb");
-        EXPECT_NE(stream, nullptr) << file;
-        if (stream == nullptr) {
-            return {meshcache::CacheError::ReadFailed, meshcache::CacheSection::Header};
-        }
-        const meshcache::CacheStatus status = way.readPoints(stream, points);
-        std::fclose(stream);
-        return status;
+        return way.readPoints(file, points) == MC_OK;
     }
 };
 
@@ -126,11 +131,11 @@ TEST_F(HostFrameReaderTest, WholeFramesReplaceWhatTheArraysHeld)
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
         Arrays arrays;
-        ASSERT_TRUE(readFrame(way, path("big.mcf"), arrays).ok());
+        ASSERT_TRUE(readFrame(way, path("big.mcf"), arrays));
         expectArraysHold(arrays, big);
-        ASSERT_TRUE(readFrame(way, path("small.mcf"), arrays).ok());
+        ASSERT_TRUE(readFrame(way, path("small.mcf"), arrays));
         expectArraysHold(arrays, small);
-        ASSERT_TRUE(readFrame(way, path("empty.mcf"), arrays).ok());
+        ASSERT_TRUE(readFrame(way, path("empty.mcf"), arrays));
         expectArraysHold(arrays, empty);
     }
 }
@@ -148,13 +153,13 @@ TEST_F(HostFrameReaderTest, NurbsVariantGivesNoUvs)
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
         Arrays arrays;
-        ASSERT_TRUE(readFrame(way, path("uvs.mcf"), arrays).ok());
-        ASSERT_TRUE(readFrame(way, path("nurbs.mcf"), arrays).ok());
+        ASSERT_TRUE(readFrame(way, path("uvs.mcf"), arrays));
+        ASSERT_TRUE(readFrame(way, path("nurbs.mcf"), arrays));
         expectArraysHold(arrays, expected);
     }
 }
 
-TEST_F(HostFrameReaderTest, RefusedFilesLeaveTheFrameArraysAndEmptyThePoints)
+TEST_F(HostFrameReaderTest, RefusedFilesLeaveTheArrays)
 {
     const meshcache::CacheFrame kept = stripFrame(8);
     writeFrame(path("kept.mcf"), kept);
@@ -166,29 +171,29 @@ TEST_F(HostFrameReaderTest, RefusedFilesLeaveTheFrameArraysAndEmptyThePoints)
         for (const char* broken : {"truncated.mcf", "negative.mcf"}) {
             SCOPED_TRACE(broken);
             Arrays arrays;
-            ASSERT_TRUE(readFrame(way, path("kept.mcf"), arrays).ok());
-            EXPECT_FALSE(readFrame(way, path(broken), arrays).ok());
+            ASSERT_TRUE(readFrame(way, path("kept.mcf"), arrays));
+            EXPECT_FALSE(readFrame(way, path(broken), arrays));
             expectArraysHold(arrays, kept);
         }
         MPointArray points;
-        ASSERT_TRUE(readPoints(way, path("kept.mcf"), points).ok());
+        ASSERT_TRUE(readPoints(way, path("kept.mcf"), points));
         EXPECT_EQ(valuesOf(points), valuesOf(kept.points));
-        EXPECT_FALSE(readPoints(way, path("negative.mcf"), points).ok());
-        EXPECT_EQ(points.length(), 0u);
+        EXPECT_FALSE(readPoints(way, path("negative.mcf"), points));
+        EXPECT_EQ(valuesOf(points), valuesOf(kept.points));
     }
 }
 
-using MeshWriter = meshcache::CacheStatus (*)(std::FILE*, HostMeshArrays&);
-using CvsWriter = meshcache::CacheStatus (*)(std::FILE*, MPointArray&);
+using MeshWriter = mc_write_outcome (*)(const char*, HostMeshArrays&, char**);
+using CvsWriter = mc_write_outcome (*)(const char*, MPointArray&, char**);
 
-meshcache::CacheStatus meshViaScratch(std::FILE* stream, HostMeshArrays& mesh)
+mc_write_outcome meshViaScratch(const char* path, HostMeshArrays& mesh, char** why)
 {
-    return writeHostMeshViaScratch(stream, mesh);
+    return writeHostMeshViaScratch(path, mesh, why);
 }
 
-meshcache::CacheStatus cvsViaScratch(std::FILE* stream, MPointArray& cvs)
+mc_write_outcome cvsViaScratch(const char* path, MPointArray& cvs, char** why)
 {
-    return writeHostCvsViaScratch(stream, cvs);
+    return writeHostCvsViaScratch(path, cvs, why);
 }
 
 const struct {
@@ -206,13 +211,9 @@ const struct {
 template <typename Write>
 std::vector<unsigned char> bytesWritten(const std::string& file, Write write)
 {
-    std::FILE* stream = std::fopen(file.c_str(), "wb");
-    EXPECT_NE(stream, nullptr) << file;
-    if (stream == nullptr) {
-        return {};
-    }
-    EXPECT_TRUE(write(stream).ok());
-    std::fclose(stream);
+    char* why = nullptr;
+    EXPECT_EQ(write(file.c_str(), &why), MC_WRITTEN) << (why ? why : "");
+    mc_text_free(why);
     return readFile(file);
 }
 
@@ -238,10 +239,35 @@ TEST_F(HostFrameReaderTest, EveryWriterWritesTheLibrarysBytes)
     writeNurbsFrame(path("expected-cvs.mcf"), frame.points);
     for (const auto& way : kWriters) {
         SCOPED_TRACE(way.name);
-        EXPECT_EQ(bytesWritten(path("mesh.mcf"), [&](std::FILE* s) { return way.writeMesh(s, mesh); }),
-                  readFile(path("expected.mcf")));
-        EXPECT_EQ(bytesWritten(path("cvs.mcf"), [&](std::FILE* s) { return way.writeCvs(s, mesh.points); }),
-                  readFile(path("expected-cvs.mcf")));
+        EXPECT_EQ(
+            bytesWritten(path("mesh.mcf"), [&](const char* p, char** why) { return way.writeMesh(p, mesh, why); }),
+            readFile(path("expected.mcf")));
+        EXPECT_EQ(
+            bytesWritten(path("cvs.mcf"), [&](const char* p, char** why) { return way.writeCvs(p, mesh.points, why); }),
+            readFile(path("expected-cvs.mcf")));
+    }
+}
+
+// Fewer UV ids than face vertices: no writer reads past them, the frame is
+// refused and an earlier file stays.
+TEST_F(HostFrameReaderTest, WritersRefuseTooFewUvIds)
+{
+    const meshcache::CacheFrame frame = stripFrame(2);
+    HostMeshArrays mesh;
+    for (std::int32_t count : frame.polygonCounts)
+        mesh.polygonCounts.append(count);
+    for (std::int32_t id : frame.polygonConnects)
+        mesh.polygonConnects.append(id);
+    mesh.uvIds.append(0);
+    mesh.points = toHostPoints(frame.points);
+    writeFile(path("earlier.mcf"), std::vector<unsigned char>{1, 2, 3});
+    for (const auto& way : kWriters) {
+        SCOPED_TRACE(way.name);
+        char* why = nullptr;
+        EXPECT_EQ(way.writeMesh(path("earlier.mcf").c_str(), mesh, &why), MC_WRITE_NOT_DONE);
+        EXPECT_NE(why, nullptr);
+        mc_text_free(why);
+        EXPECT_EQ(readFile(path("earlier.mcf")), (std::vector<unsigned char>{1, 2, 3}));
     }
 }
 

@@ -102,7 +102,6 @@ protected:
             EXPECT_EQ(MeshCacheNodeInspector::uvIds(node)[i], expected.uvIds[i]);
         }
         EXPECT_EQ(MeshCacheNodeInspector::uvCount(node), expected.uValues.size());
-        EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(node));
     }
 };
 
@@ -123,7 +122,6 @@ TEST_F(MeshCacheNodeTest, SteppedFrameReadsTwoStoredFramesAndBlendsByTheFramesPl
     EXPECT_EQ(mesh.polygons, stripPolygons());
     EXPECT_EQ(mesh.uvCount, 0) << "the output carries no UVs";
     expectPointsEqual(pointsOf(MeshCacheNodeInspector::nextPoints(cacheNode())), stripPointsOf(11));
-    EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(cacheNode()));
 }
 
 // Beyond the range the stored frames stay clamped while the weight follows
@@ -235,7 +233,6 @@ TEST_F(MeshCacheNodeTest, FailureTable)
                                      frameFile(frame, base));
         }
         EXPECT_EQ(errors(), expectedErrors);
-        EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(cacheNode()));
 
         switch (row.shown) {
             case Shown::FrameTwo:
@@ -269,7 +266,6 @@ TEST_F(MeshCacheNodeTest, AnotherPlugIsNotComputedButTheFilesAreReadAllTheSame)
     // Both files were read and blended into the kept sample.
     expectPointsNear(pointsOf(MeshCacheNodeInspector::points(cacheNode())), stripPointsOf(7));
     expectPointsEqual(pointsOf(MeshCacheNodeInspector::nextPoints(cacheNode())), stripPointsOf(11));
-    EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(cacheNode()));
 }
 
 // A first file that opens but does not read whole fails as a missing one:
@@ -343,7 +339,6 @@ TEST_F(MeshCacheNodeTest, UnreadableSecondFileLeavesTheFirstSampleUnblended)
         EXPECT_EQ(errors(), std::vector<std::string>{"Failed to open file " + frameFile(11)});
         expectPointsEqual(shownPoints(), stripPointsOf(6));
         EXPECT_EQ(MeshCacheNodeInspector::nextPoints(cacheNode()).length(), 0u);
-        EXPECT_FALSE(MeshCacheNodeInspector::fileOpen(cacheNode()));
     }
 }
 

@@ -22,7 +22,6 @@ struct MeshCacheNodeInspector {
     static const MIntArray& polygonConnects(const MeshCacheNode& node) { return node.polygonConnects; }
     static const MIntArray& uvIds(const MeshCacheNode& node) { return node.uvIds; }
     static unsigned int uvCount(const MeshCacheNode& node) { return node.uValues.length(); }
-    static bool fileOpen(const MeshCacheNode& node) { return node.file != nullptr; }
 };
 
 namespace nodetest {

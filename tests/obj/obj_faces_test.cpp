@@ -56,6 +56,10 @@ const FaceCase kFaceCases[] = {
     {"FNotFollowedByWhiteSpace", "f1 2 3\nfo 1 2 3\n", {}, {}, {}},
     {"LeadingBlanksBeforeF", " \t f 1 2 3\n", {3}, {0, 1, 2}, {-1, -1, -1}},
     {"VerticalTabAndFormFeedSeparate", "f 1\v2\f3\n", {3}, {0, 1, 2}, {-1, -1, -1}},
+    // Indices read as strtol reads them: a sign of either kind, and a '#'
+    // right after the last one ends the corner and starts a comment.
+    {"PlusSigns", "f +1/+4 2/+3/+1 +3//+2 -1/-1\n", {4}, {0, 1, 2, 3}, {3, 2, -1, 3}},
+    {"HashRightAfterTheLastCorner", "f 1/1 2/2 3/3#c\nf 1 2 4#\n", {3, 3}, {0, 1, 2, 0, 1, 3}, {0, 1, 2, -1, -1, -1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obj, FaceLines, ::testing::ValuesIn(kFaceCases), objtest::CaseName());
@@ -77,6 +81,47 @@ TEST(FaceIndices, PositiveOnesMayNameLaterLines)
     ASSERT_TRUE(read.result.ok()) << read.result.reason;
     EXPECT_EQ(read.frame.polygonConnects, (Ids{0, 1, 2}));
     EXPECT_EQ(read.frame.uvIds, (Ids{1, 0, 1}));
+}
+
+// UV ids are stored, never used to place a point: a file of no vt line at
+// all converts without UVs, with a warning at the first face that names one.
+// Where a vt line would have to back them, or a vertex id names nothing, the
+// file is refused as before.
+TEST(FaceIndices, UvIdsOfAFileWithoutVtLinesAreDroppedWithAWarning)
+{
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 1 1 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        objreader::ObjError error;
+        std::size_t line;  // of the warning, or of the error
+        std::string reason;
+    } cases[] = {
+        {"no vt line", points + "f 1 2 3\nf 1/1 2/2 3/3\nf 3/9 2/1 1/1\n", objreader::ObjError::None, 5,
+         "UV index 1 names no vt line (the file has none): the faces are read without UVs"},
+        {"a vertex id out of range as well", points + "f 1/1 2/2 4/3\n", objreader::ObjError::BadIndex, 4,
+         "vertex index 4 names no v line (the file has 3)"},
+        {"a relative UV id", points + "f 1/-1 2/-1 3/-1\n", objreader::ObjError::BadIndex, 4,
+         "UV index -1 names no vt line (only 0 before this face)"},
+        {"one vt line", points + "vt 0 0\nf 1/1 2/2 3/1\n", objreader::ObjError::BadIndex, 5,
+         "UV index 2 names no vt line (the file has 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const objtest::Read read = objtest::readText(c.text);
+        EXPECT_EQ(read.result.error, c.error);
+        if (c.error != objreader::ObjError::None) {
+            EXPECT_EQ(read.result.line, c.line);
+            EXPECT_EQ(read.result.reason, c.reason);
+            continue;
+        }
+        ASSERT_EQ(read.result.warnings.size(), 1u);
+        EXPECT_EQ(read.result.warnings[0].line, c.line);
+        EXPECT_EQ(read.result.warnings[0].reason, c.reason);
+        EXPECT_TRUE(read.frame.uValues.empty());
+        EXPECT_EQ(read.frame.polygonConnects, (Ids{0, 1, 2, 0, 1, 2, 2, 1, 0}));
+        EXPECT_EQ(read.frame.uvIds, Ids(9, -1));
+    }
 }
 
 struct ErrorCase {
@@ -122,7 +167,9 @@ const ErrorCase kErrorCases[] = {
     {"MissingUv", "f 1/ 2 3\n", 9, E::BadCorner, std::string("corner '1/") + kNotACorner},
     {"MissingNormal", "f 1// 2 3\n", 9, E::BadCorner, std::string("corner '1//") + kNotACorner},
     {"MissingVertex", "f 1 /1 3\n", 9, E::BadCorner, std::string("corner '/1") + kNotACorner},
-    {"PlusSign", "f +1 2 3\n", 9, E::BadCorner, std::string("corner '+1") + kNotACorner},
+    {"TwoSigns", "f +-1 2 3\n", 9, E::BadCorner, std::string("corner '+-1") + kNotACorner},
+    {"PlusZero", "f 1 +0 2\n", 9, E::BadIndex, "vertex index +0"},
+    {"HashBeforeThreeCorners", "f 1 2#3 4\n", 9, E::TooFewCorners, "face line has fewer than three corners"},
     {"Comma", "f 1,2 3 4\n", 9, E::BadCorner, std::string("corner '1,2") + kNotACorner},
     {"Letters", "f a b c\n", 9, E::BadCorner, std::string("corner 'a") + kNotACorner},
     {"LoneCrEndsTheLine", "f 1 2\r3\n", 9, E::TooFewCorners, "face line has fewer than three corners"},

@@ -35,6 +35,7 @@ std::string largeObj(int rounds = 24000)
             text += "o part" + std::to_string(i) + "\r\n";
             text += "f -" + std::to_string(points) + " 1 \\\n  2 " + std::to_string(points + 9) + "\n";  // ahead
             text += "# a comment ending in \\\n";
+            text += "l 1 2\np -1\n";  // a line and a point left out
         }
         if (i % 777 == 0) {
             text += "\tf 1/1 2/2 3/3 # indented\r\n";
@@ -73,6 +74,8 @@ Reads readBothWays(const std::string& text)
     objreader::ObjReadOptions many;
     many.objects = &reads.manyObjects;
     many.threads = 8;
+    one.countUnusedPoints = true;
+    many.countUnusedPoints = true;
     reads.one.result = objreader::readObj(std::string_view(text), reads.one.frame, one);
     reads.many.result = objreader::readObj(std::string_view(text), reads.many.frame, many);
     const std::string path = objtest::writeFile("large.obj", text);
@@ -86,6 +89,7 @@ Reads readBothWays(const std::string& text)
         EXPECT_EQ(read->result.reason, reads.one.result.reason);
         if (reads.one.result.ok()) {
             EXPECT_TRUE(objtest::sameFrame(read->frame, reads.one.frame));
+            EXPECT_TRUE(objtest::sameSummary(read->result, reads.one.result));
         }
     }
     if (reads.one.result.ok()) {
@@ -93,6 +97,142 @@ Reads readBothWays(const std::string& text)
         EXPECT_EQ(fileObjects.names, reads.oneObjects.names);
     }
     return reads;
+}
+
+// A text of exactly `bytes` bytes: `head`, `unit` (statements ending in a
+// line end) again and again, a comment to fill up, and `tail`.
+std::string textOfSize(const std::string& head, const std::string& unit, std::size_t bytes,
+                       const std::string& tail = "")
+{
+    std::string text = head;
+    while (text.size() + unit.size() + tail.size() + 1 <= bytes) {
+        text += unit;
+    }
+    const std::size_t fill = bytes - text.size() - tail.size();
+    if (fill == 1) {
+        text += "\n";
+    } else if (fill > 1) {
+        text += "#" + std::string(fill - 2, '-') + "\n";
+    }
+    return text + tail;
+}
+
+// Reads `text` on one thread, and in pieces on `threads`: from memory and
+// from a file straight through the piece reader (which must take it in
+// pieces where `inPieces` says so, not leave it to one thread), and from a
+// file through readObj. Every read gives the frame of one thread, bit for bit.
+struct InPieces {
+    bool fromMemory = true;
+    bool fromFile = true;
+};
+
+void expectPiecesAgree(const std::string& text, unsigned threads, InPieces inPieces = {})
+{
+    objtest::Read one;
+    one.result = objreader::readObj(std::string_view(text), one.frame);
+    ASSERT_TRUE(one.result.ok()) << one.result.line << ": " << one.result.reason;
+    meshcache::CacheFrame frame;
+    objreader::ObjResult summary;
+    EXPECT_EQ(objreader::detail::readInPieces(std::string_view(text), threads, frame, nullptr, &summary),
+              inPieces.fromMemory);
+    if (inPieces.fromMemory) {
+        EXPECT_TRUE(objtest::sameFrame(frame, one.frame)) << "from memory";
+    }
+    const std::string path = objtest::writeFile("seams.obj", text);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const bool read =
+        objreader::detail::readInPieces(file, static_cast<long long>(text.size()), threads, frame, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(read, inPieces.fromFile);
+    if (inPieces.fromFile) {
+        EXPECT_TRUE(objtest::sameFrame(frame, one.frame)) << "from a file";
+    }
+    objreader::ObjReadOptions options;
+    options.threads = threads;
+    objtest::Read throughReadObj;
+    throughReadObj.result = readFile(path, throughReadObj.frame, options);
+    ASSERT_TRUE(throughReadObj.result.ok()) << throughReadObj.result.line << ": " << throughReadObj.result.reason;
+    EXPECT_TRUE(objtest::sameFrame(throughReadObj.frame, one.frame)) << "through readObj";
+    EXPECT_TRUE(objtest::sameSummary(throughReadObj.result, one.result)) << "through readObj";
+}
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+// Statements of odd lengths, relative indices among them, so that a
+// statement read twice or lost moves every later id.
+const std::string kPlainHead = "v 0 0 0\nv 1 0 0\nvt 0 0\nvt 1 0\n";
+const std::string kPlainUnit = "v 1.25 -2.5 3e-2\nvt 0.5 0.25\nf -1/-1 -2/-2 -3/-3\nv 7 8 9\nf 1/2 -1/-1 -2/-2 3/1\n";
+
+// A file is read in windows of (threads x 1 MiB); the last window, when
+// short, once had pieces that ran to the end of the file while the next
+// piece started inside them.
+TEST(ObjParallel, SizesJustAboveWholeWindowsReadAsOnOneThread)
+{
+    const struct {
+        unsigned threads;
+        std::size_t windows;
+        std::size_t above;
+    } cases[] = {
+        {2, 1, 100000}, {2, 3, 1},      {3, 1, 100000}, {3, 2, (64u << 10) + 5},
+        {4, 2, 100000}, {8, 1, 100000}, {8, 1, 500000}, {15, 1, 100000},
+    };
+    for (const auto& c : cases) {
+        const std::size_t bytes = c.windows * c.threads * kMiB + c.above;
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(bytes) + " bytes");
+        expectPiecesAgree(textOfSize(kPlainHead, kPlainUnit, bytes), c.threads);
+    }
+}
+
+// Every other place where pieces meet: the first and the last piece, a
+// piece no line end falls in, statements continued over a seam, line ends
+// of every kind on it, a file that ends without a line end.
+TEST(ObjParallel, EverySeamReadsAsOnOneThread)
+{
+    const std::string longLine = "f 1 2 3" + std::string(3 * kMiB / 2, ' ') + "-1\n";
+    const struct {
+        const char* name;
+        std::string text;
+        unsigned threads;
+        InPieces inPieces;
+    } cases[] = {
+        {"first piece: a byte-order mark and a continued statement",
+         textOfSize("\xEF\xBB\xBFv 1 \\\n2 3\n" + kPlainHead, kPlainUnit, 3 * kMiB + 999),
+         3,
+         {}},
+        {"a piece holding no line end", textOfSize(kPlainHead, kPlainUnit + longLine + kPlainUnit, 4 * kMiB), 3, {}},
+        {"continued statements across every seam",
+         textOfSize(kPlainHead,
+                    "v 1 \\\n2 3\nvt 0.5 \\\n0.5\nf -1/-1 \\\r\n-2/-2 -3/-1\nv 4 \\\r5 6\n# c \\\nv 7 8 9 # c \\\n"
+                    "l 1 2\np 1\n",
+                    5 * kMiB),
+         4,
+         {}},
+        {"a continuation into an empty line at every seam",
+         textOfSize(kPlainHead, "v 1 2 3\nf -1 -2 -3 \\\n\n# gone\n", 3 * kMiB),
+         2,
+         {}},
+        {"CRLF at every seam",
+         textOfSize("v 0 0 0\r\nv 1 0 0\r\n", "v 1 2 3\r\nf -1 -2 -3\r\n\r\n", 3 * kMiB + 1),
+         2,
+         {}},
+        {"warnings at every seam, which one thread gives",
+         textOfSize(kPlainHead, kPlainUnit + "g a\\\nusemtl b\ns 1 \\\nmtllib x\n", 2 * kMiB + 99),
+         2,
+         {false, false}},
+        {"lone CRs only: no piece has a line end", textOfSize("", "v 1 2 3\rf -1 -1 -1\r", 3 * kMiB), 2, {false, true}},
+        {"the file ends without a line end", textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 -3"), 2, {}},
+        {"the file ends in a continuation",
+         textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 \\\n-3 \\"),
+         2,
+         {}},
+        {"the file ends in a lone CR", textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "v 1 2 3\r"), 2, {}},
+        {"the last window is a few bytes", textOfSize(kPlainHead, kPlainUnit, 4 * kMiB + 3, "p 1"), 4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPiecesAgree(c.text, c.threads, c.inPieces);
+    }
 }
 
 TEST(ObjParallel, ALargeFileReadsAsOnOneThread)
@@ -105,6 +245,8 @@ TEST(ObjParallel, ALargeFileReadsAsOnOneThread)
     EXPECT_EQ(reads.manyObjects.count, 24u);
     EXPECT_EQ(reads.manyObjects.names, reads.oneObjects.names);
     EXPECT_EQ(reads.one.frame.polygonCounts.back(), 3);
+    EXPECT_EQ(reads.one.result.lineStatements, 24u);
+    EXPECT_EQ(reads.one.result.pointStatements, 24u);
 
     // ... and was read in pieces indeed, not read again on one thread.
     meshcache::CacheFrame frame;
@@ -121,14 +263,14 @@ TEST(ObjParallel, ALargeFileReadsAsOnOneThread)
 TEST(ObjParallel, TheFirstErrorIsTheOneOfOneThread)
 {
     const std::string text = largeObj();
+    const std::size_t late = text.find('\n', text.size() * 3 / 4) + 1;
     const struct {
         const char* name;
         std::string text;
         objreader::ObjError error;
     } cases[] = {
         // Far into the file, where one of the later pieces holds it.
-        {"bad corner late", text.substr(0, text.size() * 3 / 4) + "\nf 1 x 2\n" + text.substr(text.size() * 3 / 4),
-         objreader::ObjError::BadCorner},
+        {"bad corner late", text.substr(0, late) + "f 1 x 2\n" + text.substr(late), objreader::ObjError::BadCorner},
         {"relative index before the first point", "f -1 -2 -3\n" + text, objreader::ObjError::BadIndex},
         {"index that the whole file cannot back", text + "\nf 1 2 999999999\n", objreader::ObjError::BadIndex},
         {"two errors: the first one counts", "v 0 0 0\nf 1 1 0\n" + text + "\nf 1 1 x\n",

@@ -117,8 +117,9 @@ const RuleCase kRuleCases[] = {
     gives("HashInsideWords", "o BODY_Material_#24_0\nusemtl <Material#-9>\ng a#b\nv 4 5 6#7\n", {{4, 5, 6}}),
     refused("CommentTakesNumbersOff", "v 1 2 # 3\n", 1, E::BadVertex, kNoThree),
     gives("CommentAfterAFace", "v 1 2 3\nf 1 1 1 # 1 1\n\t# v 7 7 7\n", {{1, 2, 3}}, {}, {}, {3}, {0, 0, 0}),
-    refused("HashInsideACorner", "v 1 2 3\nf 1 1 1#2\n", 2, E::BadCorner,
-            "corner '1#2' is not v, v/vt, v//vn or v/vt/vn"),
+    gives("HashRightAfterACorner", "v 1 2 3\nf 1 1 1#2\n", {{1, 2, 3}}, {}, {}, {3}, {0, 0, 0}),
+    refused("HashInsideACorner", "v 1 2 3\nf 1 1 1/#2\n", 2, E::BadCorner,
+            "corner '1/#2' is not v, v/vt, v//vn or v/vt/vn"),
     // A face of fewer than three corners could never be played back.
     refused("FaceOfTwoCorners", "v 1 2 3\nf 1 1\n", 2, E::TooFewCorners, "face line has fewer than three corners"),
     // What holds a NUL or starts as UTF-16 was given by mistake.
@@ -173,6 +174,87 @@ TEST_P(ObjRules, GiveTheirArraysOrTheirRefusal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Obj, ObjRules, ::testing::ValuesIn(kRuleCases), objtest::CaseName());
+
+// A '\' joins the next line to its statement whatever that line holds, as
+// the format says; where the line joined starts a statement of its own, the
+// read says so, naming both lines, so that a vertex taken into a group name
+// (every later index shifted) is never silent.
+TEST(ObjRules, AJoinedStatementIsWarnedOfWithBothLines)
+{
+    const auto joins = [](std::size_t line, const char* keyword) {
+        return objreader::ObjWarning{line, "the '\\' at the end of this line joins line " + std::to_string(line + 1) +
+                                               ", a " + keyword + " statement, to it"};
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t points;
+        std::vector<objreader::ObjWarning> warnings;
+    } cases[] = {
+        {"a group name takes a point", "v 0 0 0\ng left\\\nv 1 2 3\nv 4 5 6\n", 2, {joins(2, "v")}},
+        {"a smoothing group takes an object", "v 0 0 0\ns 1 \\\r\n  o x\r\n", 1, {joins(2, "o")}},
+        {"over three lines",
+         "g a\\\nb \\\n\tusemtl m\ns 1 \\\rmtllib x.mtl\n",
+         0,
+         {joins(2, "usemtl"), joins(4, "mtllib")}},
+        {"numbers and names go on quietly", "v 1 \\\n2 3\ng a \\\n b c\nf 1 \\\n 1 1\n", 1, {}},
+        {"a comment never goes on", "# a \\\nv 1 2 3\ng a # b \\\nv 4 5 6\n", 2, {}},
+        {"a keyword inside a word", "g a\\\nvertex 1\ng b\\\nvt1\n", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const objtest::Read read = objtest::readText(c.text);
+        ASSERT_TRUE(read.result.ok()) << read.result.line << ": " << read.result.reason;
+        EXPECT_EQ(read.frame.points.size(), c.points);
+        ASSERT_EQ(read.result.warnings.size(), c.warnings.size());
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            EXPECT_EQ(read.result.warnings[i].line, c.warnings[i].line);
+            EXPECT_EQ(read.result.warnings[i].reason, c.warnings[i].reason);
+        }
+    }
+    // Many of them: the first ones kept, the rest counted.
+    std::string many;
+    for (int i = 0; i < 20; ++i) {
+        many += "g a\\\nv 1 2 3\n";
+    }
+    const objtest::Read read = objtest::readText(many);
+    ASSERT_EQ(read.result.warnings.size(), objreader::ObjResult::kWarningsKept);
+    EXPECT_EQ(read.result.warnings.back().line, 2 * objreader::ObjResult::kWarningsKept - 1);
+    EXPECT_EQ(read.result.warningsNotKept, 20 - objreader::ObjResult::kWarningsKept);
+}
+
+// What a mesh cache cannot hold is counted, so that a converter can say
+// what was left out: line and point statements, and points no face names.
+TEST(ObjRules, WhatIsLeftOutIsCounted)
+{
+    const std::string points = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t lineStatements;
+        std::size_t pointStatements;
+        std::size_t unusedPoints;
+    } cases[] = {
+        {"lines and points", points + "l 1 2 3\np 4\np 3\nf 1 2 3\n", 1, 2, 1},
+        {"every point in a face", points + "f 1 2 3 4\nf 4 1 2\n", 0, 0, 0},
+        {"no face at all", points + "l 1 2\r\nl 3 4\n", 2, 0, 4},
+        {"bare, continued, indented", points + "l\np\r\n\tl 1 \\\n 2\np 1 # c\nf -1 -2 -3\n", 2, 2, 1},
+        {"other statements", points + "lod 1\nvp 1 2\nparm u 0 1\nl1 2\nf 1 2 3\n", 0, 0, 1},
+        {"no points", "l 1 2\n", 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const objtest::Read read = objtest::readText(c.text);
+        ASSERT_TRUE(read.result.ok()) << read.result.line << ": " << read.result.reason;
+        EXPECT_EQ(read.result.lineStatements, c.lineStatements);
+        EXPECT_EQ(read.result.pointStatements, c.pointStatements);
+        EXPECT_EQ(read.result.unusedPoints, 0u) << "not asked for";
+        objreader::ObjReadOptions counting;
+        counting.countUnusedPoints = true;
+        meshcache::CacheFrame frame;
+        EXPECT_EQ(objreader::readObj(std::string_view(c.text), frame, counting).unusedPoints, c.unusedPoints);
+    }
+}
 
 // A line may be up to 64 MiB long; one byte more is refused, from memory
 // and from a stream (a file without line ends must not take memory without

@@ -94,4 +94,20 @@ TEST(ObjStream, EmptyFileGivesAnEmptyFrame)
     EXPECT_TRUE(objtest::sameFrame(read.frame, meshcache::CacheFrame{}));
 }
 
+// A statement that straddles a block is read again with the next one: its
+// warnings, once.
+TEST(ObjStream, WarningsOfStatementsAcrossBlocksCountOnce)
+{
+    std::string text;
+    while (text.size() < 300000) {
+        text += "v 1 2 3\ng a\\\n  v 4 5 6\n";
+    }
+    const objtest::Read fromMemory = objtest::readText(text);
+    ASSERT_TRUE(fromMemory.result.ok()) << fromMemory.result.line << ": " << fromMemory.result.reason;
+    const objtest::Read fromFile = readFile(objtest::writeFile("warned.obj", text));
+    ASSERT_TRUE(fromFile.result.ok()) << fromFile.result.line << ": " << fromFile.result.reason;
+    EXPECT_EQ(fromFile.result.warningsNotKept + fromFile.result.warnings.size(), text.size() / 23);
+    EXPECT_TRUE(objtest::sameSummary(fromFile.result, fromMemory.result));
+}
+
 }  // namespace

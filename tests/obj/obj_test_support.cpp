@@ -38,6 +38,7 @@ Read readText(const std::string& text)
     EXPECT_EQ(padded.result.reason, read.result.reason) << "text: " << text;
     if (read.result.ok()) {
         EXPECT_TRUE(sameFrame(padded.frame, read.frame)) << "text: " << text;
+        EXPECT_TRUE(sameSummary(padded.result, read.result)) << "text: " << text;
     }
     return read;
 }
@@ -60,6 +61,20 @@ std::uint64_t bitsOf(double value)
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+bool sameSummary(const objreader::ObjResult& a, const objreader::ObjResult& b)
+{
+    if (a.warnings.size() != b.warnings.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.warnings.size(); ++i) {
+        if (a.warnings[i].line != b.warnings[i].line || a.warnings[i].reason != b.warnings[i].reason) {
+            return false;
+        }
+    }
+    return a.warningsNotKept == b.warningsNotKept && a.lineStatements == b.lineStatements &&
+           a.pointStatements == b.pointStatements && a.unusedPoints == b.unusedPoints;
 }
 
 bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b)

@@ -27,6 +27,9 @@ std::string writeFile(const std::string& name, const std::string& text);
 
 std::uint64_t bitsOf(double value);
 
+// The same warnings, counted alike, and the same counts of what was left out.
+bool sameSummary(const objreader::ObjResult& a, const objreader::ObjResult& b);
+
 // Equal arrays, numbers compared bit for bit.
 bool sameFrame(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b);
 

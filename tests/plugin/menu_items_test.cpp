@@ -324,6 +324,8 @@ TEST_F(MenuItems, CreatePlaybackNodeOffersTheRangeAndStepFoundOnDisk)
         {{1, 6, 11, 16, 21, 24}, 24, {"1", "24", "5"}},
         {{0, 10}, 10, {"0", "10", "10"}},
         {{7}, 7, {"7", "7", "1"}},
+        // The step every frame lies on, not the first gap, which skips frame 7.
+        {{1, 5, 7, 9}, 5, {"1", "9", "2"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(mel("file -new -f"));
@@ -479,7 +481,9 @@ TEST_F(MenuItems, ConvertObjFileWritesWhereTheSaveDialogSays)
         EXPECT_TRUE(errors().empty()) << c.saveAs;
         const std::vector<mel::UiEntry> shown = dialogsShown();
         ASSERT_EQ(shown.size(), before + 2);
-        EXPECT_EQ(shown[before + 1].flags.at("startingDirectory"), folder);
+        EXPECT_EQ(shown[before].flags.at("mode"), "0");
+        EXPECT_EQ(shown[before + 1].flags.at("mode"), "1");
+        EXPECT_EQ(shown[before + 1].flags.at("directoryMask"), folder + "/*.mcf");
         if (!c.written.empty()) {
             const meshcache::CacheFrame frame = plugintest::readFrame(c.written);
             EXPECT_EQ(frame.points.size(), 3u) << c.saveAs;

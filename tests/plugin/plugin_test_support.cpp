@@ -39,7 +39,11 @@ hosttest::ProgramRun runMayahost(const std::string& options, const std::string& 
 #endif
     const std::string scriptPath = folder + "/script.mel";
     hosttest::writeFile(scriptPath, script);
-    return hosttest::runProgram("\"" + program + "\" " + options + " \"" + scriptPath + "\"", folder);
+    // The host searches a bare name on MAYA_PLUG_IN_PATH alone.
+    const std::string file = pluginFile();
+    const std::string pluginFolder = file.substr(0, file.find_last_of("/\\"));
+    return hosttest::runProgram(
+        "\"" + program + "\" -plugin-path \"" + pluginFolder + "\" " + options + " \"" + scriptPath + "\"", folder);
 }
 
 std::string makeAwkwardFolder(const std::string& parent)

@@ -26,7 +26,7 @@ const char* scriptsFolder();
 const char* apiVersion();
 
 // mayahost of this API version, started with `options` and the MEL `script`
-// (written to a file in `folder`).
+// (written to a file in `folder`), the plug-in's folder on its plug-in path.
 hosttest::ProgramRun runMayahost(const std::string& options, const std::string& script, const std::string& folder);
 
 // A folder made inside `parent` whose name holds a quote, a double quote (not

@@ -3,12 +3,14 @@
 // the final target, the link kept), into a character device, or nowhere (a
 // block device, FIFO, socket or folder); whose the new file is, and with
 // which permission bits; which files a user without root's rights may not
-// replace; and a file size limit striking inside the write.
+// replace; a file size limit striking inside the write; and a file that
+// must be written in place keeping its content when the new one does not fit.
 #include <gtest/gtest.h>
 
 #if defined(__linux__)
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -320,6 +322,109 @@ TEST(AtomicWriteTargets, AFileSizeLimitIsAFailedWriteAndLeavesNothing)
         EXPECT_EQ(wrong, "");
         EXPECT_EQ(testsupport::readText(out), "earlier");
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.mcf"});
+    }
+}
+
+// A small file system of its own for a case that needs a full disk, where
+// root may mount one (unmounted again when the object goes).
+class SmallDisk {
+public:
+    // Over the folder `where`, when `wanted`.
+    SmallDisk(const std::string& where, bool wanted) : path_(where)
+    {
+        mounted_ = wanted && geteuid() == 0 &&
+                   mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=1777") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Takes every block left, as another writer would have.
+    bool fill() const
+    {
+        const int descriptor = open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::vector<char> block(4096, 'f');
+        while (descriptor >= 0 && write(descriptor, block.data(), block.size()) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        if (descriptor >= 0)
+            close(descriptor);
+        return full;
+    }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// A file that can only be written in place (another user's 0666 file in a
+// sticky folder, or a writable file in a folder its user may not write)
+// keeps every byte of its earlier content when the new content cannot be
+// written whole: past a file size limit, on a full disk, or when the content
+// writer gives up half-way. A new content that fits is written.
+TEST(AtomicWriteTargets, AFileWrittenInPlaceKeepsItsContentUnlessTheNewOneFitsWhole)
+{
+    const std::string earlier(116, 'e');
+    struct Case {
+        const char* name;
+        bool fullDisk;            // on a full 64 KiB disk, in its sticky top folder; else in a read-only folder
+        unsigned long sizeLimit;  // 0: none
+        std::size_t newBytes;
+        bool giveUp;        // the content writer fails after writing
+        int expectedError;  // errno of the failure, 0: written
+    };
+    const Case cases[] = {
+        {"past a file size limit", false, 8192, 100000, false, EFBIG},
+        {"within a file size limit", false, 8192, 8000, false, 0},
+        {"a content writer that gives up", false, 0, 5000, true, -1},
+        {"on a full disk, longer than the file", true, 0, 200000, false, ENOSPC},
+        {"on a full disk, no longer than the file", true, 0, 100, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
+        const std::string folder = top.path("work");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        SmallDisk disk(folder, c.fullDisk);
+        if (c.fullDisk && !disk.mounted()) {
+            std::printf("skipped: %s: only root mounts a small disk (%s)\n", c.name, std::strerror(errno));
+            continue;
+        }
+        const std::string out = folder + "/out.mcf";
+        reliability::writeFile(out, earlier);
+        ASSERT_EQ(chmod(out.c_str(), 0666), 0);
+        if (c.fullDisk) {
+            ASSERT_TRUE(disk.fill());
+        } else {
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        }
+        const std::string content(c.newBytes, 'n');
+        const auto write = [&]() -> std::string {
+            return reliability::asUnprivilegedUser([&]() -> std::string {
+                const FileWriteStatus status =
+                    meshcache::writeFileAtomically(out, [&](std::FILE* stream, std::string& reason) {
+                        const bool all = std::fwrite(content.data(), 1, content.size(), stream) == content.size();
+                        reason = "given up";
+                        return all && !c.giveUp;
+                    });
+                if (c.expectedError == 0)
+                    return status ? "" : "not written: " + meshcache::describe(status);
+                if (c.expectedError < 0)
+                    return status.error == FileWriteError::BodyFailed ? "" : "got " + meshcache::describe(status);
+                const bool right = status.error == FileWriteError::WriteFailed && status.systemError == c.expectedError;
+                return right ? "" : "got " + meshcache::describe(status);
+            });
+        };
+        const std::string wrong =
+            c.sizeLimit != 0 ? reliability::inChildWithFileSizeLimit(c.sizeLimit, write) : write();
+        chmod(folder.c_str(), 0755);
+        EXPECT_EQ(wrong, "");
+        const std::string after = testsupport::readText(out);
+        EXPECT_TRUE(after == (c.expectedError == 0 ? content : earlier))
+            << "the file holds " << after.size() << " bytes, starting '" << after.substr(0, 8) << "'";
     }
 }
 

@@ -32,7 +32,7 @@ void registerPluginOnce()
     static const bool registered = [] {
         auto object = std::make_shared<host::PluginObject>();
         object->name = "reliabilityTests";
-        plugin = MObject(object);
+        plugin = host::makeObject(object);
         MFnPlugin fn(plugin, "reliability tests", "1.0", "Any");
         return fn.registerCommand("morlak", MorlakCmd::creator, MorlakCmd::newSyntax) == MStatus::kSuccess &&
                fn.registerCommand("obj2mcf", Obj2McfCmd::creator, Obj2McfCmd::newSyntax) == MStatus::kSuccess &&

@@ -3,6 +3,7 @@
 #include <maya/MFn.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
+#include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
 #include <string>
@@ -127,6 +128,45 @@ TEST_F(DagTest, ExtendToShapeNeedsExactlyOneShape)
     ASSERT_TRUE(one.extendToShape());
     EXPECT_EQ(one.partialPathName(), "surfaceShape");
     EXPECT_TRUE(one.hasFn(MFn::kNurbsSurface));
+}
+
+// A deformed mesh keeps its original shape under the same transform, marked
+// an intermediate object; extendToShape counts it as a shape all the same.
+TEST_F(DagTest, IntermediateObjectsAreShapesMarkedByTheirAttribute)
+{
+    run("polyCube; createNode mesh -n pCubeShape1Orig -p pCube1; setAttr pCubeShape1Orig.intermediateObject 1;"
+        "createNode transform -n plain;");
+    MDagPath transform = pathTo("pCube1");
+    EXPECT_EQ(transform.extendToShape(), MS::kFailure);
+    EXPECT_EQ(transform.partialPathName(), "pCube1");
+
+    struct Case {
+        const char* command;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"ls -io", {"pCubeShape1Orig"}},
+        {"ls -intermediateObjects -type mesh", {"pCubeShape1Orig"}},
+        {"ls -ni -type mesh", {"pCubeShape1"}},
+        {"ls -noIntermediate pCube1 plain pCubeShape1Orig", {"pCube1", "plain"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eval(c.command).sa, c.listed) << c.command;
+    }
+    EXPECT_EQ(eval("getAttr pCubeShape1.io").asString(), "0");
+    EXPECT_EQ(eval("getAttr plain.intermediateObject").asString(), "0");
+
+    // The plug-in's way to ask.
+    const char* const names[] = {"pCubeShape1", "pCubeShape1Orig"};
+    for (int i = 0; i < 2; ++i) {
+        MFnDependencyNode node(pathTo(names[i]).node());
+        MStatus found;
+        const MPlug plug = node.findPlug("intermediateObject", &found);
+        bool on = !i;
+        ASSERT_TRUE(found) << names[i];
+        ASSERT_TRUE(plug.getValue(on)) << names[i];
+        EXPECT_EQ(on, i == 1) << names[i];
+    }
 }
 
 TEST_F(DagTest, ClashingShortNamesGetParentsInTheirPartialPath)

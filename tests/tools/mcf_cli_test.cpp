@@ -342,6 +342,18 @@ TEST_F(McfCli, FromObjNotesObjectsMergedIntoOneMesh)
     }
 }
 
+TEST_F(McfCli, FromObjShowsTheReadersWarnings)
+{
+    writeText("warned.obj", "v 0 0 0\nv 1 0 0\ng left\\\nv 0 1 0\nv 0 1 0\nf 1/1 2/2 3/3\n");
+    const RunResult result = mcf({"from-obj", path("warned.obj"), path("warned.mcf")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "mcf: warning: " + path("warned.obj") +
+                              ":3: the '\\' at the end of this line joins line 4, a v statement, to it\n"
+                              "mcf: warning: " +
+                              path("warned.obj") +
+                              ":6: UV index 1 names no vt line (the file has none): the faces are read without UVs\n");
+}
+
 TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns)
 {
     const struct {

@@ -73,7 +73,9 @@ TEST_F(McfFailedWrites, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile)
     for (const auto& c : cases) {
         const RunResult result = mcfWith({"ulimit -f 1", ""}, c.words);
         EXPECT_EQ(result.exitCode, 1) << c.output << "\n" << result.err;
+        // The system's reason, not only the section that failed.
         EXPECT_TRUE(contains(result.err, path(c.output) + ": ")) << c.output << "\n" << result.err;
+        EXPECT_TRUE(contains(result.err, "File too large")) << c.output << "\n" << result.err;
     }
     EXPECT_EQ(listing(), names);  // no partial or temporary file
     EXPECT_EQ(readText("old.mcf"), oldCache);

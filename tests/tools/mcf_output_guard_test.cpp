@@ -81,9 +81,19 @@ TEST_F(McfOutputGuard, RefusesWithExitTwoAndTouchesNothing)
          {"preview", path("c"), "--frames", "1-2", "-o", path("anim.pc2")},
          "not a PNG image"},
         {"a folder", {"from-obj", path("in.obj"), path("folder.mcf"), "--force"}, "is a folder"},
+        // Comments alone make no OBJ file, however far they go.
+        {"a script whose comments fill the first 4 KB",
+         {"to-obj", path("c.1.mcf"), path("run.sh")},
+         "not an OBJ file: line 202 starts with 'set', which is no OBJ statement"},
+        {"a note of comments", {"to-obj", path("c.1.mcf"), path("note.txt")}, "holds no OBJ statement"},
     };
     // one.obj.bak: a cache under a name that says nothing of its kind.
     writeFrame("one.obj.bak", twoQuads());
+    std::string script = "#!/bin/sh\n";
+    for (int i = 0; i < 200; ++i)
+        script += "# a header line that says what the script does and why\n";
+    writeText("run.sh", script + "set -e\nrm -rf build\n");
+    writeText("note.txt", "# remember\n# the milk\n# and the eggs\n");
     const auto before = snapshot();
     const auto names = listing();
     for (const auto& c : cases) {
@@ -95,6 +105,38 @@ TEST_F(McfOutputGuard, RefusesWithExitTwoAndTouchesNothing)
     }
     EXPECT_EQ(listing(), names);
     EXPECT_EQ(snapshot(), before);
+}
+
+// --no-sync skips only the flushes to disk: every converting subcommand
+// still writes a new file and renames it over the old one, so the old
+// content, still reachable through a second hard link, is never written
+// into, and the output is the one a durable run writes.
+TEST_F(McfOutputGuard, NoSyncStillReplacesEachOutputWhole)
+{
+    const struct {
+        const char* output;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"o.1.mcf", {"from-obj", path("seq.%d.obj"), "--frames", "1-2", "-o", path("o")}},
+        {"o.obj", {"to-obj", path("c.1.mcf"), path("o.obj")}},
+        {"o.pc2", {"to-pc2", path("c"), "--frames", "1-2", "-o", path("o.pc2")}},
+        {"f.2.mcf", {"from-pc2", path("anim.pc2"), "--topology", path("one.mcf"), "-o", path("f")}},
+        {"r.2.mcf", {"retime", path("c"), "-o", path("r")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        ASSERT_EQ(mcf(words).exitCode, 0) << c.output;
+        const std::string durable = readText(c.output);
+        std::filesystem::create_hard_link(path(c.output), path("earlier"));
+        words.push_back("--no-sync");
+        words.push_back("--force");
+        const RunResult result = mcf(words);
+        EXPECT_EQ(result.exitCode, 0) << c.output << "\n" << result.err;
+        EXPECT_EQ(std::filesystem::hard_link_count(path("earlier")), 1u) << c.output << " was written through";
+        EXPECT_EQ(readText("earlier"), durable);
+        EXPECT_EQ(readText(c.output), durable);
+        std::filesystem::remove(path("earlier"));
+    }
 }
 
 TEST_F(McfOutputGuard, ForceEmptyFilesDevicesAndFilesOfTheKindAreWritten)
@@ -155,6 +197,10 @@ TEST(OutputKinds, TellFilesOfEachKindApart)
         {mcf::OutputKind::Obj, "Dear diary\n", 11, false},
         {mcf::OutputKind::Obj, cacheHeader, 16, false},
         {mcf::OutputKind::Obj, "v 0 0 0\nv 1 1", 5000, true},  // cut off mid-line: the tail is not judged
+        {mcf::OutputKind::Obj, "# only\n# comments\n", 18, false},
+        {mcf::OutputKind::Obj, "# only comments, cut off\n", 5000, false},
+        {mcf::OutputKind::Obj, "g left\\\nright side\nv 1 2 3", 26, true},  // a continuation is not judged
+        {mcf::OutputKind::Obj, "v 1 2 3\n#!/bin/sh\necho hi\n", 26, false},
         {mcf::OutputKind::Cache, cacheHeader, 16, true},
         {mcf::OutputKind::Cache, cacheHeader, 17, false},
         {mcf::OutputKind::Cache, nurbs, 28 + 48, true},

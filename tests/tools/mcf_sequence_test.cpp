@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "mcf_test_support.h"
-#include "cli/frame_check.h"
-#include "formats/pc2_format.h"
+#include "meshcache/atomic_file.h"
+#include "meshcache/frame_check.h"
+#include "meshcache/pc2.h"
 
 namespace mcftest {
 namespace {
@@ -115,43 +116,107 @@ TEST_F(McfSequence, LsTakesAStepCapturesEndAsTheRangesLastFrame)
     }
 }
 
+// The name the atomic writer would give a temporary file of `target` with
+// these five random characters: the one check character that fits them.
+std::string writerTemporary(const std::string& target, const std::string& five)
+{
+    for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+        const std::string name = "." + target + ".tmp" + five + c;
+        if (meshcache::isWriterTemporaryName(name))
+            return name;
+    }
+    return "no check character fits";
+}
+
 TEST_F(McfSequence, CleanRemovesOnlyLeftoversNobodyHoldsOrIsWriting)
 {
     writeFrame("r.1.mcf", twoQuads());
+    const std::string cache = readText("r.1.mcf");
+    const std::string removable = writerTemporary("r.1.mcf", "AAAAA");
+    const std::string heldName = writerTemporary("r.2.mcf", "HELDx");
+    const std::string fresh = writerTemporary("r.3.mcf", "FRESH");
+    const std::string other = writerTemporary("q.1.mcf", "OTHER");
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const char* name : {".r.1.mcf.tmpAAAAAA", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", ".q.1.mcf.tmpOTHER1"}) {
-        writeText(name, "partial");
-        if (std::string(name) != ".r.3.mcf.tmpFRESH1")
+    for (const std::string& name : {removable, heldName, fresh, other}) {
+        writeText(name, cache.substr(0, 40));
+        if (name != fresh)
             std::filesystem::last_write_time(path(name), old);
     }
     // This process plays the writer that is still at it ("e": mcf and its
     // shell must not inherit the descriptor and hold it too).
-    std::FILE* held = std::fopen(path(".r.2.mcf.tmpHELDxx").c_str(), "rbe");
+    std::FILE* held = std::fopen(path(heldName).c_str(), "rbe");
     ASSERT_NE(held, nullptr);
     const std::string heldBy = "held by process " + std::to_string(::getpid());
 
     const RunResult listed = mcf({"ls", path("r")});
-    EXPECT_TRUE(contains(listed.out, path(".r.1.mcf.tmpAAAAAA") + ": 7 bytes")) << listed.out;
+    EXPECT_TRUE(contains(listed.out, path(removable) + ": 40 bytes")) << listed.out;
     EXPECT_TRUE(contains(listed.out, "held by no process: 'mcf clean' removes it")) << listed.out;
     EXPECT_TRUE(contains(listed.out, heldBy)) << listed.out;
     EXPECT_FALSE(contains(listed.out, ".q.1.mcf")) << listed.out;
 
     const RunResult dry = mcf({"clean", "--dry-run", path("r")});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
-    EXPECT_TRUE(exists(".r.1.mcf.tmpAAAAAA"));
+    EXPECT_TRUE(exists(removable));
 
     const RunResult cleaned = mcf({"clean", path("r")});
     std::fclose(held);
     EXPECT_EQ(cleaned.exitCode, 0) << cleaned.err;
-    EXPECT_TRUE(contains(cleaned.out, "removed " + path(".r.1.mcf.tmpAAAAAA"))) << cleaned.out;
-    EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.2.mcf.tmpHELDxx") + ": " + heldBy)) << cleaned.out;
-    EXPECT_TRUE(contains(cleaned.out, "kept " + path(".r.3.mcf.tmpFRESH1") + ": written less than a minute ago"))
-        << cleaned.out;
-    EXPECT_EQ(listing(),
-              (std::vector<std::string>{".q.1.mcf.tmpOTHER1", ".r.2.mcf.tmpHELDxx", ".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
+    EXPECT_TRUE(contains(cleaned.out, "removed " + path(removable))) << cleaned.out;
+    EXPECT_TRUE(contains(cleaned.out, "kept " + path(heldName) + ": " + heldBy)) << cleaned.out;
+    EXPECT_TRUE(contains(cleaned.out, "kept " + path(fresh) + ": written less than a minute ago")) << cleaned.out;
+    EXPECT_EQ(listing(), (std::vector<std::string>{other, heldName, fresh, "r.1.mcf"}));
     // A folder's clean takes every leftover in it, whatever its target.
     EXPECT_EQ(mcf({"clean", path("")}).exitCode, 0);
-    EXPECT_EQ(listing(), (std::vector<std::string>{".r.3.mcf.tmpFRESH1", "r.1.mcf"}));
+    EXPECT_EQ(listing(), (std::vector<std::string>{fresh, "r.1.mcf"}));
+}
+
+// Only what the writer could have left goes: its own name (a person's
+// choice of ending fails the check character) and, under it, the start of
+// what it was writing. Everything else that looks alike is "not ours".
+TEST_F(McfSequence, CleanRemovesOnlyWhatTheWriterCouldHaveLeft)
+{
+    writeFrame("shot.1.mcf", twoQuads());
+    const std::string cache = readText("shot.1.mcf");
+    const struct {
+        std::string name;
+        std::string content;
+        const char* keptBecause;  // nullptr: removed
+    } cases[] = {
+        {writerTemporary("shot.2.mcf", "AAAAA"), cache.substr(0, 4096), nullptr},
+        {writerTemporary("shot.3.mcf", "BBBBB"), "", nullptr},
+        {writerTemporary("shot.obj", "CCCCC"), "v 1 2 3\nv 4", nullptr},
+        {writerTemporary("shot.pc2", "DDDDD"), "POINTCA", nullptr},
+        {writerTemporary("view.html", "EEEEE"), "<!DOCTYPE html>\n<ht", nullptr},
+        {".env.tmpsecret", "TOKEN=abc\n", "the writer makes no such name"},
+        {".notes.txt.tmpbackup", "notes\n", "the writer makes no such name"},
+        {".thesis.tmp2024v3", "chapter 1\n", "the writer makes no such name"},
+        {".shot.1.mcf.tmpbackup", cache, "the writer makes no such name"},
+        {writerTemporary("shot.4.mcf", "FFFFF"), "a hand-written note, long enough for a header\n",
+         "it does not start with a cache header that fits its size"},
+        {writerTemporary("shot.5.mcf", "GGGGG"), cache + "more", "it does not start with a cache header that fits"},
+        {writerTemporary("shot.obj", "HHHHH"), cache, "it does not start as the OBJ files mcf writes"},
+    };
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& c : cases) {
+        writeText(c.name, c.content);
+        std::filesystem::last_write_time(path(c.name), old);
+    }
+    // The prefix form, which once took a hand-made copy for a leftover.
+    const RunResult prefix = mcf({"clean", path("shot")});
+    EXPECT_EQ(prefix.exitCode, 0) << prefix.err;
+    EXPECT_TRUE(
+        contains(prefix.out, "not ours, kept " + path(".shot.1.mcf.tmpbackup") + ": the writer makes no such name"))
+        << prefix.out;
+    const RunResult folder = mcf({"clean", path("")});
+    EXPECT_EQ(folder.exitCode, 0) << folder.err;
+    for (const auto& c : cases) {
+        const std::string line = c.keptBecause != nullptr ? "not ours, kept " + path(c.name) + ": " + c.keptBecause
+                                                          : "removed " + path(c.name);
+        EXPECT_TRUE(contains(prefix.out + folder.out, line)) << line << "\n" << folder.out;
+    }
+    for (const auto& c : cases) {
+        EXPECT_EQ(exists(c.name), c.keptBecause != nullptr) << c.name;
+    }
 }
 
 TEST_F(McfSequence, ValidateComparesEveryFrameWithTheFirst)
@@ -205,18 +270,18 @@ TEST_F(McfSequence, EveryCutAndEveryFlippedByteIsCaughtOrHarmless)
     // fails or still reads whole through the library's own reader.
     writeFrame("good.mcf", twoQuads(0.5));
     const std::vector<unsigned char> good = readFile("good.mcf");
-    mcf::TopologyReference reference;
-    ASSERT_TRUE(mcf::checkFrameFile(path("good.mcf"), reference, true).passes(true));
+    meshcache::TopologyReference reference;
+    ASSERT_TRUE(meshcache::checkFrameFile(path("good.mcf"), reference, true).passes(true));
     for (std::size_t size = 0; size < good.size(); ++size) {
         writeFile("cut.mcf", std::vector<unsigned char>(good.begin(), good.begin() + size));
-        mcf::TopologyReference none;
-        EXPECT_FALSE(mcf::checkFrameFile(path("cut.mcf"), none, false).errors.empty()) << size << " bytes";
+        meshcache::TopologyReference none;
+        EXPECT_FALSE(meshcache::checkFrameFile(path("cut.mcf"), none, false).errors.empty()) << size << " bytes";
     }
     for (std::size_t at = 0; at < good.size(); ++at) {
         std::vector<unsigned char> bytes = good;
         bytes[at] ^= 0x80;
         writeFile("flipped.mcf", bytes);
-        const mcf::FrameCheck check = mcf::checkFrameFile(path("flipped.mcf"), reference, false);
+        const meshcache::FrameCheck check = meshcache::checkFrameFile(path("flipped.mcf"), reference, false);
         if (!check.errors.empty())
             continue;
         // Only a point or UV value may change unnoticed, and it still reads.
@@ -288,15 +353,15 @@ TEST_F(McfSequence, FramesDefaultToThoseOnDisk)
     writeFrame("s.6.mcf", twoQuads());
     const RunResult pc2 = mcf({"to-pc2", path("s"), "-o", path("s.pc2")});
     ASSERT_EQ(pc2.exitCode, 0) << pc2.err;
-    const std::vector<unsigned char> bytes = readFile("s.pc2");
-    ASSERT_GE(bytes.size(), mcf::kPc2HeaderBytes);
-    mcf::Pc2Header header;
-    std::uint64_t trailing = 0;
+    // The header's start, rate and count as a reader takes them.
+    std::FILE* in = std::fopen(path("s.pc2").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    meshcache::PointSequenceContents contents;
     std::string error;
-    ASSERT_TRUE(mcf::decodePc2Header(bytes.data(), bytes.size(), header, trailing, error)) << error;
-    EXPECT_EQ(header.startFrame, 2.0f);
-    EXPECT_EQ(header.sampleRate, 2.0f);
-    EXPECT_EQ(header.sampleCount, 4);
+    const bool read = meshcache::makePc2Decoder()->begin(in, readFile("s.pc2").size(), contents, error);
+    std::fclose(in);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(contents.frames, (std::vector<std::int32_t>{2, 4, 6, 8}));
 
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"preview", path("t"), "-o", path("t.png")},
@@ -425,6 +490,10 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
 {
     for (int f : {1, 2, 4})
         writeFrame("in." + std::to_string(f) + ".mcf", twoQuads(f));
+    // Four frames spanning all of int32: refused from the stored frames,
+    // without a walk over four billion names.
+    for (const char* f : {"-2147483648", "0", "1", "2147483647"})
+        writeFrame(std::string("wide.") + f + ".mcf", twoQuads(1));
     const struct {
         std::vector<std::string> words;
         int exitCode;
@@ -437,13 +506,19 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
         {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0"}, 2, "--speed expects"},
         {{"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--after", "wrap"}, 2, "--after expects"},
         {{"retime", path("none"), "-o", path("out")}, 1, "no frame files"},
+        {{"retime", path("wide"), "-o", path("out")},
+         1,
+         path("wide.-2147483647.mcf") +
+             ": missing, inside the input frames -2147483648..2147483647 (and 4294967291 more)"},
     };
     for (const auto& c : cases) {
         const RunResult result = mcf(c.words);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.reason << "\n" << result.err;
         EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
     }
-    EXPECT_EQ(listing(), (std::vector<std::string>{"in.1.mcf", "in.2.mcf", "in.4.mcf"}));
+    const std::vector<std::string> inputs = {"in.1.mcf",   "in.2.mcf",   "in.4.mcf",           "wide.-2147483648.mcf",
+                                             "wide.0.mcf", "wide.1.mcf", "wide.2147483647.mcf"};
+    EXPECT_EQ(listing(), inputs);
 
     // A dry run prints the plan and writes nothing; --json prints it for scripts.
     const RunResult dry = mcf({"retime", path("in"), "--frames", "1-2", "-o", path("out"), "--speed", "0.5",
@@ -455,7 +530,7 @@ TEST_F(McfSequence, RetimeRefusesBeforeWritingAnything)
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_TRUE(contains(json.out, "\"format\": \"mcf-retime/1\"")) << json.out;
     EXPECT_TRUE(contains(json.out, "\"input\": [1, 2],\n      \"weight\": 0.5")) << json.out;
-    EXPECT_EQ(listing(), (std::vector<std::string>{"in.1.mcf", "in.2.mcf", "in.4.mcf"}));
+    EXPECT_EQ(listing(), inputs);
 }
 
 }  // namespace

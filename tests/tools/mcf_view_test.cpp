@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,18 +95,35 @@ TEST(ViewServer, ParsesRequests)
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.target, "/files/a.mcf");
     EXPECT_EQ(request.host, "127.0.0.1:80");
+    // Bare LF line ends, as some clients send them.
+    ASSERT_TRUE(parseHttpRequest("GET / HTTP/1.0\nHost: localhost:1\nAccept: */*", request, error));
+    EXPECT_EQ(request.target, "/");
+    EXPECT_EQ(request.host, "localhost:1");
     for (const char* bad : {"", "GET /", "GET / HTTP/1.1 extra", "GET / FTP/1", "GET / HTTP/1.1\r\nno colon"}) {
         EXPECT_FALSE(parseHttpRequest(bad, request, error)) << bad;
     }
 }
 
-TEST(ViewServer, ServesOnlyFilesInsideTheFolder)
+// What a client sends may hold anything a terminal acts on.
+TEST(ViewServer, PrintsRequestTargetsEscaped)
+{
+    EXPECT_EQ(escapedForPrinting("/files/a.1.mcf?x=1"), "/files/a.1.mcf?x=1");
+    EXPECT_EQ(escapedForPrinting("/\x1b]0;owned\x07\x1b[2J"), "/\\x1b]0;owned\\x07\\x1b[2J");
+    EXPECT_EQ(escapedForPrinting("a\\b\r\n\x7f\xc3\xa9"), "a\\x5cb\\x0d\\x0a\\x7f\\xc3\\xa9");
+}
+
+// Only the frame files the page reads, and only inside the folder: not
+// the folder's other files, hidden ones, sub-folders, or what a listed
+// name has become a link to.
+TEST(ViewServer, ServesOnlyTheSequencesFrameFiles)
 {
     testsupport::TempFolder temp("mcf_view_");
     const std::string folder = temp.path() + "/seq";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((folder + "/sub").c_str(), 0755), 0);
-    for (const std::string& name : {folder + "/a.1.mcf", folder + "/sub/b.mcf", temp.path() + "/secret"}) {
+    ASSERT_EQ(::mkdir((folder + "/a.3.mcf").c_str(), 0755), 0);
+    for (const std::string& name : {folder + "/a.1.mcf", folder + "/sub/b.mcf", temp.path() + "/secret",
+                                    folder + "/.env", folder + "/notes.txt", folder + "/b.1.mcf"}) {
         std::FILE* file = std::fopen(name.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fclose(file);
@@ -113,15 +131,23 @@ TEST(ViewServer, ServesOnlyFilesInsideTheFolder)
     ASSERT_EQ(::symlink("../secret", (folder + "/out").c_str()), 0);
     ASSERT_EQ(::symlink("a.1.mcf", (folder + "/in").c_str()), 0);
     ASSERT_EQ(::symlink(temp.path().c_str(), (folder + "/up").c_str()), 0);
+    ASSERT_EQ(::symlink("../secret", (folder + "/a.2.mcf").c_str()), 0);
+    const std::set<std::string> frames = {"a.1.mcf", "a.2.mcf", "a.3.mcf", "a.4.mcf", "in"};
 
     const struct {
         const char* path;
         int status;
     } cases[] = {
         {"a.1.mcf", 200},
-        {"sub/b.mcf", 200},
-        {"in", 200},
         {"a%2E1.mcf", 200},
+        {"in", 200},  // a listed name linking inside the folder
+        {"sub/b.mcf", 404},
+        {".env", 404},
+        {"notes.txt", 404},
+        {"b.1.mcf", 404},
+        {"a.2.mcf", 403},  // listed, but a link out of the folder
+        {"a.3.mcf", 404},  // listed, but a folder
+        {"a.4.mcf", 404},  // listed, but gone
         {"../secret", 403},
         {"%2e%2e/secret", 403},
         {"sub/../a.1.mcf", 403},
@@ -130,8 +156,8 @@ TEST(ViewServer, ServesOnlyFilesInsideTheFolder)
         {"/etc/passwd", 403},
         {"%2Fetc%2Fpasswd", 403},
         {"sub\\b.mcf", 403},
-        {"out", 403},
-        {"up/secret", 403},
+        {"out", 404},
+        {"up/secret", 404},
         {"sub", 404},
         {"nothing", 404},
         {"", 403},
@@ -140,7 +166,7 @@ TEST(ViewServer, ServesOnlyFilesInsideTheFolder)
         {"a%zz", 400},
     };
     for (const auto& c : cases) {
-        const ResolvedFile resolved = resolveInFolder(folder, c.path);
+        const ResolvedFile resolved = resolveInFolder(folder, frames, c.path);
         EXPECT_EQ(resolved.status, c.status) << c.path << ": " << resolved.reason;
     }
 }

@@ -64,6 +64,14 @@ export function writeFixtures(root) {
     // Stored every 4th frame, and the last, as a stepped capture ends.
     if ([1, 5, 9, 12].includes(frame)) write('stepped', `wave.${frame}.mcf`, bytes);
   }
+  // A second take of the wave whose right half sits 0.01 x frame higher,
+  // with frame 6 lost.
+  for (let frame = 1; frame <= 12; ++frame) {
+    if (frame === 6) continue;
+    const { points, polygons } = grid(WAVE_QUADS, waveHeight(frame));
+    const lifted = points.map(([x, y, z]) => [x, x > 0 ? y + 0.01 * frame : y, z]);
+    write('retake', `wave.${frame}.mcf`, meshFile(lifted, polygons));
+  }
   // Frame 1 a 4 x 4 grid, frames 3 and 5 a finer 5 x 5 one: blending from
   // frame 1 toward 3 moves only the points both hold.
   for (const [frame, n] of [[1, 4], [3, 5], [5, 5]]) {

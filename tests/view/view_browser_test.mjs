@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { WAVE_QUADS, readPoints, writeFixtures } from './fixtures.mjs';
+import { chooseFrames } from '../../tools/view/src/sampling.js';
 
 const mcf = process.env.MCF && resolve(process.env.MCF);
 const modules = process.env.MCF_VIEW_NODE_MODULES && resolve(process.env.MCF_VIEW_NODE_MODULES);
@@ -110,6 +111,30 @@ async function checkFrames(page, prefix, rule, frames) {
 const fromDisk = (address) => address.startsWith('file:');
 
 // Each test has its own page and context: they run side by side.
+// The page's copy of the node's rule against the table the library and the
+// menu script are held to (tests/cases/frame_rules.tsv).
+describe('the page\'s frame rule', () => {
+  test('reads the stored frames and weights of every shared case', () => {
+    const table = readFileSync(new URL('../cases/frame_rules.tsv', import.meta.url), 'utf8');
+    let checked = 0;
+    for (const line of table.split('\n')) {
+      const fields = line.replace(/#.*/, '').trim().split(/\s+/);
+      if (fields[0] !== 'sample') continue;
+      assert.equal(fields.length, 8, line);
+      const [frame, min, max, step, sample] = fields.slice(1, 6).map(Number);
+      const got = chooseFrames(frame, min, max, step);
+      assert.equal(got.sampleFrame, sample, line);
+      assert.equal(got.useNext, fields[6] !== '-', line);
+      if (got.useNext) {
+        assert.equal(got.nextFrame, Number(fields[6]), line);
+        assert.equal(got.weight, Number(fields[7]), line);
+      }
+      ++checked;
+    }
+    assert.ok(checked > 0, 'no sample cases in the table');
+  });
+});
+
 describe('a page written to a file', { concurrency: true }, () => {
   // Frames include in-betweens, the range's end (where the next sample is cut
   // back) and frames outside the range (clamped, the weight still cycling).
@@ -151,6 +176,41 @@ describe('a page written to a file', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
       await close();
     }
+  });
+
+  test('--compare colours each point by its distance to the other take', async () => {
+    const html = join(root, 'compare.html');
+    const made = run(['view', join(root, 'every/wave'), '--compare', join(root, 'retake/wave'), '-o', html]);
+    assert.equal(made.status, 0, made.err);
+    // The legend's top is the largest distance mcf diff finds.
+    const diff = JSON.parse(run(['diff', '--json', join(root, 'every/wave'), join(root, 'retake/wave')]).out);
+    const { page, problems, close } = await openPage(`file://${html}#frame=12`, fromDisk);
+    assert.equal(Number(await page.textContent('#legend-max')), Number(diff.peakDistance.toPrecision(4)));
+    assert.match(await page.textContent('#legend-name'), /distance to wave/);
+    assert.ok(await page.isVisible('#legend'), 'the legend is shown');
+    const side = WAVE_QUADS + 1;
+    const colourAt = (colours, i) => colours.slice(3 * i, 3 * i + 3);
+    for (const frame of [12, 4, 6]) {
+      await page.evaluate((f) => window.mcfView.showFrame(f), frame);
+      const colours = await page.evaluate(() => window.mcfView.colours());
+      assert.equal(colours.length, 3 * side * side, `frame ${frame}: a colour per point`);
+      const [lr, lg, lb] = colourAt(colours, 0);  // x = -1: never moves
+      const [rr, rg, rb] = colourAt(colours, side - 1);  // x = 1: lifted 0.01 x frame
+      if (frame === 6) {
+        // The other take lost this frame: nothing to compare, all grey.
+        assert.ok(colours.every((c) => Math.abs(c - colours[0]) < 1e-6), 'frame 6: one grey');
+        assert.match(await page.textContent('#note'), /retake\/wave\.6\.mcf: cannot open: .*: nothing to compare, grey/);
+      } else {
+        assert.ok(lb > lr && lb > lg, `frame ${frame}: an unmoved point is blue (${[lr, lg, lb]})`);
+        if (frame === 12) assert.ok(rr > rb && rr > rg, `frame 12: the furthest point is red (${[rr, rg, rb]})`);
+        else assert.notDeepEqual([rr, rg, rb], [lr, lg, lb], `frame ${frame}: a moved point is coloured apart`);
+      }
+    }
+    assert.deepEqual(problems, []);
+    await close();
+    const served = run(['view', join(root, 'every/wave'), '--compare', join(root, 'retake/wave'), '--serve']);
+    assert.equal(served.status, 2);
+    assert.match(served.err, /--compare makes a page file/);
   });
 
   test('the address names the frame: opens paused there and follows the slider', async () => {
@@ -305,14 +365,14 @@ describe('a page served from the loopback', () => {
     await close();
   });
 
-  test('serves files inside the folder and nothing outside it', async () => {
+  test('serves the frame files the page reads and nothing else', async () => {
     const cases = [
       ['/files/wave.5.mcf', 200],
-      ['/files/inside.mcf', 200],
+      ['/files/inside.mcf', 404],
       ['/files/../outside.mcf', 403],
       ['/files/%2e%2e/outside.mcf', 403],
       ['/files/%2E%2E%2Foutside.mcf', 403],
-      ['/files/link.mcf', 403],
+      ['/files/link.mcf', 404],
       ['/files//etc/passwd', 403],
       ['/files/%2Fetc%2Fpasswd', 403],
       ['/files/wave.5.mcf%00', 400],

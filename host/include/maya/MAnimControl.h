@@ -5,8 +5,11 @@
 #include <maya/MStatus.h>
 #include <maya/MTime.h>
 
-class MAnimControl {
+class MAPI_OPENMAYAANIM MAnimControl {
 public:
+    MAnimControl();
+    virtual ~MAnimControl();
+
     // In the interface's unit (see MTime::uiUnit).
     static MTime currentTime();
     static MStatus setCurrentTime(const MTime& time);

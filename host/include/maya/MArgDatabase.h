@@ -5,13 +5,11 @@
 #include <maya/MTypes.h>
 #include <maya/MArgParser.h>
 
-class MArgDatabase : public MArgParser {
+class MAPI_OPENMAYA MArgDatabase : public MArgParser {
 public:
-    MArgDatabase() = default;
-    MArgDatabase(const MSyntax& syntax, const MArgList& argList, MStatus* ReturnStatus = NULL)
-        : MArgParser(syntax, argList, ReturnStatus)
-    {}
-    MArgDatabase(const MArgDatabase& other) = default;
-    MArgDatabase& operator=(const MArgDatabase& other) = default;
+    MArgDatabase();
+    MArgDatabase(const MSyntax& syntax, const MArgList& argList, MStatus* ReturnStatus = NULL);
+    MArgDatabase(const MArgDatabase& other);
+    MArgDatabase& operator=(const MArgDatabase& other);
     ~MArgDatabase() override;
 };

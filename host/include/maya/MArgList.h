@@ -6,14 +6,12 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-#include <vector>
-
-class MArgList {
+class MAPI_OPENMAYA MArgList {
 public:
-    MArgList() = default;
-    MArgList(const MArgList& other) = default;
-    MArgList& operator=(const MArgList& other) = default;
-    ~MArgList() = default;
+    MArgList();
+    MArgList(const MArgList& other);
+    MArgList& operator=(const MArgList& other);
+    ~MArgList();
 
     unsigned int length(MStatus* ReturnStatus = NULL) const;
     // Each fails with kInvalidParameter when the index is out of range or the
@@ -30,29 +28,11 @@ public:
     MStatus addArg(int value);
     MStatus addArg(double value);
     MStatus addArg(const MString& value);
-    MArgList& operator<<(bool value)
-    {
-        addArg(value);
-        return *this;
-    }
-    MArgList& operator<<(int value)
-    {
-        addArg(value);
-        return *this;
-    }
-    MArgList& operator<<(double value)
-    {
-        addArg(value);
-        return *this;
-    }
-    MArgList& operator<<(const MString& value)
-    {
-        addArg(value);
-        return *this;
-    }
 
-    static constexpr unsigned int kInvalidArgIndex = 0xffffffffu;
+    static const unsigned int kInvalidArgIndex;
 
 private:
-    std::vector<MString> args_;
+    struct Words;
+    Words* args_;
+    void* reserved_[2];
 };

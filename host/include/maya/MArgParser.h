@@ -6,8 +6,6 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-#include <memory>
-
 class MArgList;
 class MSyntax;
 
@@ -15,7 +13,7 @@ namespace host {
 struct ParsedArgs;
 }
 
-class MArgParser {
+class MAPI_OPENMAYA MArgParser {
 public:
     MArgParser();
     // Fails (kFailure; then no flag reads as set) when the arguments do not
@@ -53,5 +51,6 @@ public:
     MStatus getCommandArgument(unsigned int index, MString& result) const;
 
 private:
-    std::shared_ptr<const host::ParsedArgs> parsed_;
+    host::ParsedArgs* parsed_;
+    void* reserved_;
 };

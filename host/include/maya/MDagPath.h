@@ -8,9 +8,12 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-class MDagPath {
+class MAPI_OPENMAYA MDagPath {
 public:
-    MDagPath() = default;
+    MDagPath();
+    MDagPath(const MDagPath& other);
+    virtual ~MDagPath();
+    MDagPath& operator=(const MDagPath& other);
 
     // The path to a DAG node; kInvalidParameter for a null or non-DAG object.
     static MStatus getAPathTo(const MObject& node, MDagPath& path);
@@ -50,11 +53,10 @@ public:
     // As inclusiveMatrix, without the end node's own transform.
     MMatrix exclusiveMatrix(MStatus* ReturnStatus = NULL) const;
 
-    bool operator==(const MDagPath& other) const { return node_ == other.node_; }
-    bool operator!=(const MDagPath& other) const { return !(*this == other); }
+    bool operator==(const MDagPath& other) const;
 
 private:
     // The scene holds each node under one parent, so the end node fixes
     // the whole path.
-    MObject node_;
+    MObject* node_;
 };

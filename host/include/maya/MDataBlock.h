@@ -11,7 +11,7 @@ namespace host {
 class DependNode;
 }
 
-class MDataBlock {
+class MAPI_OPENMAYA MDataBlock {
 public:
     // An input: a dirty connection is evaluated first; otherwise the value
     // set on the node, or the attribute's default. A failed upstream
@@ -19,6 +19,8 @@ public:
     MDataHandle inputValue(const MObject& attribute, MStatus* ReturnStatus = NULL);
     MDataHandle inputValue(const MPlug& plug, MStatus* ReturnStatus = NULL);
     // An output to set; nothing is evaluated.
+    virtual ~MDataBlock();
+
     MDataHandle outputValue(const MObject& attribute, MStatus* ReturnStatus = NULL);
     MDataHandle outputValue(const MPlug& plug, MStatus* ReturnStatus = NULL);
     // Marks the plug's value current; until then it counts as dirty and is

@@ -11,14 +11,16 @@ namespace host {
 class DependNode;
 }
 
-class MDataHandle {
+class MAPI_OPENMAYA MDataHandle {
 public:
     MDataHandle() = default;
 
     // Numbers convert between the numeric kinds (to int toward zero).
     bool asBool() const;
     short asShort() const;
-    int asInt() const;
+    // The value as read when called; writing through the reference does not
+    // reach the node (use set()).
+    int& asInt() const;
     long asLong() const;
     float asFloat() const;
     double asDouble() const;
@@ -45,4 +47,6 @@ private:
 
     host::DependNode* node_ = nullptr;
     int attribute_ = -1;
+    mutable int number_ = 0;
+    void* reserved_ = NULL;
 };

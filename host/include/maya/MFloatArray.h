@@ -1,63 +1,37 @@
 // An array of float. The elements are stored contiguously, so after
 // setLength(n) the range &array[0] .. &array[0] + n may be filled directly.
+// It holds a pointer to its storage and the length, as the real class's
+// eight bytes do.
 #pragma once
 
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
-#include <cassert>
-#include <iosfwd>
-#include <vector>
-
-class MFloatArray {
+class MAPI_OPENMAYA MFloatArray {
 public:
-    MFloatArray() = default;
-    MFloatArray(const MFloatArray& other) = default;
-    MFloatArray& operator=(const MFloatArray& other) = default;
-    // Moves keep a frame read into scratch arrays from being copied again
-    // when it replaces a node's members.
-    MFloatArray(MFloatArray&& other) noexcept = default;
-    MFloatArray& operator=(MFloatArray&& other) noexcept = default;
-    MFloatArray(unsigned int initialSize, float initialValue = 0) : items_(initialSize, initialValue) {}
-    MFloatArray(const float src[], unsigned int count) : items_(src, src + count) {}
-    ~MFloatArray() = default;
+    MFloatArray();
+    MFloatArray(const MFloatArray& other);
+    MFloatArray(unsigned int initialSize, float initialValue = 0);
+    MFloatArray(const float src[], unsigned int count);
+    ~MFloatArray();
+    MFloatArray& operator=(const MFloatArray& other);
 
-    unsigned int length() const { return static_cast<unsigned int>(items_.size()); }
-    MStatus setLength(unsigned int length)
-    {
-        items_.resize(length);
-        return MS::kSuccess;
-    }
-    MStatus clear()
-    {
-        items_.clear();
-        return MS::kSuccess;
-    }
-    MStatus append(float value)
-    {
-        items_.push_back(value);
-        return MS::kSuccess;
-    }
-    MStatus set(float value, unsigned int index);
+    unsigned int length() const;
+    MStatus setLength(unsigned int length);
+    MStatus clear();
+    MStatus copy(const MFloatArray& source);
+    MStatus append(float value);
     // kFailure for an index past the end.
+    MStatus set(float value, unsigned int index);
     MStatus remove(unsigned int index);
     MStatus insert(float value, unsigned int index);
     // Copies every element into `dest`, which must hold length() of them.
     MStatus get(float dest[]) const;
-
-    float operator[](unsigned int index) const
-    {
-        assert(index < items_.size());
-        return items_[index];
-    }
-    float& operator[](unsigned int index)
-    {
-        assert(index < items_.size());
-        return items_[index];
-    }
+    // Out-of-range indexing is undefined (asserted in debug builds).
+    float operator[](unsigned int index) const;
+    float& operator[](unsigned int index);
 
 private:
-    std::vector<float> items_;
+    float* items_;
+    unsigned int length_;
 };
-
-std::ostream& operator<<(std::ostream& os, const MFloatArray& array);

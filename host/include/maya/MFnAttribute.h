@@ -8,7 +8,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-class MFnAttribute {
+class MAPI_OPENMAYA MFnAttribute {
 public:
     MFnAttribute() = default;
     // kInvalidParameter when `attribute` is not an attribute.
@@ -37,4 +37,8 @@ public:
 
 protected:
     MObject object_;
+
+private:
+    // Room the real function set uses for its own state.
+    void* reserved_[4];
 };

@@ -6,7 +6,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
-class MFnBase {
+class MAPI_OPENMAYA MFnBase {
 public:
     MFnBase() = default;
     virtual ~MFnBase();
@@ -25,4 +25,5 @@ private:
     MFnBase& operator=(const MFnBase&) = delete;
 
     MObject object_;
+    void* reserved_;
 };

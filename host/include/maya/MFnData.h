@@ -2,8 +2,10 @@
 #pragma once
 
 #include <maya/MTypes.h>
+#include <maya/MFnBase.h>
 
-class MFnData {
+// A function set of its own in the real API; here the scope of its types.
+class MAPI_OPENMAYA MFnData : public MFnBase {
 public:
     enum Type {
         kInvalid,

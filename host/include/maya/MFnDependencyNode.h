@@ -11,7 +11,7 @@
 
 class MPxNode;
 
-class MFnDependencyNode {
+class MAPI_OPENMAYA MFnDependencyNode {
 public:
     MFnDependencyNode() = default;
     // kInvalidParameter when `node` is not a node.
@@ -50,4 +50,7 @@ public:
 
 protected:
     MObject object_;
+
+private:
+    void* reserved_;
 };

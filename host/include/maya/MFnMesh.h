@@ -9,11 +9,10 @@
 #include <maya/MObject.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
-#include <maya/MSpace.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-class MFnMesh {
+class MAPI_OPENMAYA MFnMesh {
 public:
     MFnMesh() = default;
     // kInvalidParameter when the object is neither a mesh shape nor mesh data.
@@ -37,7 +36,7 @@ public:
     // for a polygon of fewer than three vertices. An empty mesh is fine.
     // On success the function set is attached to the new mesh.
     MObject create(int numVertices, int numPolygons, const MPointArray& vertexArray, const MIntArray& polygonCounts,
-                   const MIntArray& polygonConnects, const MObject& parentOrOwner = MObject::kNullObj,
+                   const MIntArray& polygonConnects, MObject parentOrOwner = MObject::kNullObj,
                    MStatus* ReturnStatus = NULL);
 
     int numVertices(MStatus* ReturnStatus = NULL) const;
@@ -63,4 +62,5 @@ private:
     MObject object_;
     MDagPath path_;
     bool hasPath_ = false;
+    void* reserved_[4];
 };

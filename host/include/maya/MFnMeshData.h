@@ -5,7 +5,7 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
-class MFnMeshData {
+class MAPI_OPENMAYA MFnMeshData {
 public:
     MFnMeshData() = default;
     MFnMeshData(const MObject& data, MStatus* ReturnStatus = NULL);
@@ -17,4 +17,5 @@ public:
 
 private:
     MObject object_;
+    void* reserved_;
 };

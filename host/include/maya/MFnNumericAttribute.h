@@ -5,7 +5,7 @@
 #include <maya/MFnAttribute.h>
 #include <maya/MFnNumericData.h>
 
-class MFnNumericAttribute : public MFnAttribute {
+class MAPI_OPENMAYA MFnNumericAttribute : public MFnAttribute {
 public:
     MFnNumericAttribute() = default;
     MFnNumericAttribute(const MObject& attribute, MStatus* ReturnStatus = NULL);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <maya/MTypes.h>
+#include <maya/MFnData.h>
 
-class MFnNumericData {
+// A function set of its own in the real API; here the scope of its types.
+class MAPI_OPENMAYA MFnNumericData : public MFnData {
 public:
     enum Type {
         kInvalid,

@@ -5,10 +5,9 @@
 #include <maya/MDagPath.h>
 #include <maya/MObject.h>
 #include <maya/MPointArray.h>
-#include <maya/MSpace.h>
 #include <maya/MStatus.h>
 
-class MFnNurbsSurface {
+class MAPI_OPENMAYA MFnNurbsSurface {
 public:
     enum Form {
         kInvalid,
@@ -48,4 +47,5 @@ private:
     MObject object_;
     MDagPath path_;
     bool hasPath_ = false;
+    void* reserved_[2];
 };

@@ -15,7 +15,7 @@ typedef void* (*MCreatorFunction)();
 typedef MSyntax (*MCreateSyntaxFunction)();
 typedef MStatus (*MInitializeFunction)();
 
-class MFnPlugin : public MFnBase {
+class MAPI_OPENMAYA MFnPlugin : public MFnBase {
 public:
     MFnPlugin();
     // Fails with kInvalidParameter when `object` is not a plug-in object.

@@ -6,7 +6,7 @@
 #include <maya/MFnAttribute.h>
 #include <maya/MFnData.h>
 
-class MFnTypedAttribute : public MFnAttribute {
+class MAPI_OPENMAYA MFnTypedAttribute : public MFnAttribute {
 public:
     MFnTypedAttribute() = default;
     MFnTypedAttribute(const MObject& attribute, MStatus* ReturnStatus = NULL);
@@ -15,7 +15,7 @@ public:
     // none). Another kind, another default, or empty names give a null
     // object and kInvalidParameter.
     MObject create(const MString& fullName, const MString& briefName, MFnData::Type type,
-                   const MObject& defaultData = MObject::kNullObj, MStatus* ReturnStatus = NULL);
+                   MObject defaultData = MObject::kNullObj, MStatus* ReturnStatus = NULL);
 
     MFnData::Type attrType(MStatus* ReturnStatus = NULL) const;
 };

@@ -7,7 +7,7 @@
 
 class MSelectionList;
 
-class MGlobal {
+class MAPI_OPENMAYA MGlobal {
 public:
     enum MMayaState {
         kInteractive,

@@ -1,63 +1,37 @@
 // An array of int. The elements are stored contiguously, so after
 // setLength(n) the range &array[0] .. &array[0] + n may be filled directly.
+// It holds a pointer to its storage and the length, as the real class's
+// eight bytes do.
 #pragma once
 
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
-#include <cassert>
-#include <iosfwd>
-#include <vector>
-
-class MIntArray {
+class MAPI_OPENMAYA MIntArray {
 public:
-    MIntArray() = default;
-    MIntArray(const MIntArray& other) = default;
-    MIntArray& operator=(const MIntArray& other) = default;
-    // Moves keep a frame read into scratch arrays from being copied again
-    // when it replaces a node's members.
-    MIntArray(MIntArray&& other) noexcept = default;
-    MIntArray& operator=(MIntArray&& other) noexcept = default;
-    MIntArray(unsigned int initialSize, int initialValue = 0) : items_(initialSize, initialValue) {}
-    MIntArray(const int src[], unsigned int count) : items_(src, src + count) {}
-    ~MIntArray() = default;
+    MIntArray();
+    MIntArray(const MIntArray& other);
+    MIntArray(unsigned int initialSize, int initialValue = 0);
+    MIntArray(const int src[], unsigned int count);
+    ~MIntArray();
+    MIntArray& operator=(const MIntArray& other);
 
-    unsigned int length() const { return static_cast<unsigned int>(items_.size()); }
-    MStatus setLength(unsigned int length)
-    {
-        items_.resize(length);
-        return MS::kSuccess;
-    }
-    MStatus clear()
-    {
-        items_.clear();
-        return MS::kSuccess;
-    }
-    MStatus append(int value)
-    {
-        items_.push_back(value);
-        return MS::kSuccess;
-    }
-    MStatus set(int value, unsigned int index);
+    unsigned int length() const;
+    MStatus setLength(unsigned int length);
+    MStatus clear();
+    MStatus copy(const MIntArray& source);
+    MStatus append(int value);
     // kFailure for an index past the end.
+    MStatus set(int value, unsigned int index);
     MStatus remove(unsigned int index);
     MStatus insert(int value, unsigned int index);
     // Copies every element into `dest`, which must hold length() of them.
     MStatus get(int dest[]) const;
-
-    int operator[](unsigned int index) const
-    {
-        assert(index < items_.size());
-        return items_[index];
-    }
-    int& operator[](unsigned int index)
-    {
-        assert(index < items_.size());
-        return items_[index];
-    }
+    // Out-of-range indexing is undefined (asserted in debug builds).
+    int operator[](unsigned int index) const;
+    int& operator[](unsigned int index);
 
 private:
-    std::vector<int> items_;
+    int* items_;
+    unsigned int length_;
 };
-
-std::ostream& operator<<(std::ostream& os, const MIntArray& array);

@@ -9,13 +9,11 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-#include <memory>
-
 namespace host {
 struct MeshGeometry;
 }
 
-class MItMeshPolygon {
+class MAPI_OPENMAYA MItMeshPolygon {
 public:
 #if MAYA_API_VERSION >= 700
     typedef unsigned int Count;
@@ -26,33 +24,38 @@ public:
     // Over every polygon of the mesh shape the path ends at. A component
     // is not supported: it gives kInvalidParameter, as does a path that
     // does not end at a mesh; the iterator is then done at once.
-    MItMeshPolygon(const MDagPath& polyObject, MObject component = MObject::kNullObj, MStatus* ReturnStatus = NULL);
+    MItMeshPolygon(const MDagPath& polyObject, MObject& component = MObject::kNullObj, MStatus* ReturnStatus = NULL);
     // Over a mesh shape node or mesh data.
     MItMeshPolygon(const MObject& polyObject, MStatus* ReturnStatus = NULL);
+    MItMeshPolygon(const MItMeshPolygon& other);
+    MItMeshPolygon& operator=(const MItMeshPolygon& other);
     virtual ~MItMeshPolygon();
 
     MStatus reset();
-    bool isDone(MStatus* ReturnStatus = NULL) const;
+    bool isDone(MStatus* ReturnStatus = NULL);
     MStatus next();
     // Number of polygons.
-    int count(MStatus* ReturnStatus = NULL) const;
+    Count count(MStatus* ReturnStatus = NULL);
 
-    Count index(MStatus* ReturnStatus = NULL) const;
-    Count polygonVertexCount(MStatus* ReturnStatus = NULL) const;
+    Count index(MStatus* ReturnStatus = NULL);
+    Count polygonVertexCount(MStatus* ReturnStatus = NULL);
     // Vertex ids of the polygon in winding order.
-    MStatus getVertices(MIntArray& vertices) const;
+    MStatus getVertices(MIntArray& vertices);
     // The mesh vertex id of the polygon's local vertex.
-    int vertexIndex(int localVertex, MStatus* ReturnStatus = NULL) const;
+    Count vertexIndex(int localVertex, MStatus* ReturnStatus = NULL);
     // The UV id of the polygon's local vertex in the set (current when
     // NULL). kInvalidParameter, `index` untouched, when that face-vertex
     // has no UV or localVertex is out of range.
-    MStatus getUVIndex(int localVertex, int& index, const MString* uvSet = NULL) const;
+    MStatus getUVIndex(int localVertex, int& index, const MString* uvSet = NULL);
     bool hasUVs(MStatus* ReturnStatus = NULL) const;
 
 private:
     MStatus attach(const MObject& polyObject);
 
     MObject mesh_;
-    std::shared_ptr<const host::MeshGeometry> geometry_;
-    int current_ = 0;
+    struct Geometry;
+    Geometry* geometry_;
+    int current_;
+    // Room the real iterator uses for its own state.
+    void* reserved_[7];
 };

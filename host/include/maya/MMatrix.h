@@ -6,7 +6,7 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
-class MMatrix {
+class MAPI_OPENMAYA MMatrix {
 public:
     // The identity.
     MMatrix();

@@ -1,42 +1,33 @@
-// A handle to a host object (node, attribute, data, plug-in). Copies share
-// the object; a null handle refers to nothing.
+// A handle to a host object: a scene node, an attribute, a data object. Null
+// when it refers to nothing. Copies refer to the same object.
 #pragma once
 
 #include <maya/MTypes.h>
 #include <maya/MFn.h>
 
-#include <memory>
-
 namespace host {
-// What the host's objects derive from; MObject only shares ownership.
-struct ObjectBase {
-    virtual ~ObjectBase();
-    virtual MFn::Type apiType() const = 0;
-    // True when the object is compatible with `type`; the default answers
-    // for its own type and kBase.
-    virtual bool hasFn(MFn::Type type) const;
-};
-}  // namespace host
+struct ObjectAccess;
+}
 
-class MObject {
+class MAPI_FOUNDATION MObject {
 public:
-    MObject() = default;
-    MObject(const MObject& other) = default;
-    MObject& operator=(const MObject& other) = default;
-    explicit MObject(std::shared_ptr<host::ObjectBase> impl) : impl_(std::move(impl)) {}
-    ~MObject() = default;
+    MObject();
+    MObject(const MObject& other);
+    ~MObject();
+    MObject& operator=(const MObject& other);
 
-    bool isNull() const { return !impl_; }
-    // kInvalid for a null handle.
+    bool isNull() const;
     MFn::Type apiType() const;
     bool hasFn(MFn::Type type) const;
-    bool operator==(const MObject& other) const { return impl_ == other.impl_; }
-    bool operator!=(const MObject& other) const { return impl_ != other.impl_; }
+    bool operator==(const MObject& other) const;
+    bool operator!=(const MObject& other) const;
 
-    const std::shared_ptr<host::ObjectBase>& impl() const { return impl_; }
-
-    static const MObject kNullObj;
+    static MObject kNullObj;
 
 private:
-    std::shared_ptr<host::ObjectBase> impl_;
+    friend struct host::ObjectAccess;
+    // The host's own reference to the object (see foundation/object_access.h)
+    // and the object's type, as the real class keeps them.
+    void* ref_;
+    MFn::Type type_;
 };

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <maya/MTypes.h>
+#include <maya/MDGContext.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-class MPlug {
+class MAPI_OPENMAYA MPlug {
 public:
-    MPlug() = default;
+    MPlug();
     MPlug(const MObject& node, const MObject& attribute);
+    MPlug(const MPlug& other);
+    ~MPlug();
+    MPlug& operator=(const MPlug& other);
 
     bool isNull(MStatus* ReturnStatus = NULL) const;
     MObject attribute(MStatus* ReturnStatus = NULL) const;
@@ -25,9 +29,9 @@ public:
 
     // A plug stands for its attribute: `plug == MyNode::outMesh`.
     bool operator==(const MObject& attribute) const;
-    bool operator!=(const MObject& attribute) const { return !(*this == attribute); }
+    bool operator!=(const MObject& attribute) const;
     bool operator==(const MPlug& other) const;
-    bool operator!=(const MPlug& other) const { return !(*this == other); }
+    bool operator!=(const MPlug& other) const;
 
     // True when the plug has an incoming or outgoing connection.
     bool isConnected(MStatus* ReturnStatus = NULL) const;
@@ -40,11 +44,13 @@ public:
     bool asBool(MStatus* ReturnStatus = NULL) const;
     MString asString(MStatus* ReturnStatus = NULL) const;
     MObject asMObject(MStatus* ReturnStatus = NULL) const;
-    MStatus getValue(int& value) const;
-    MStatus getValue(double& value) const;
-    MStatus getValue(bool& value) const;
-    MStatus getValue(MString& value) const;
-    MStatus getValue(MObject& value) const;
+    // The value in the normal context; another time is not evaluated here
+    // (kInvalidParameter, `value` untouched).
+    MStatus getValue(int& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(double& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(bool& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(MString& value, MDGContext& context = MDGContext::fsNormal) const;
+    MStatus getValue(MObject& value, MDGContext& context = MDGContext::fsNormal) const;
 
     // Sets the plug as setAttr does (a minimum clamps) and dirties what it
     // affects. kFailure for a connected destination or a non-writable
@@ -57,6 +63,7 @@ public:
     MStatus setValue(const MObject& data);
 
 private:
-    MObject node_;
-    MObject attribute_;
+    struct Ends;
+    Ends* ends_;
+    void* reserved_;
 };

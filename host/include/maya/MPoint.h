@@ -4,9 +4,7 @@
 #include <maya/MTypes.h>
 #include <maya/MVector.h>
 
-#include <iosfwd>
-
-class MPoint {
+class MAPI_OPENMAYA MPoint {
 public:
     MPoint() = default;
     MPoint(double xx, double yy, double zz = 0.0, double ww = 1.0) : x(xx), y(yy), z(zz), w(ww) {}
@@ -47,5 +45,3 @@ public:
 
     static const MPoint origin;
 };
-
-std::ostream& operator<<(std::ostream& os, const MPoint& p);

@@ -14,43 +14,48 @@ namespace host {
 struct CommandInvocation;
 }
 
-class MPxCommand {
+class MAPI_OPENMAYA MPxCommand {
 public:
     MPxCommand();
-    virtual ~MPxCommand();
+    // A copy runs nothing of the original's invocation.
+    MPxCommand(const MPxCommand& other);
+    MPxCommand& operator=(const MPxCommand& other);
 
-    virtual MStatus doIt(const MArgList& args);
+    // The virtual functions in the order of the real vtable: the host calls
+    // a plug-in's command through these slots.
+    virtual ~MPxCommand();
+    virtual MStatus doIt(const MArgList& args) = 0;
     virtual MStatus undoIt();
     virtual MStatus redoIt();
-    // False: the host keeps nothing for undo.
     virtual bool isUndoable() const;
     virtual bool hasSyntax() const;
 
-    // The syntax the command was registered with (empty when none).
     MSyntax syntax() const;
     bool isHistoryOn() const;
     MString commandString() const;
 
-    // The command's value in MEL. Appending turns it into an array.
     static void clearResult();
     static void setResult(bool value);
     static void setResult(int value);
     static void setResult(double value);
     static void setResult(const MString& value);
     static void setResult(const char* value);
+    static void appendToResult(bool value);
     static void appendToResult(int value);
     static void appendToResult(double value);
     static void appendToResult(const MString& value);
     static void appendToResult(const char* value);
 
+#if MAYA_API_VERSION >= 600
     static void displayInfo(const MString& text);
+    static void displayWarning(const MString& text, bool showLineNumber);
+    static void displayError(const MString& text, bool showLineNumber);
+#endif
     static void displayWarning(const MString& text);
     static void displayError(const MString& text);
 
 private:
-    MPxCommand(const MPxCommand&) = delete;
-    MPxCommand& operator=(const MPxCommand&) = delete;
-
     friend struct host::CommandInvocation;
-    host::CommandInvocation* invocation_ = nullptr;
+    host::CommandInvocation* invocation_;
+    void* reserved_;
 };

@@ -7,11 +7,12 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
-#include <vector>
-
-class MSelectionList {
+class MAPI_OPENMAYA MSelectionList {
 public:
-    MSelectionList() = default;
+    MSelectionList();
+    MSelectionList(const MSelectionList& other);
+    virtual ~MSelectionList();
+    MSelectionList& operator=(const MSelectionList& other);
 
     unsigned int length(MStatus* ReturnStatus = NULL) const;
     bool isEmpty(MStatus* ReturnStatus = NULL) const;
@@ -28,11 +29,12 @@ public:
 
     // kInvalidParameter for an index out of range, kFailure for a node that
     // is not in the DAG; `path` is left alone then.
-    MStatus getDagPath(unsigned int index, MDagPath& path) const;
-    MStatus getDagPath(unsigned int index, MDagPath& path, MObject& component) const;
+    MStatus getDagPath(unsigned int index, MDagPath& path, MObject& component = MObject::kNullObj) const;
     // kInvalidParameter for an index out of range.
     MStatus getDependNode(unsigned int index, MObject& node) const;
 
 private:
-    std::vector<MObject> items_;
+    struct Items;
+    Items* items_;
+    void* reserved_;
 };

@@ -3,51 +3,37 @@
 
 #include <maya/MTypes.h>
 
-#include <iosfwd>
-
 class MString;
 
-namespace MS {
-enum MStatusCode {
-    kSuccess = 0,
-    kFailure = 1,
-    kInsufficientMemory = 2,
-    kInvalidParameter = 3,
-    kLicenseFailure = 4,
-    kUnknownParameter = 5,
-    kNotImplemented = 6,
-    kNotFound = 7,
-    kEndOfFile = 8
-};
-}  // namespace MS
-
-class MStatus {
+class MAPI_OPENMAYA MStatus {
 public:
-    typedef MS::MStatusCode MStatusCode;
-    // Reachable as MStatus::kSuccess as well as MS::kSuccess.
-    static constexpr MStatusCode kSuccess = MS::kSuccess;
-    static constexpr MStatusCode kFailure = MS::kFailure;
-    static constexpr MStatusCode kInsufficientMemory = MS::kInsufficientMemory;
-    static constexpr MStatusCode kInvalidParameter = MS::kInvalidParameter;
-    static constexpr MStatusCode kLicenseFailure = MS::kLicenseFailure;
-    static constexpr MStatusCode kUnknownParameter = MS::kUnknownParameter;
-    static constexpr MStatusCode kNotImplemented = MS::kNotImplemented;
-    static constexpr MStatusCode kNotFound = MS::kNotFound;
-    static constexpr MStatusCode kEndOfFile = MS::kEndOfFile;
+    enum MStatusCode {
+        kSuccess = 0,
+        kFailure = 1,
+        kInsufficientMemory = 2,
+        kInvalidParameter = 3,
+        kLicenseFailure = 4,
+        kUnknownParameter = 5,
+        kNotImplemented = 6,
+        kNotFound = 7,
+        kEndOfFile = 8
+    };
 
-    MStatus() : code_(MS::kSuccess) {}
-    MStatus(MStatusCode code) : code_(code) {}
+    MStatus();
+    MStatus(MStatusCode code);
+    MStatus(const MStatus& other);
+    MStatus& operator=(const MStatus& other);
 
-    bool operator==(const MStatus& other) const { return code_ == other.code_; }
-    bool operator==(MStatusCode code) const { return code_ == code; }
-    bool operator!=(const MStatus& other) const { return code_ != other.code_; }
-    bool operator!=(MStatusCode code) const { return code_ != code; }
+    bool operator==(const MStatus& other) const;
+    bool operator==(MStatusCode code) const;
+    bool operator!=(const MStatus& other) const;
+    bool operator!=(MStatusCode code) const;
     // True only for kSuccess.
-    operator bool() const { return code_ == MS::kSuccess; }
+    operator bool() const;
 
-    bool error() const { return code_ != MS::kSuccess; }
-    void clear() { code_ = MS::kSuccess; }
-    MStatusCode statusCode() const { return code_; }
+    bool error() const;
+    void clear();
+    MStatusCode statusCode() const;
     // "(kFailure): Unexpected Internal Failure" and the like.
     MString errorString() const;
     // Writes "text: " + errorString() and a newline to standard error, and
@@ -56,7 +42,12 @@ public:
     void perror(const MString& text) const;
 
 private:
-    MStatusCode code_;
+    // Three bytes, as the real class holds: failed or not, the code, and a
+    // code of the library's own that this stand-in leaves at zero.
+    bool failed_;
+    unsigned char code_;
+    unsigned char internalCode_;
 };
 
-std::ostream& operator<<(std::ostream& os, const MStatus& status);
+// The codes are reachable as MS::kSuccess as well as MStatus::kSuccess.
+typedef MStatus MS;

@@ -1,72 +1,38 @@
 // A character string of the host API (8-bit text, as the host's scripts use).
+// It holds one pointer, to its own copy of the text.
 #pragma once
 
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
-#include <iosfwd>
-#include <string>
-
-class MString {
+class MAPI_OPENMAYA MString {
 public:
-    MString() = default;
-    MString(const char* text) : text_(text ? text : "") {}
-    MString(const char* text, int length)
-        : text_(text ? std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0u) : std::string())
-    {}
-    MString(const MString& other) = default;
-    MString& operator=(const MString& other) = default;
-    MString& operator=(const char* text)
-    {
-        text_ = text ? text : "";
-        return *this;
-    }
+    MString();
+    MString(const char* text);
+    // The first `length` characters of `text` (none for a negative length).
+    MString(const char* text, int length);
+    MString(const MString& other);
+    ~MString();
+    MString& operator=(const MString& other);
+    MString& operator=(const char* text);
+    MString& operator=(double value);
 
-    const char* asChar() const { return text_.c_str(); }
-    const char* asChar(MStatus* status) const
-    {
-        if (status)
-            *status = MS::kSuccess;
-        return text_.c_str();
-    }
-    unsigned int length() const { return static_cast<unsigned int>(text_.size()); }
-    unsigned int numChars() const { return length(); }
-    bool operator==(const MString& other) const { return text_ == other.text_; }
-    bool operator==(const char* other) const { return text_ == (other ? other : ""); }
-    bool operator!=(const MString& other) const { return !(*this == other); }
-    bool operator!=(const char* other) const { return !(*this == other); }
-    bool operator<(const MString& other) const { return text_ < other.text_; }
+    const char* asChar() const;
+    unsigned int length() const;
+    void clear();
 
-    MString& operator+=(const MString& other)
-    {
-        text_ += other.text_;
-        return *this;
-    }
-    MString& operator+=(const char* other)
-    {
-        if (other)
-            text_ += other;
-        return *this;
-    }
-    MString& operator+=(char c)
-    {
-        text_ += c;
-        return *this;
-    }
+    bool operator==(const MString& other) const;
+    bool operator==(const char* other) const;
+    bool operator!=(const MString& other) const;
+    bool operator!=(const char* other) const;
+
+    MString& operator+=(const MString& other);
+    MString& operator+=(const char* other);
     MString& operator+=(int value);
     MString& operator+=(double value);
-    MString operator+(const MString& other) const
-    {
-        MString out(*this);
-        out += other;
-        return out;
-    }
-    MString operator+(const char* other) const
-    {
-        MString out(*this);
-        out += other;
-        return out;
-    }
+    MString operator+(const MString& other) const;
+    MString operator+(const char* other) const;
+    MString operator+(double value) const;
 
     // Characters start..end, both inclusive; an empty string when the range
     // is empty or outside the text.
@@ -74,28 +40,20 @@ public:
     // Position of the first / last occurrence of c; -1 when absent.
     int index(char c) const;
     int rindex(char c) const;
-    MString toLowerCase() const;
-    MString toUpperCase() const;
+    // Change this string in place and return it.
+    MString& toLowerCase();
+    MString& toUpperCase();
+    // Whole-text numbers only: "12abc" is neither.
     bool isInt() const;
     bool isDouble() const;
     int asInt() const;
     double asDouble() const;
-    MStatus set(const char* text)
-    {
-        text_ = text ? text : "";
-        return MS::kSuccess;
-    }
+    MStatus set(const char* text);
+    MStatus set(const char* text, int length);
     MStatus set(double value);
 
-    // The stand-in's own storage, for host code.
-    const std::string& str() const { return text_; }
-
 private:
-    std::string text_;
+    char* text_;
 };
 
-inline MString operator+(const char* left, const MString& right)
-{
-    return MString(left) + right;
-}
-std::ostream& operator<<(std::ostream& os, const MString& text);
+MAPI_OPENMAYA MString operator+(const char* left, const MString& right);

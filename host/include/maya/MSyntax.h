@@ -5,13 +5,11 @@
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
-#include <memory>
-
 namespace host {
 struct SyntaxData;
 }
 
-class MSyntax {
+class MAPI_OPENMAYA MSyntax {
 public:
     enum MArgType {
         kInvalidArgType,
@@ -38,7 +36,7 @@ public:
     MSyntax();
     MSyntax(const MSyntax& other);
     MSyntax& operator=(const MSyntax& other);
-    ~MSyntax();
+    virtual ~MSyntax();
 
     // A short name is "-" and 1 to 3 characters, a long name "-" and 4 or
     // more; both must be new to this syntax. kFailure otherwise, and the flag
@@ -52,8 +50,8 @@ public:
     MStatus addArg(MArgType argType);
     // Accept any number of further plain arguments (object names).
     MStatus setObjectType(MObjectFormat objectFormat, unsigned int minimumObjects = 0);
-    MStatus setMinObjects(unsigned int minimumObjects);
-    MStatus setMaxObjects(unsigned int maximumObjects);
+    void setMinObjects(unsigned int minimumObjects);
+    void setMaxObjects(unsigned int maximumObjects);
     // Whether "-q"/"-query" and "-e"/"-edit" are accepted (both off at first).
     void enableQuery(bool supportsQuery = true);
     void enableEdit(bool supportsEdit = true);
@@ -61,5 +59,6 @@ public:
     const host::SyntaxData& data() const { return *data_; }
 
 private:
-    std::unique_ptr<host::SyntaxData> data_;
+    host::SyntaxData* data_;
+    void* reserved_;
 };

@@ -4,7 +4,9 @@
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
-class MTime {
+// Twelve bytes as the real class: the double not padded to eight.
+#pragma pack(push, 4)
+class MAPI_OPENMAYA MTime {
 public:
     enum Unit {
         kInvalid,
@@ -51,3 +53,4 @@ private:
     double value_;
     Unit unit_;
 };
+#pragma pack(pop)

@@ -3,7 +3,7 @@
 
 #include <maya/MTypes.h>
 
-class MTypeId {
+class MAPI_OPENMAYA MTypeId {
 public:
     MTypeId() : id_(0) {}
     MTypeId(unsigned int id) : id_(id) {}

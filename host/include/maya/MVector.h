@@ -3,9 +3,7 @@
 
 #include <maya/MTypes.h>
 
-#include <iosfwd>
-
-class MVector {
+class MAPI_OPENMAYA MVector {
 public:
     MVector() = default;
     MVector(double xx, double yy, double zz = 0.0) : x(xx), y(yy), z(zz) {}
@@ -62,4 +60,3 @@ inline MVector operator*(double s, const MVector& v)
 {
     return v * s;
 }
-std::ostream& operator<<(std::ostream& os, const MVector& v);

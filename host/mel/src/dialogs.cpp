@@ -1,6 +1,6 @@
-// Dialogs of the headless host: promptDialog, confirmDialog, fileDialog2 and
-// progressWindow, answered from Interpreter::dialogAnswers (the convention
-// is in mel/interpreter.h). Each dialog shown is recorded for tests.
+// Dialogs of the headless host: promptDialog, confirmDialog, fileDialog,
+// fileDialog2 and progressWindow, answered from Interpreter::dialogAnswers
+// (the convention is in mel/interpreter.h). Each dialog shown is recorded for tests.
 #include <algorithm>
 
 #include "mel/flags.h"
@@ -14,25 +14,27 @@ const std::vector<FlagDef> kPromptFlags = {
     {"t", "title", FlagType::String},          {"m", "message", FlagType::String},
     {"tx", "text", FlagType::String},          {"b", "button", FlagType::String},
     {"db", "defaultButton", FlagType::String}, {"cb", "cancelButton", FlagType::String},
-    {"ds", "dismissString", FlagType::String}, {"st", "style", FlagType::String},
-    {"sf", "scrollableField", FlagType::Bool}, {"p", "parent", FlagType::String}};
+    {"ds", "dismissString", FlagType::String}, {"p", "parent", FlagType::String}};
 
 const std::vector<FlagDef> kConfirmFlags = {
     {"t", "title", FlagType::String},         {"m", "message", FlagType::String},
     {"b", "button", FlagType::String},        {"db", "defaultButton", FlagType::String},
     {"cb", "cancelButton", FlagType::String}, {"ds", "dismissString", FlagType::String},
-    {"icn", "icon", FlagType::String},        {"ma", "messageAlign", FlagType::String},
     {"p", "parent", FlagType::String}};
 
-const std::vector<FlagDef> kFileDialogFlags = {{"fm", "fileMode", FlagType::Int},
-                                               {"ff", "fileFilter", FlagType::String},
-                                               {"cap", "caption", FlagType::String},
-                                               {"ds", "dialogStyle", FlagType::Int},
-                                               {"dir", "startingDirectory", FlagType::String},
-                                               {"okc", "okCaption", FlagType::String},
-                                               {"cc", "cancelCaption", FlagType::String},
-                                               {"sff", "selectFileFilter", FlagType::String},
-                                               {"rf", "returnFilter", FlagType::Bool}};
+// Maya 5.0 to 7.0: a directory mask such as "/path/*.mcf" is where the
+// dialog opens and what it shows; mode 0 reads, 1 writes.
+const std::vector<FlagDef> kFileDialogFlags = {{"dm", "directoryMask", FlagType::String}, {"m", "mode", FlagType::Int}};
+
+const std::vector<FlagDef> kFileDialog2Flags = {{"fm", "fileMode", FlagType::Int},
+                                                {"ff", "fileFilter", FlagType::String},
+                                                {"cap", "caption", FlagType::String},
+                                                {"ds", "dialogStyle", FlagType::Int},
+                                                {"dir", "startingDirectory", FlagType::String},
+                                                {"okc", "okCaption", FlagType::String},
+                                                {"cc", "cancelCaption", FlagType::String},
+                                                {"sff", "selectFileFilter", FlagType::String},
+                                                {"rf", "returnFilter", FlagType::Bool}};
 
 const std::vector<FlagDef> kProgressFlags = {
     {"t", "title", FlagType::String},     {"pr", "progress", FlagType::Int},
@@ -171,9 +173,33 @@ void addDialogCommands(Interpreter::Impl& impl)
         return true;
     };
 
-    impl.commands["fileDialog2"] = [&ui](Interpreter& interp, const CommandCall& call, Value& result) {
+    impl.commands["fileDialog"] = [&ui](Interpreter& interp, const CommandCall& call, Value& result) {
         ParsedFlags flags;
         if (!parseFlags(interp, call, kFileDialogFlags, flags)) {
+            return false;
+        }
+        const int mode = flags.integer("mode", 0);
+        if (mode != 0 && mode != 1) {
+            interp.error("fileDialog: -mode must be 0 or 1, not " + std::to_string(mode) + ".");
+            return false;
+        }
+        std::string answer;
+        std::string path;
+        if (takeAnswer(interp, answer)) {
+            if (answer == kAcceptAnswer || answer.empty() || answer.find('\n') != std::string::npos) {
+                interp.error("fileDialog: the answer must name one path.");
+                return false;
+            }
+            path = answer;
+        }
+        record(ui, "fileDialog", flags, answer, path);
+        result = Value::ofString(path);
+        return true;
+    };
+
+    impl.commands["fileDialog2"] = [&ui](Interpreter& interp, const CommandCall& call, Value& result) {
+        ParsedFlags flags;
+        if (!parseFlags(interp, call, kFileDialog2Flags, flags)) {
             return false;
         }
         const int mode = flags.integer("fileMode", 0);

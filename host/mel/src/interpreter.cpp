@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "interpreter_impl.h"
+#include "mel/command_versions.h"
 #include "parser.h"
 #include "stack_room.h"
 
@@ -300,6 +301,24 @@ bool Interpreter::removeCommand(const std::string& name)
 bool Interpreter::hasCommand(const std::string& name) const
 {
     return impl_->commands.count(name) != 0;
+}
+
+std::vector<std::string> Interpreter::commandNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& command : impl_->commands) {
+        names.push_back(command.first);
+    }
+    return names;
+}
+
+void Interpreter::offerCommandsOf(int apiVersion)
+{
+    for (const CommandVersion& entry : commandVersions()) {
+        if (entry.since > apiVersion) {
+            impl_->commands.erase(entry.name);
+        }
+    }
 }
 
 bool Interpreter::hasProc(const std::string& name) const

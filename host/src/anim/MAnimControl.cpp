@@ -14,6 +14,10 @@ MTime fromFrames(double frames)
 
 }  // namespace
 
+MAnimControl::MAnimControl() = default;
+
+MAnimControl::~MAnimControl() = default;
+
 MTime MAnimControl::currentTime()
 {
     return fromFrames(host::interpreter().currentTime());

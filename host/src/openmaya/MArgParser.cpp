@@ -23,7 +23,7 @@ MStatus flagWord(const host::ParsedArgs& parsed, const char* flag, unsigned int 
     const host::FlagUse* use = parsed.firstUse(flag);
     if (!use || index >= use->values.size())
         return MS::kFailure;
-    word = use->values[index].str();
+    word = use->values[index].asChar();
     return MS::kSuccess;
 }
 
@@ -31,7 +31,7 @@ MStatus plainWord(const host::ParsedArgs& parsed, unsigned int index, std::strin
 {
     if (index >= parsed.plain.size())
         return MS::kFailure;
-    word = parsed.plain[index].str();
+    word = parsed.plain[index].asChar();
     return MS::kSuccess;
 }
 
@@ -49,24 +49,33 @@ MStatus convert(MStatus found, const std::string& word, Reader read, T& result)
 
 }  // namespace
 
-MArgParser::MArgParser() : parsed_(std::make_shared<host::ParsedArgs>()) {}
+MArgParser::MArgParser() : parsed_(new host::ParsedArgs), reserved_(nullptr) {}
 
 MArgParser::MArgParser(const MSyntax& syntax, const MArgList& argList, MStatus* ReturnStatus)
+    : parsed_(new host::ParsedArgs), reserved_(nullptr)
 {
-    auto parsed = std::make_shared<host::ParsedArgs>();
     std::string error;
-    if (host::parseArguments(syntax.data(), argList, *parsed, error)) {
-        parsed_ = parsed;
+    if (host::parseArguments(syntax.data(), argList, *parsed_, error)) {
         report(ReturnStatus, MS::kSuccess);
     } else {
-        parsed_ = std::make_shared<host::ParsedArgs>();
+        *parsed_ = host::ParsedArgs();
         report(ReturnStatus, MS::kFailure);
     }
 }
 
-MArgParser::MArgParser(const MArgParser& other) = default;
-MArgParser& MArgParser::operator=(const MArgParser& other) = default;
-MArgParser::~MArgParser() = default;
+MArgParser::MArgParser(const MArgParser& other) : parsed_(new host::ParsedArgs(*other.parsed_)), reserved_(nullptr) {}
+
+MArgParser& MArgParser::operator=(const MArgParser& other)
+{
+    if (this != &other)
+        *parsed_ = *other.parsed_;
+    return *this;
+}
+
+MArgParser::~MArgParser()
+{
+    delete parsed_;
+}
 
 bool MArgParser::isFlagSet(const char* flag, MStatus* ReturnStatus) const
 {

@@ -23,31 +23,51 @@ host::DependNode* endNode(const MObject& node, MStatus* ReturnStatus)
 
 }  // namespace
 
+MDagPath::MDagPath() : node_(new MObject) {}
+
+MDagPath::MDagPath(const MDagPath& other) : node_(new MObject(*other.node_)) {}
+
+MDagPath::~MDagPath()
+{
+    delete node_;
+}
+
+MDagPath& MDagPath::operator=(const MDagPath& other)
+{
+    *node_ = *other.node_;
+    return *this;
+}
+
+bool MDagPath::operator==(const MDagPath& other) const
+{
+    return *node_ == *other.node_;
+}
+
 MStatus MDagPath::getAPathTo(const MObject& node, MDagPath& path)
 {
     host::DependNode* found = host::liveNodeOf(node);
     if (found == nullptr || !found->type().dag) {
         return MS::kInvalidParameter;
     }
-    path.node_ = node;
+    (*path.node_) = node;
     return MS::kSuccess;
 }
 
 bool MDagPath::isValid(MStatus* ReturnStatus) const
 {
     report(ReturnStatus, MS::kSuccess);
-    return host::liveNodeOf(node_) != nullptr;
+    return host::liveNodeOf((*node_)) != nullptr;
 }
 
 unsigned int MDagPath::length(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? static_cast<unsigned int>(host::pathLength(*node)) : 0u;
 }
 
 MStatus MDagPath::extendToShape()
 {
-    host::DependNode* node = host::liveNodeOf(node_);
+    host::DependNode* node = host::liveNodeOf((*node_));
     if (node == nullptr) {
         return MS::kFailure;
     }
@@ -65,13 +85,13 @@ MStatus MDagPath::extendToShape()
     if (shapes != 1) {
         return MS::kFailure;
     }
-    node_ = onlyShape->self();
+    (*node_) = onlyShape->self();
     return MS::kSuccess;
 }
 
 MStatus MDagPath::pop(unsigned int levels)
 {
-    host::DependNode* node = host::liveNodeOf(node_);
+    host::DependNode* node = host::liveNodeOf((*node_));
     if (node == nullptr) {
         return MS::kFailure;
     }
@@ -81,30 +101,30 @@ MStatus MDagPath::pop(unsigned int levels)
     for (unsigned int i = 0; i < levels; ++i) {
         node = node->parent;
     }
-    node_ = node->self();
+    (*node_) = node->self();
     return MS::kSuccess;
 }
 
 MStatus MDagPath::push(const MObject& child)
 {
-    host::DependNode* node = host::liveNodeOf(node_);
+    host::DependNode* node = host::liveNodeOf((*node_));
     host::DependNode* below = host::liveNodeOf(child);
     if (node == nullptr || below == nullptr || below->parent != node) {
         return MS::kInvalidParameter;
     }
-    node_ = child;
+    (*node_) = child;
     return MS::kSuccess;
 }
 
 unsigned int MDagPath::childCount(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? static_cast<unsigned int>(node->children.size()) : 0u;
 }
 
 MObject MDagPath::child(unsigned int index, MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     if (node == nullptr || index >= node->children.size()) {
         report(ReturnStatus, MS::kInvalidParameter);
         return MObject();
@@ -114,13 +134,13 @@ MObject MDagPath::child(unsigned int index, MStatus* ReturnStatus) const
 
 MObject MDagPath::node(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
-    return node != nullptr ? node_ : MObject();
+    host::DependNode* node = endNode((*node_), ReturnStatus);
+    return node != nullptr ? (*node_) : MObject();
 }
 
 MObject MDagPath::transform(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     if (node == nullptr) {
         return MObject();
     }
@@ -135,36 +155,36 @@ MObject MDagPath::transform(MStatus* ReturnStatus) const
 
 MFn::Type MDagPath::apiType(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? node->apiType() : MFn::kInvalid;
 }
 
 bool MDagPath::hasFn(MFn::Type type, MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr && node->hasFn(type);
 }
 
 MString MDagPath::fullPathName(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? MString(host::fullPathName(*node).c_str()) : MString();
 }
 
 MString MDagPath::partialPathName(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? MString(host::partialPathName(*node).c_str()) : MString();
 }
 
 MMatrix MDagPath::inclusiveMatrix(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? host::inclusiveMatrix(*node) : MMatrix();
 }
 
 MMatrix MDagPath::exclusiveMatrix(MStatus* ReturnStatus) const
 {
-    host::DependNode* node = endNode(node_, ReturnStatus);
+    host::DependNode* node = endNode((*node_), ReturnStatus);
     return node != nullptr ? host::exclusiveMatrix(*node) : MMatrix();
 }

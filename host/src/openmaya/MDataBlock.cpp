@@ -15,6 +15,8 @@ void report(MStatus* ReturnStatus, MStatus status)
 
 }  // namespace
 
+MDataBlock::~MDataBlock() = default;
+
 MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* ReturnStatus)
 {
     const int index = node_ != nullptr ? node_->attributeIndex(attribute) : -1;

@@ -40,9 +40,10 @@ short MDataHandle::asShort() const
                              : static_cast<short>(value);
 }
 
-int MDataHandle::asInt() const
+int& MDataHandle::asInt() const
 {
-    return static_cast<int>(host::toKind(host::ValueKind::Int, numberOf(node_, attribute_)));
+    number_ = static_cast<int>(host::toKind(host::ValueKind::Int, numberOf(node_, attribute_)));
+    return number_;
 }
 
 long MDataHandle::asLong() const

@@ -49,12 +49,12 @@ MObject MFnDependencyNode::create(const MString& typeName, MStatus* ReturnStatus
 
 MObject MFnDependencyNode::create(const MString& typeName, const MString& name, MStatus* ReturnStatus)
 {
-    const std::shared_ptr<host::NodeType> type = host::findNodeType(typeName.str());
+    const std::shared_ptr<host::NodeType> type = host::findNodeType(typeName.asChar());
     if (!type) {
         report(ReturnStatus, MS::kInvalidParameter);
         return MObject();
     }
-    const host::Created created = host::createNode(type, name.str(), nullptr);
+    const host::Created created = host::createNode(type, name.asChar(), nullptr);
     if (!created.node) {
         MGlobal::displayError(MString(created.error.c_str()));
         report(ReturnStatus, MS::kFailure);
@@ -80,7 +80,7 @@ MString MFnDependencyNode::setName(const MString& name, MStatus* ReturnStatus)
         return MString();
     }
     std::string error;
-    if (!host::renameNode(*node, name.str(), error)) {
+    if (!host::renameNode(*node, name.asChar(), error)) {
         report(ReturnStatus, MS::kInvalidParameter);
         return MString(node->name.c_str());
     }
@@ -123,7 +123,7 @@ MObject MFnDependencyNode::attribute(unsigned int index, MStatus* ReturnStatus) 
 MObject MFnDependencyNode::attribute(const MString& attrName, MStatus* ReturnStatus) const
 {
     const host::DependNode* node = host::nodeOf(object_);
-    const int index = node != nullptr ? node->type().findAttribute(attrName.str()) : -1;
+    const int index = node != nullptr ? node->type().findAttribute(attrName.asChar()) : -1;
     if (index < 0) {
         report(ReturnStatus, MS::kInvalidParameter);
         return MObject();
@@ -136,7 +136,7 @@ bool MFnDependencyNode::hasAttribute(const MString& attrName, MStatus* ReturnSta
 {
     const host::DependNode* node = host::nodeOf(object_);
     report(ReturnStatus, node != nullptr ? MS::kSuccess : MS::kFailure);
-    return node != nullptr && node->type().findAttribute(attrName.str()) >= 0;
+    return node != nullptr && node->type().findAttribute(attrName.asChar()) >= 0;
 }
 
 MPlug MFnDependencyNode::findPlug(const MString& attrName, MStatus* ReturnStatus) const

@@ -77,7 +77,7 @@ MStatus MFnMesh::getPath(MDagPath& path) const
 }
 
 MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& vertexArray,
-                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, const MObject& parentOrOwner,
+                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, MObject parentOrOwner,
                         MStatus* ReturnStatus)
 {
     host::MeshData* data = host::meshDataOf(parentOrOwner);

@@ -52,10 +52,10 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
     if (fullName.length() == 0 || briefName.length() == 0 || !numericKind(unitType, kind)) {
         return host::refusedAttribute(ReturnStatus);
     }
-    auto attribute = std::make_shared<host::Attribute>(fullName.str(), briefName.str(), kind);
+    auto attribute = std::make_shared<host::Attribute>(fullName.asChar(), briefName.asChar(), kind);
     attribute->numericType = unitType;
     attribute->defaultNumber = host::toKind(kind, defaultValue);
-    object_ = MObject(attribute);
+    object_ = host::makeObject(attribute);
     if (ReturnStatus != nullptr) {
         *ReturnStatus = MS::kSuccess;
     }

@@ -46,7 +46,7 @@ std::shared_ptr<PluginObject> pluginOf(const MObject& object)
 {
     if (object.isNull() || object.apiType() != MFn::kPlugin)
         return nullptr;
-    return std::static_pointer_cast<PluginObject>(object.impl());
+    return std::static_pointer_cast<PluginObject>(host::objectImpl(object));
 }
 
 }  // namespace host
@@ -123,7 +123,7 @@ MStatus MFnPlugin::setName(const MString& newName, bool)
         return MS::kFailure;
     if (newName.length() == 0)
         return MS::kInvalidParameter;
-    plugin->name = newName.str();
+    plugin->name = newName.asChar();
     return MS::kSuccess;
 }
 
@@ -132,7 +132,7 @@ MStatus MFnPlugin::setVersion(const MString& newVersion)
     std::shared_ptr<host::PluginObject> plugin = attached(*this);
     if (!plugin)
         return MS::kFailure;
-    plugin->version = newVersion.str();
+    plugin->version = newVersion.asChar();
     return MS::kSuccess;
 }
 
@@ -142,9 +142,9 @@ MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction 
     std::shared_ptr<host::PluginObject> plugin = attached(*this);
     if (!plugin)
         return MS::kFailure;
-    if (injected("registerCommand", commandName.str()))
+    if (injected("registerCommand", commandName.asChar()))
         return MS::kFailure;
-    return host::registerPluginCommand(plugin, commandName.str(), creatorFunction, createSyntaxFunction);
+    return host::registerPluginCommand(plugin, commandName.asChar(), creatorFunction, createSyntaxFunction);
 }
 
 MStatus MFnPlugin::deregisterCommand(const MString& commandName)
@@ -152,9 +152,9 @@ MStatus MFnPlugin::deregisterCommand(const MString& commandName)
     std::shared_ptr<host::PluginObject> plugin = attached(*this);
     if (!plugin)
         return MS::kFailure;
-    if (injected("deregisterCommand", commandName.str()))
+    if (injected("deregisterCommand", commandName.asChar()))
         return MS::kFailure;
-    return host::deregisterPluginCommand(*plugin, commandName.str());
+    return host::deregisterPluginCommand(*plugin, commandName.asChar());
 }
 
 MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId, MCreatorFunction creatorFunction,
@@ -163,12 +163,12 @@ MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId, 
     std::shared_ptr<host::PluginObject> plugin = attached(*this);
     if (!plugin)
         return MS::kFailure;
-    if (injected("registerNode", typeName.str(), std::to_string(typeId.id())))
+    if (injected("registerNode", typeName.asChar(), std::to_string(typeId.id())))
         return MS::kFailure;
     MStatus status =
         host::registerNodeType(typeName, typeId, creatorFunction, initFunction, nodeType, classification, object());
     if (status)
-        plugin->nodeTypes.push_back(host::PluginNodeType{typeName.str(), typeId.id()});
+        plugin->nodeTypes.push_back(host::PluginNodeType{typeName.asChar(), typeId.id()});
     return status;
 }
 

@@ -20,7 +20,7 @@ MFnTypedAttribute::MFnTypedAttribute(const MObject& attribute, MStatus* ReturnSt
 }
 
 MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefName, MFnData::Type type,
-                                  const MObject& defaultData, MStatus* ReturnStatus)
+                                  MObject defaultData, MStatus* ReturnStatus)
 {
     object_ = MObject();
     if (fullName.length() == 0 || briefName.length() == 0) {
@@ -34,10 +34,10 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
     } else {
         return host::refusedAttribute(ReturnStatus);
     }
-    auto attribute = std::make_shared<host::Attribute>(fullName.str(), briefName.str(), kind);
+    auto attribute = std::make_shared<host::Attribute>(fullName.asChar(), briefName.asChar(), kind);
     attribute->dataType = type;
     attribute->defaultData = defaultData;
-    object_ = MObject(attribute);
+    object_ = host::makeObject(attribute);
     if (ReturnStatus != nullptr) {
         *ReturnStatus = MS::kSuccess;
     }

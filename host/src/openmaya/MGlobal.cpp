@@ -15,8 +15,8 @@ bool run(const MString& command, bool displayEnabled, mel::Value& result)
 {
     mel::Interpreter& interp = host::interpreter();
     if (displayEnabled)
-        interp.output().info(command.str());
-    return interp.run(command.str(), &result);
+        interp.output().info(command.asChar());
+    return interp.run(command.asChar(), &result);
 }
 
 }  // namespace
@@ -42,17 +42,17 @@ int MGlobal::apiVersion()
 
 void MGlobal::displayError(const MString& text)
 {
-    host::interpreter().output().error(text.str());
+    host::interpreter().output().error(text.asChar());
 }
 
 void MGlobal::displayWarning(const MString& text)
 {
-    host::interpreter().output().warning(text.str());
+    host::interpreter().output().warning(text.asChar());
 }
 
 void MGlobal::displayInfo(const MString& text)
 {
-    host::interpreter().output().info(text.str());
+    host::interpreter().output().info(text.asChar());
 }
 
 MStatus MGlobal::executeCommand(const MString& command, bool displayEnabled, bool)

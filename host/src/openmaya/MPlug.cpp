@@ -60,30 +60,60 @@ double readNumber(const Target& target, MStatus* ReturnStatus)
 
 }  // namespace
 
-MPlug::MPlug(const MObject& node, const MObject& attribute) : node_(node), attribute_(attribute)
+struct MPlug::Ends {
+    MObject node;
+    MObject attribute;
+};
+
+MPlug::MPlug() : ends_(new Ends), reserved_(nullptr) {}
+
+MPlug::MPlug(const MPlug& other) : ends_(new Ends(*other.ends_)), reserved_(nullptr) {}
+
+MPlug::~MPlug()
 {
-    if (!resolve(node_, attribute_)) {
-        node_ = MObject();
-        attribute_ = MObject();
+    delete ends_;
+}
+
+MPlug& MPlug::operator=(const MPlug& other)
+{
+    *ends_ = *other.ends_;
+    return *this;
+}
+
+bool MPlug::operator!=(const MObject& attribute) const
+{
+    return !(*this == attribute);
+}
+
+bool MPlug::operator!=(const MPlug& other) const
+{
+    return !(*this == other);
+}
+
+MPlug::MPlug(const MObject& node, const MObject& attribute) : ends_(new Ends{node, attribute}), reserved_(nullptr)
+{
+    if (!resolve(ends_->node, ends_->attribute)) {
+        ends_->node = MObject();
+        ends_->attribute = MObject();
     }
 }
 
 bool MPlug::isNull(MStatus* ReturnStatus) const
 {
     report(ReturnStatus, MS::kSuccess);
-    return node_.isNull() || attribute_.isNull();
+    return ends_->node.isNull() || ends_->attribute.isNull();
 }
 
 MObject MPlug::attribute(MStatus* ReturnStatus) const
 {
-    report(ReturnStatus, attribute_.isNull() ? MS::kFailure : MS::kSuccess);
-    return attribute_;
+    report(ReturnStatus, ends_->attribute.isNull() ? MS::kFailure : MS::kSuccess);
+    return ends_->attribute;
 }
 
 MObject MPlug::node(MStatus* ReturnStatus) const
 {
-    report(ReturnStatus, node_.isNull() ? MS::kFailure : MS::kSuccess);
-    return node_;
+    report(ReturnStatus, ends_->node.isNull() ? MS::kFailure : MS::kSuccess);
+    return ends_->node;
 }
 
 MString MPlug::name(MStatus* ReturnStatus) const
@@ -93,8 +123,8 @@ MString MPlug::name(MStatus* ReturnStatus) const
 
 MString MPlug::partialName(bool includeNodeName, bool, bool, bool, bool, bool useLongNames, MStatus* ReturnStatus) const
 {
-    const host::DependNode* node = host::nodeOf(node_);
-    const host::Attribute* attribute = host::attributeOf(attribute_);
+    const host::DependNode* node = host::nodeOf(ends_->node);
+    const host::Attribute* attribute = host::attributeOf(ends_->attribute);
     if (node == nullptr || attribute == nullptr) {
         report(ReturnStatus, MS::kFailure);
         return MString();
@@ -107,39 +137,40 @@ MString MPlug::partialName(bool includeNodeName, bool, bool, bool, bool, bool us
 
 bool MPlug::operator==(const MObject& attribute) const
 {
-    return !attribute_.isNull() && attribute_ == attribute;
+    return !ends_->attribute.isNull() && ends_->attribute == attribute;
 }
 
 bool MPlug::operator==(const MPlug& other) const
 {
-    return node_ == other.node_ && attribute_ == other.attribute_;
+    return ends_->node == other.ends_->node && ends_->attribute == other.ends_->attribute;
 }
 
 bool MPlug::isConnected(MStatus* ReturnStatus) const
 {
-    const Target target = resolve(node_, attribute_);
+    const Target target = resolve(ends_->node, ends_->attribute);
     report(ReturnStatus, target ? MS::kSuccess : MS::kFailure);
     return target && host::hasConnections(*target.node, target.attribute);
 }
 
 int MPlug::asInt(MStatus* ReturnStatus) const
 {
-    return static_cast<int>(host::toKind(host::ValueKind::Int, readNumber(resolve(node_, attribute_), ReturnStatus)));
+    return static_cast<int>(
+        host::toKind(host::ValueKind::Int, readNumber(resolve(ends_->node, ends_->attribute), ReturnStatus)));
 }
 
 double MPlug::asDouble(MStatus* ReturnStatus) const
 {
-    return readNumber(resolve(node_, attribute_), ReturnStatus);
+    return readNumber(resolve(ends_->node, ends_->attribute), ReturnStatus);
 }
 
 bool MPlug::asBool(MStatus* ReturnStatus) const
 {
-    return readNumber(resolve(node_, attribute_), ReturnStatus) != 0.0;
+    return readNumber(resolve(ends_->node, ends_->attribute), ReturnStatus) != 0.0;
 }
 
 MString MPlug::asString(MStatus* ReturnStatus) const
 {
-    const Target target = resolve(node_, attribute_);
+    const Target target = resolve(ends_->node, ends_->attribute);
     const MStatus status = read(target);
     if (!target || target.node->attribute(target.attribute).kind != host::ValueKind::String) {
         report(ReturnStatus, MS::kFailure);
@@ -151,7 +182,7 @@ MString MPlug::asString(MStatus* ReturnStatus) const
 
 MObject MPlug::asMObject(MStatus* ReturnStatus) const
 {
-    const Target target = resolve(node_, attribute_);
+    const Target target = resolve(ends_->node, ends_->attribute);
     const MStatus status = read(target);
     if (!target || target.node->attribute(target.attribute).kind != host::ValueKind::Mesh) {
         report(ReturnStatus, MS::kFailure);
@@ -161,8 +192,10 @@ MObject MPlug::asMObject(MStatus* ReturnStatus) const
     return target.node->data(target.attribute);
 }
 
-MStatus MPlug::getValue(int& value) const
+MStatus MPlug::getValue(int& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const int read = asInt(&status);
     if (status) {
@@ -171,8 +204,10 @@ MStatus MPlug::getValue(int& value) const
     return status;
 }
 
-MStatus MPlug::getValue(double& value) const
+MStatus MPlug::getValue(double& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const double read = asDouble(&status);
     if (status) {
@@ -181,8 +216,10 @@ MStatus MPlug::getValue(double& value) const
     return status;
 }
 
-MStatus MPlug::getValue(bool& value) const
+MStatus MPlug::getValue(bool& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const bool read = asBool(&status);
     if (status) {
@@ -191,8 +228,10 @@ MStatus MPlug::getValue(bool& value) const
     return status;
 }
 
-MStatus MPlug::getValue(MString& value) const
+MStatus MPlug::getValue(MString& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const MString read = asString(&status);
     if (status) {
@@ -201,8 +240,10 @@ MStatus MPlug::getValue(MString& value) const
     return status;
 }
 
-MStatus MPlug::getValue(MObject& value) const
+MStatus MPlug::getValue(MObject& value, MDGContext& context) const
 {
+    if (!context.isNormal())
+        return MS::kInvalidParameter;
     MStatus status;
     const MObject read = asMObject(&status);
     if (status) {
@@ -218,7 +259,7 @@ MStatus MPlug::setValue(int value)
 
 MStatus MPlug::setValue(double value)
 {
-    const Target target = resolve(node_, attribute_);
+    const Target target = resolve(ends_->node, ends_->attribute);
     if (!target) {
         return MS::kFailure;
     }
@@ -233,7 +274,7 @@ MStatus MPlug::setValue(bool value)
 
 MStatus MPlug::setValue(const MString& value)
 {
-    const Target target = resolve(node_, attribute_);
+    const Target target = resolve(ends_->node, ends_->attribute);
     if (!target) {
         return MS::kFailure;
     }
@@ -248,7 +289,7 @@ MStatus MPlug::setValue(const char* value)
 
 MStatus MPlug::setValue(const MObject& data)
 {
-    const Target target = resolve(node_, attribute_);
+    const Target target = resolve(ends_->node, ends_->attribute);
     if (!target) {
         return MS::kFailure;
     }

@@ -1,7 +1,6 @@
 #include <maya/MPoint.h>
 
 #include <cmath>
-#include <ostream>
 
 const MPoint MPoint::origin;
 
@@ -19,9 +18,4 @@ MPoint& MPoint::cartesianize()
         w = 1.0;
     }
     return *this;
-}
-
-std::ostream& operator<<(std::ostream& os, const MPoint& p)
-{
-    return os << '[' << p.x << ", " << p.y << ", " << p.z << ", " << p.w << ']';
 }

@@ -87,13 +87,17 @@ CommandInvocation* CommandInvocation::current()
 
 }  // namespace host
 
-MPxCommand::MPxCommand() = default;
-MPxCommand::~MPxCommand() = default;
+MPxCommand::MPxCommand() : invocation_(nullptr), reserved_(nullptr) {}
 
-MStatus MPxCommand::doIt(const MArgList&)
+MPxCommand::MPxCommand(const MPxCommand&) : invocation_(nullptr), reserved_(nullptr) {}
+
+MPxCommand& MPxCommand::operator=(const MPxCommand&)
 {
-    return MS::kNotImplemented;
+    // The object stays with its own invocation.
+    return *this;
 }
+
+MPxCommand::~MPxCommand() = default;
 
 MStatus MPxCommand::undoIt()
 {
@@ -152,12 +156,17 @@ void MPxCommand::setResult(double value)
 
 void MPxCommand::setResult(const MString& value)
 {
-    host::setCurrent(mel::Value::ofString(value.str()));
+    host::setCurrent(mel::Value::ofString(value.asChar()));
 }
 
 void MPxCommand::setResult(const char* value)
 {
     host::setCurrent(mel::Value::ofString(value ? value : ""));
+}
+
+void MPxCommand::appendToResult(bool value)
+{
+    host::appendCurrent(mel::Value::ofInt(value ? 1 : 0));
 }
 
 void MPxCommand::appendToResult(int value)
@@ -172,17 +181,12 @@ void MPxCommand::appendToResult(double value)
 
 void MPxCommand::appendToResult(const MString& value)
 {
-    host::appendCurrent(mel::Value::ofString(value.str()));
+    host::appendCurrent(mel::Value::ofString(value.asChar()));
 }
 
 void MPxCommand::appendToResult(const char* value)
 {
     host::appendCurrent(mel::Value::ofString(value ? value : ""));
-}
-
-void MPxCommand::displayInfo(const MString& text)
-{
-    MGlobal::displayInfo(text);
 }
 
 void MPxCommand::displayWarning(const MString& text)
@@ -194,3 +198,21 @@ void MPxCommand::displayError(const MString& text)
 {
     MGlobal::displayError(text);
 }
+
+#if MAYA_API_VERSION >= 600
+void MPxCommand::displayInfo(const MString& text)
+{
+    MGlobal::displayInfo(text);
+}
+
+// The stand-in's messages carry no line numbers, so the flag changes nothing.
+void MPxCommand::displayWarning(const MString& text, bool)
+{
+    MGlobal::displayWarning(text);
+}
+
+void MPxCommand::displayError(const MString& text, bool)
+{
+    MGlobal::displayError(text);
+}
+#endif

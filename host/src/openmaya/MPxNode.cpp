@@ -8,7 +8,15 @@
 #include "scene/depend_node.h"
 #include "scene/type_registry.h"
 
-MPxNode::MPxNode() = default;
+MPxNode::MPxNode() : node_(nullptr) {}
+
+MPxNode::MPxNode(const MPxNode&) : node_(nullptr) {}
+
+MPxNode& MPxNode::operator=(const MPxNode&)
+{
+    // The instance stays attached to its own node.
+    return *this;
+}
 
 MPxNode::~MPxNode() = default;
 
@@ -52,14 +60,25 @@ MStatus MPxNode::connectionBroken(const MPlug&, const MPlug&, bool)
     return MS::kUnknownParameter;
 }
 
-bool MPxNode::shouldSave(const MPlug&, bool&)
+MStatus MPxNode::shouldSave(const MPlug&, bool&)
 {
-    return false;
+    // kUnknownParameter: the host saves by its own rules.
+    return MS::kUnknownParameter;
 }
 
 MTypeId MPxNode::typeId() const
 {
     return node_ != nullptr ? node_->type().id : MTypeId();
+}
+
+MString MPxNode::typeName() const
+{
+    return MString(node_ != nullptr ? node_->type().name.c_str() : "");
+}
+
+MString MPxNode::name() const
+{
+    return MString(node_ != nullptr ? node_->name.c_str() : "");
 }
 
 MPxNode::Type MPxNode::type() const
@@ -95,7 +114,7 @@ MStatus MPxNode::addAttribute(const MObject& attr)
     if (type == nullptr) {
         return MS::kFailure;
     }
-    const auto attribute = std::dynamic_pointer_cast<host::Attribute>(attr.impl());
+    const auto attribute = std::dynamic_pointer_cast<host::Attribute>(host::objectImpl(attr));
     if (!attribute) {
         return MS::kInvalidParameter;
     }

@@ -21,27 +21,45 @@ bool contains(const std::vector<MObject>& items, const MObject& node)
 
 }  // namespace
 
+struct MSelectionList::Items : std::vector<MObject> {};
+
+MSelectionList::MSelectionList() : items_(new Items), reserved_(nullptr) {}
+
+MSelectionList::MSelectionList(const MSelectionList& other) : items_(new Items(*other.items_)), reserved_(nullptr) {}
+
+MSelectionList::~MSelectionList()
+{
+    delete items_;
+}
+
+MSelectionList& MSelectionList::operator=(const MSelectionList& other)
+{
+    if (this != &other)
+        *items_ = *other.items_;
+    return *this;
+}
+
 unsigned int MSelectionList::length(MStatus* ReturnStatus) const
 {
     report(ReturnStatus, MS::kSuccess);
-    return static_cast<unsigned int>(items_.size());
+    return static_cast<unsigned int>(items_->size());
 }
 
 bool MSelectionList::isEmpty(MStatus* ReturnStatus) const
 {
     report(ReturnStatus, MS::kSuccess);
-    return items_.empty();
+    return items_->empty();
 }
 
 MStatus MSelectionList::clear()
 {
-    items_.clear();
+    items_->clear();
     return MS::kSuccess;
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool)
 {
-    const std::string& text = matchString.str();
+    const std::string& text = matchString.asChar();
     // A plain name must be unambiguous; only a pattern picks several.
     std::vector<std::shared_ptr<host::DependNode>> found;
     if (text.find_first_of("*?") == std::string::npos) {
@@ -57,8 +75,8 @@ MStatus MSelectionList::add(const MString& matchString, bool)
     }
     for (const auto& node : found) {
         const MObject object = node->self();
-        if (!contains(items_, object)) {
-            items_.push_back(object);
+        if (!contains(*items_, object)) {
+            items_->push_back(object);
         }
     }
     return MS::kSuccess;
@@ -69,8 +87,8 @@ MStatus MSelectionList::add(const MObject& node, bool)
     if (host::liveNodeOf(node) == nullptr) {
         return MS::kInvalidParameter;
     }
-    if (!contains(items_, node)) {
-        items_.push_back(node);
+    if (!contains(*items_, node)) {
+        items_->push_back(node);
     }
     return MS::kSuccess;
 }
@@ -85,40 +103,35 @@ MStatus MSelectionList::add(const MDagPath& path, const MObject& component, bool
 
 MStatus MSelectionList::remove(unsigned int index)
 {
-    if (index >= items_.size()) {
+    if (index >= items_->size()) {
         return MS::kInvalidParameter;
     }
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
-    return MS::kSuccess;
-}
-
-MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path) const
-{
-    if (index >= items_.size()) {
-        return MS::kInvalidParameter;
-    }
-    MDagPath found;
-    if (!MDagPath::getAPathTo(items_[index], found)) {
-        return MS::kFailure;
-    }
-    path = found;
+    items_->erase(items_->begin() + static_cast<std::ptrdiff_t>(index));
     return MS::kSuccess;
 }
 
 MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& path, MObject& component) const
 {
-    const MStatus status = getDagPath(index, path);
-    if (status) {
-        component = MObject();
+    if (index >= items_->size()) {
+        return MS::kInvalidParameter;
     }
-    return status;
+    MDagPath found;
+    if (!MDagPath::getAPathTo((*items_)[index], found)) {
+        return MS::kFailure;
+    }
+    path = found;
+    // Whole nodes only: no component. The default argument is the shared
+    // null object, which stays as it is.
+    if (&component != &MObject::kNullObj)
+        component = MObject();
+    return MS::kSuccess;
 }
 
 MStatus MSelectionList::getDependNode(unsigned int index, MObject& node) const
 {
-    if (index >= items_.size()) {
+    if (index >= items_->size()) {
         return MS::kInvalidParameter;
     }
-    node = items_[index];
+    node = (*items_)[index];
     return MS::kSuccess;
 }

@@ -36,16 +36,68 @@ const char* describe(MS::MStatusCode code)
 
 }  // namespace
 
+MStatus::MStatus() : failed_(false), code_(kSuccess), internalCode_(0) {}
+
+MStatus::MStatus(MStatusCode code)
+    : failed_(code != kSuccess), code_(static_cast<unsigned char>(code)), internalCode_(0)
+{}
+
+MStatus::MStatus(const MStatus& other) = default;
+
+MStatus& MStatus::operator=(const MStatus& other) = default;
+
+bool MStatus::operator==(const MStatus& other) const
+{
+    return code_ == other.code_;
+}
+
+bool MStatus::operator==(MStatusCode code) const
+{
+    return code_ == code;
+}
+
+bool MStatus::operator!=(const MStatus& other) const
+{
+    return code_ != other.code_;
+}
+
+bool MStatus::operator!=(MStatusCode code) const
+{
+    return code_ != code;
+}
+
+MStatus::operator bool() const
+{
+    return code_ == kSuccess;
+}
+
+bool MStatus::error() const
+{
+    return code_ != kSuccess;
+}
+
+void MStatus::clear()
+{
+    failed_ = false;
+    code_ = kSuccess;
+    internalCode_ = 0;
+}
+
+MStatus::MStatusCode MStatus::statusCode() const
+{
+    return static_cast<MStatusCode>(code_);
+}
+
 MString MStatus::errorString() const
 {
-    return MString(describe(code_));
+    return MString(describe(statusCode()));
 }
 
 void MStatus::perror(const char* text) const
 {
     std::string line = text ? text : "";
     line += ": ";
-    line += describe(code_);
+    line += describe(statusCode());
     std::cerr << line << '\n' << std::flush;
     host::messageLog().add(host::MessageKind::Perror, line);
 }
@@ -53,9 +105,4 @@ void MStatus::perror(const char* text) const
 void MStatus::perror(const MString& text) const
 {
     perror(text.asChar());
-}
-
-std::ostream& operator<<(std::ostream& os, const MStatus& status)
-{
-    return os << describe(status.statusCode());
 }

@@ -36,9 +36,9 @@ bool flagName(const char* text, std::size_t min, std::size_t max, std::string& o
 
 }  // namespace
 
-MSyntax::MSyntax() : data_(new host::SyntaxData) {}
+MSyntax::MSyntax() : data_(new host::SyntaxData), reserved_(nullptr) {}
 
-MSyntax::MSyntax(const MSyntax& other) : data_(new host::SyntaxData(*other.data_)) {}
+MSyntax::MSyntax(const MSyntax& other) : data_(new host::SyntaxData(*other.data_)), reserved_(nullptr) {}
 
 MSyntax& MSyntax::operator=(const MSyntax& other)
 {
@@ -47,7 +47,10 @@ MSyntax& MSyntax::operator=(const MSyntax& other)
     return *this;
 }
 
-MSyntax::~MSyntax() = default;
+MSyntax::~MSyntax()
+{
+    delete data_;
+}
 
 MStatus MSyntax::addFlag(const char* shortName, const char* longName, MArgType argType1, MArgType argType2,
                          MArgType argType3, MArgType argType4, MArgType argType5, MArgType argType6)
@@ -104,20 +107,19 @@ MStatus MSyntax::setObjectType(MObjectFormat objectFormat, unsigned int minimumO
     return MS::kSuccess;
 }
 
-MStatus MSyntax::setMinObjects(unsigned int minimumObjects)
+// The real calls report nothing: a bound that does not fit (no objects
+// accepted, or a minimum above the maximum) is ignored and the syntax stays
+// as it was.
+void MSyntax::setMinObjects(unsigned int minimumObjects)
 {
-    if (!data_->objectsAllowed || minimumObjects > data_->maxObjects)
-        return MS::kFailure;
-    data_->minObjects = minimumObjects;
-    return MS::kSuccess;
+    if (data_->objectsAllowed && minimumObjects <= data_->maxObjects)
+        data_->minObjects = minimumObjects;
 }
 
-MStatus MSyntax::setMaxObjects(unsigned int maximumObjects)
+void MSyntax::setMaxObjects(unsigned int maximumObjects)
 {
-    if (!data_->objectsAllowed || maximumObjects < data_->minObjects)
-        return MS::kFailure;
-    data_->maxObjects = maximumObjects;
-    return MS::kSuccess;
+    if (data_->objectsAllowed && maximumObjects >= data_->minObjects)
+        data_->maxObjects = maximumObjects;
 }
 
 void MSyntax::enableQuery(bool supportsQuery)

@@ -1,7 +1,6 @@
 #include <maya/MVector.h>
 
 #include <cmath>
-#include <ostream>
 
 double MVector::length() const
 {
@@ -12,9 +11,4 @@ MVector MVector::normal() const
 {
     const double len = length();
     return len > 0.0 ? *this / len : *this;
-}
-
-std::ostream& operator<<(std::ostream& os, const MVector& v)
-{
-    return os << '[' << v.x << ", " << v.y << ", " << v.z << ']';
 }

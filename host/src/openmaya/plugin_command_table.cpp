@@ -25,7 +25,7 @@ MArgList toArgList(const mel::CommandCall& call, std::string& commandString)
     auto add = [&](const MString& word) {
         args.addArg(word);
         commandString += " ";
-        commandString += word.str();
+        commandString += word.asChar();
     };
     for (const mel::Value& value : call.args) {
         switch (value.kind) {

@@ -101,8 +101,6 @@ std::vector<std::string> searchFolders()
             start = end + 1;
         }
     }
-    for (const std::string& folder : pluginSearchFolders())
-        folders.push_back(folder);
     return folders;
 }
 
@@ -175,7 +173,7 @@ bool removeLeftovers(const std::shared_ptr<PluginObject>& owner)
     }
     plugin.commands.clear();
     std::string kept;
-    const MObject object(owner);
+    const MObject object = makeObject(owner);
     for (auto it = plugin.nodeTypes.begin(); it != plugin.nodeTypes.end();) {
         list += (list.empty() ? "node type " : ", node type ") + quoted(it->name);
         if (deregisterNodeType(MTypeId(it->id), object)) {
@@ -200,7 +198,7 @@ bool removeLeftovers(const std::shared_ptr<PluginObject>& owner)
 // forced) or nothing is done at all.
 bool clearNodesInUse(const std::shared_ptr<PluginObject>& owner, bool force)
 {
-    const std::vector<std::shared_ptr<DependNode>> nodes = nodesOfPlugin(MObject(owner));
+    const std::vector<std::shared_ptr<DependNode>> nodes = nodesOfPlugin(host::makeObject(owner));
     if (nodes.empty())
         return true;
     mel::Interpreter& interp = interpreter();
@@ -250,12 +248,6 @@ const char* pluginSuffix()
 #endif
 }
 
-std::vector<std::string>& pluginSearchFolders()
-{
-    static std::vector<std::string> folders;
-    return folders;
-}
-
 bool loadPlugin(const std::string& nameOrPath, std::string& loadedName)
 {
     mel::Interpreter& interp = interpreter();
@@ -303,7 +295,7 @@ bool loadPlugin(const std::string& nameOrPath, std::string& loadedName)
     plugin->uninitialize = uninitialize;
     plugin->busy = true;
     loaded().push_back(plugin);
-    const MStatus status = initialize(MObject(plugin->object));
+    const MStatus status = initialize(host::makeObject(plugin->object));
     plugin->busy = false;
     if (!status) {
         interp.error("initializePlugin function failed (" + name + ")");
@@ -332,7 +324,7 @@ bool unloadPlugin(const std::string& nameOrPath, bool force)
     if (!clearNodesInUse(plugin->object, force))
         return false;
     plugin->busy = true;
-    const MStatus status = plugin->uninitialize(MObject(plugin->object));
+    const MStatus status = plugin->uninitialize(host::makeObject(plugin->object));
     plugin->busy = false;
     if (!status) {
         interp.error("uninitializePlugin function failed (" + plugin->object->name + ")");

@@ -16,11 +16,8 @@ const char* hostApiVersion();
 // ".so" on Linux, ".mll" on Windows.
 const char* pluginSuffix();
 
-// Folders searched for a bare plug-in name after those on MAYA_PLUG_IN_PATH
-// (the application adds its -plugin-path folders and its own plug-ins/).
-std::vector<std::string>& pluginSearchFolders();
-
-// Loads a plug-in by path or bare name and gives its name. A plug-in of that
+// Loads a plug-in by path or bare name (searched on MAYA_PLUG_IN_PATH only)
+// and gives its name. A plug-in of that
 // name that is loaded already is left as it is.
 bool loadPlugin(const std::string& nameOrPath, std::string& loadedName);
 // Calls uninitializePlugin and closes the library; when that fails the

@@ -4,6 +4,8 @@
 
 #include <maya/MObject.h>
 
+#include "foundation/object_access.h"
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "openmaya/session.h"
 
+#include <maya/MTypes.h>
 #include <mel/interpreter.h>
 
 #include <iostream>
@@ -48,6 +49,8 @@ struct Session {
     {
         registerPluginCommands(interp);
         registerSceneCommands(interp);
+        // The MEL of this build's version, no later command.
+        interp.offerCommandsOf(MAYA_API_VERSION);
     }
     MessageLog log;
     ScriptEditorOutput output;

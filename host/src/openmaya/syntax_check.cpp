@@ -36,7 +36,7 @@ bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& 
 
     // Query mode changes what the other flags take, so find it first.
     for (unsigned int i = 0; i < count; ++i) {
-        const std::string word = args.asString(i).str();
+        const std::string word = args.asString(i).asChar();
         if (syntax.findFlag(word.c_str()))
             continue;
         if (syntax.query && isWord(word, "q", "query"))
@@ -50,7 +50,7 @@ bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& 
     }
 
     for (unsigned int i = 0; i < count; ++i) {
-        const std::string word = args.asString(i).str();
+        const std::string word = args.asString(i).asChar();
         if (!isFlagWord(word)) {
             out.plain.push_back(args.asString(i));
             continue;
@@ -70,7 +70,7 @@ bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& 
         // A query asks for the flag's value, so it gives none.
         if (!out.query) {
             for (MSyntax::MArgType type : spec->argTypes) {
-                if (i + 1 >= count || !fitsArgType(args.asString(i + 1).str(), type)) {
+                if (i + 1 >= count || !fitsArgType(args.asString(i + 1).asChar(), type)) {
                     error = "Flag '" + word + "' needs an argument of type " + argTypeName(type);
                     return false;
                 }
@@ -83,14 +83,14 @@ bool parseArguments(const SyntaxData& syntax, const MArgList& args, ParsedArgs& 
     const std::size_t declared = syntax.argTypes.size();
     for (std::size_t i = 0; i < declared; ++i) {
         const MSyntax::MArgType type = syntax.argTypes[i];
-        if (i >= out.plain.size() || !fitsArgType(out.plain[i].str(), type)) {
+        if (i >= out.plain.size() || !fitsArgType(out.plain[i].asChar(), type)) {
             error = "Argument " + std::to_string(i + 1) + " needs to be of type " + argTypeName(type);
             return false;
         }
     }
     const std::size_t objects = out.plain.size() - (out.plain.size() < declared ? out.plain.size() : declared);
     if (!syntax.objectsAllowed && objects > 0) {
-        error = "Too many arguments: '" + out.plain[declared].str() + "' is not expected";
+        error = std::string("Too many arguments: '") + out.plain[declared].asChar() + "' is not expected";
         return false;
     }
     if (syntax.objectsAllowed && objects < syntax.minObjects) {

@@ -86,7 +86,7 @@ std::string Attribute::melTypeName() const
 
 Attribute* attributeOf(const MObject& object)
 {
-    return dynamic_cast<Attribute*>(object.impl().get());
+    return dynamic_cast<Attribute*>(objectImpl(object).get());
 }
 
 double toKind(ValueKind kind, double value)

@@ -7,6 +7,8 @@
 #include <maya/MFnNumericData.h>
 #include <maya/MObject.h>
 
+#include "foundation/object_access.h"
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@ const char* const kMeshType = "mesh";
 const char* const kNurbsSurfaceType = "nurbsSurface";
 const char* const kCameraType = "camera";
 const char* const kTimeType = "time";
+const char* const kIntermediateObject = "intermediateObject";
 
 namespace {
 
@@ -161,7 +162,22 @@ std::shared_ptr<NodeType> makeTimeType()
 
 std::vector<std::shared_ptr<NodeType>> makeBuiltinTypes()
 {
-    return {makeTransformType(), makeMeshType(), makeNurbsSurfaceType(), makeCameraType(), makeTimeType()};
+    std::vector<std::shared_ptr<NodeType>> types = {makeTransformType(), makeMeshType(), makeNurbsSurfaceType(),
+                                                    makeCameraType(), makeTimeType()};
+    // Every DAG node may be an intermediate object: the shape a deformer or
+    // skin reads, kept under the transform beside the shape it deforms.
+    for (const auto& type : types) {
+        if (type->dag) {
+            type->addAttribute(number(kIntermediateObject, "io", ValueKind::Bool, 0.0));
+        }
+    }
+    return types;
+}
+
+bool isIntermediateObject(const DependNode& node)
+{
+    const int attribute = node.type().findAttribute(kIntermediateObject);
+    return attribute >= 0 && node.number(attribute) != 0.0;
 }
 
 bool isTransform(const DependNode& node)

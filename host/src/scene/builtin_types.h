@@ -33,10 +33,14 @@ extern const char* const kMeshType;
 extern const char* const kNurbsSurfaceType;
 extern const char* const kCameraType;
 extern const char* const kTimeType;
+// The attribute of every DAG node that marks it an intermediate object.
+extern const char* const kIntermediateObject;
 
 bool isTransform(const DependNode& node);
 bool isMeshShape(const DependNode& node);
 bool isNurbsShape(const DependNode& node);
+// True for a DAG node whose intermediateObject is on.
+bool isIntermediateObject(const DependNode& node);
 
 // The geometry a mesh shape has now: its inMesh, pulled through a
 // connection when there is one. A failed pull gives the geometry the shape

@@ -33,7 +33,7 @@ bool DependNode::hasFn(MFn::Type type) const
 
 MObject DependNode::attributeObject(int index) const
 {
-    return MObject(type_->attributes[static_cast<std::size_t>(index)]);
+    return makeObject(type_->attributes[static_cast<std::size_t>(index)]);
 }
 
 int DependNode::attributeIndex(const MObject& object) const
@@ -97,7 +97,7 @@ void DependNode::detach()
 
 DependNode* nodeOf(const MObject& object)
 {
-    return dynamic_cast<DependNode*>(object.impl().get());
+    return dynamic_cast<DependNode*>(objectImpl(object).get());
 }
 
 DependNode* liveNodeOf(const MObject& object)

@@ -5,6 +5,8 @@
 
 #include <maya/MFn.h>
 #include <maya/MObject.h>
+
+#include "foundation/object_access.h"
 #include <maya/MPxNode.h>
 #include <maya/MString.h>
 
@@ -48,7 +50,7 @@ public:
     // The index of the attribute `object` stands for on this node; -1 when
     // it is not one of this node's type.
     int attributeIndex(const MObject& object) const;
-    MObject self() { return MObject(shared_from_this()); }
+    MObject self() { return makeObject(shared_from_this()); }
 
     PlugState& plug(int index) { return plugs_[static_cast<std::size_t>(index)]; }
     const PlugState& plug(int index) const { return plugs_[static_cast<std::size_t>(index)]; }

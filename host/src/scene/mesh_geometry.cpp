@@ -91,12 +91,12 @@ bool MeshData::hasFn(MFn::Type type) const
 
 MeshData* meshDataOf(const MObject& object)
 {
-    return dynamic_cast<MeshData*>(object.impl().get());
+    return dynamic_cast<MeshData*>(objectImpl(object).get());
 }
 
 MObject makeMeshData(std::shared_ptr<const MeshGeometry> geometry)
 {
-    return MObject(std::make_shared<MeshData>(std::move(geometry)));
+    return makeObject(std::make_shared<MeshData>(std::move(geometry)));
 }
 
 const std::shared_ptr<const MeshGeometry>& emptyMesh()

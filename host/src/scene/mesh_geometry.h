@@ -5,6 +5,8 @@
 #include <maya/MFn.h>
 #include <maya/MIntArray.h>
 #include <maya/MObject.h>
+
+#include "foundation/object_access.h"
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 #include <maya/MStatus.h>

@@ -128,7 +128,7 @@ MStatus registerNodeType(const MString& typeName, const MTypeId& typeId, MCreato
                          MInitializeFunction initialize, MPxNode::Type kind, const MString* classification,
                          const MObject& plugin)
 {
-    const std::string name = typeName.str();
+    const std::string name = typeName.asChar();
     if (name.empty() || creator == nullptr) {
         reportError("Cannot register node type '" + name + "': it needs a name and a creator.");
         return MS::kFailure;
@@ -164,7 +164,7 @@ MStatus registerNodeType(const MString& typeName, const MTypeId& typeId, MCreato
     type->kind = kind;
     type->plugin = plugin;
     if (classification != nullptr) {
-        type->classification = classification->str();
+        type->classification = classification->asChar();
     }
 
     initializing = type.get();

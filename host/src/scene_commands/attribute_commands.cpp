@@ -151,7 +151,7 @@ bool getAttrCommand(Interpreter& interp, const CommandCall& call, Value& result)
     evaluate(node, plug.attribute);
     switch (attribute.kind) {
         case ValueKind::String:
-            result = Value::ofString(node.text(plug.attribute).str());
+            result = Value::ofString(node.text(plug.attribute).asChar());
             break;
         case ValueKind::Mesh:
             // Mesh data has no MEL form; reading it is still what makes the

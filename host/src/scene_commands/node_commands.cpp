@@ -215,11 +215,17 @@ bool typeMatches(const DependNode& node, const std::string& typeName)
 bool lsCommand(Interpreter& interp, const CommandCall& call, Value& result)
 {
     static const std::vector<mel::FlagDef> flags = {
-        {"sl", "selection", mel::FlagType::None, 0},  {"typ", "type", mel::FlagType::String, 1},
-        {"l", "long", mel::FlagType::None, 0},        {"dag", "dag", mel::FlagType::None, 0},
-        {"tr", "transforms", mel::FlagType::None, 0}, {"s", "shapes", mel::FlagType::None, 0},
-        {"o", "objectsOnly", mel::FlagType::None, 0}, {"fl", "flatten", mel::FlagType::None, 0},
+        {"sl", "selection", mel::FlagType::None, 0},
+        {"typ", "type", mel::FlagType::String, 1},
+        {"l", "long", mel::FlagType::None, 0},
+        {"dag", "dag", mel::FlagType::None, 0},
+        {"tr", "transforms", mel::FlagType::None, 0},
+        {"s", "shapes", mel::FlagType::None, 0},
+        {"o", "objectsOnly", mel::FlagType::None, 0},
+        {"fl", "flatten", mel::FlagType::None, 0},
         {"sn", "shortNames", mel::FlagType::None, 0},
+        {"io", "intermediateObjects", mel::FlagType::None, 0},
+        {"ni", "noIntermediate", mel::FlagType::None, 0},
     };
     mel::ParsedFlags args;
     if (!mel::parseFlags(interp, call, flags, args, mel::kNoModes)) {
@@ -245,6 +251,10 @@ bool lsCommand(Interpreter& interp, const CommandCall& call, Value& result)
         }
         if ((args.has("dag") && !node->type().dag) || (args.has("transforms") && !isTransform(*node)) ||
             (args.has("shapes") && !node->type().shape)) {
+            continue;
+        }
+        if ((args.has("intermediateObjects") && !isIntermediateObject(*node)) ||
+            (args.has("noIntermediate") && isIntermediateObject(*node))) {
             continue;
         }
         listed.push_back(node);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/diagnostics.h"
-#include "cli/frame_check.h"
+#include "meshcache/frame_check.h"
 #include "meshcache/cache_io.h"
 
 namespace mcf {
@@ -29,8 +29,8 @@ CacheFileReport inspectCacheFile(const std::string& path)
     report.path = path;
     // The checks stream past the file first, as `validate` makes them, so
     // what a converter refuses is exactly what `validate` fails.
-    TopologyReference noReference;
-    const FrameCheck check = checkFrameFile(path, noReference, false);
+    meshcache::TopologyReference noReference;
+    const meshcache::FrameCheck check = meshcache::checkFrameFile(path, noReference, false);
     if (!check.opened) {
         report.openError = check.errors.empty() ? std::string("cannot open") : check.errors.front();
         return report;

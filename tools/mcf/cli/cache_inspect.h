@@ -35,7 +35,7 @@ struct CacheFileReport {
     bool valid() const { return opened && frameRead && problems.empty(); }
 };
 
-// Runs the checks of `validate` on the file (frame_check.h; warnings are
+// Runs the checks of `validate` on the file (<meshcache/frame_check.h>; warnings are
 // not problems), then reads the whole frame through the library reader.
 // Never fails as a call: whatever went wrong is in the report.
 CacheFileReport inspectCacheFile(const std::string& path);

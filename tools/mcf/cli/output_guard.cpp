@@ -9,9 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cli/diagnostics.h"
+#include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/pc2.h"
 
 namespace mcf {
 
@@ -19,7 +23,17 @@ std::vector<OptionSpec> withOutputOptions(std::vector<OptionSpec> options)
 {
     options.push_back({"force", 0, false});
     options.push_back({"mkdir", 0, false});
+    options.push_back({"no-sync", 0, false});
     return options;
+}
+
+void applyOutputOptions(const Arguments& args)
+{
+    if (args.has("no-sync")) {
+        meshcache::FileWriteOptions options;
+        options.durable = false;
+        meshcache::setDefaultFileWriteOptions(options);
+    }
 }
 
 namespace {
@@ -58,41 +72,99 @@ bool startsWith(const std::string& text, const char* prefix, std::size_t length)
     return text.size() >= length && std::memcmp(text.data(), prefix, length) == 0;
 }
 
-// Text made of OBJ statements: every whole line is blank, a comment, or
-// starts with a statement keyword. The last line of a cut-off head may be
-// partial and is not judged.
-bool looksLikeObj(const std::string& head, std::uint64_t fileSize)
+bool isObjKeyword(const std::string& word)
 {
-    if (head.find('\0') != std::string::npos)
-        return false;
     static const char* const keywords[] = {"v",    "vt",    "vn",   "vp",     "f",      "l",      "p",
                                            "o",    "g",     "s",    "usemtl", "mtllib", "cstype", "deg",
                                            "curv", "curv2", "surf", "parm",   "trim",   "hole",   "end",
                                            "bmat", "step",  "mg",   "lod",    "maplib", "usemap", "call"};
-    std::size_t start = 0;
-    while (start < head.size()) {
-        std::size_t end = head.find('\n', start);
-        if (end == std::string::npos) {
-            if (head.size() < fileSize)
-                break;  // cut off here
-            end = head.size();
-        }
-        std::size_t first = start;
-        while (first < end && (head[first] == ' ' || head[first] == '\t'))
-            ++first;
-        std::size_t wordEnd = first;
-        while (wordEnd < end && !std::isspace(static_cast<unsigned char>(head[wordEnd])))
-            ++wordEnd;
-        const std::string word = head.substr(first, wordEnd - first);
-        const bool known =
-            word.empty() || word[0] == '#' ||
-            std::any_of(std::begin(keywords), std::end(keywords), [&](const char* keyword) { return word == keyword; });
-        if (!known)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return std::any_of(std::begin(keywords), std::end(keywords), [&](const char* keyword) { return word == keyword; });
 }
+
+}  // namespace
+
+void ObjTextJudge::feed(const char* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size && verdict_ == Verdict::Undecided; ++i) {
+        const char c = bytes[i];
+        ++judged_;
+        if (c == '\0') {
+            decide(Verdict::NotObj, "it holds a NUL byte, which no OBJ text does");
+        } else if (c == '\n') {
+            endLine();
+        } else if (c != '\r') {
+            take(c);
+        }
+    }
+}
+
+void ObjTextJudge::finish()
+{
+    if (verdict_ != Verdict::Undecided)
+        return;
+    if (!lineEmpty_)
+        endLine();
+    if (verdict_ == Verdict::Undecided && statementSeen_)
+        decide(Verdict::Obj, "");
+    if (verdict_ == Verdict::Undecided)
+        decide(Verdict::NotObj, "it holds no OBJ statement, only comments and blank lines");
+}
+
+void ObjTextJudge::take(char c)
+{
+    lineEmpty_ = false;
+    const bool blank = c == ' ' || c == '\t' || c == '\f' || c == '\v';
+    if (!blank)
+        lastOfLine_ = c;
+    if (continuation_ || wordDone_)
+        return;  // only a statement's first word is judged
+    if (blank) {
+        if (!word_.empty())
+            endWord();
+        return;
+    }
+    word_ += c;
+    if (word_[0] == '#' || word_.size() > 16)
+        endWord();  // a comment, or longer than any keyword
+}
+
+void ObjTextJudge::endWord()
+{
+    wordDone_ = true;
+    if (word_[0] == '#')
+        return;
+    if (isObjKeyword(word_)) {
+        statementSeen_ = true;
+        return;
+    }
+    decide(Verdict::NotObj,
+           "line " + std::to_string(line_) + " starts with '" + word_.substr(0, 16) + "', which is no OBJ statement");
+}
+
+void ObjTextJudge::endLine()
+{
+    if (!continuation_ && !wordDone_ && !word_.empty())
+        endWord();
+    // A statement continued with '\' goes on in the next line, whatever
+    // that line starts with.
+    continuation_ = !lineEmpty_ && lastOfLine_ == '\\';
+    word_.clear();
+    wordDone_ = false;
+    lineEmpty_ = true;
+    lastOfLine_ = '\0';
+    ++line_;
+    // A statement, and the first few kilobytes all OBJ: enough to tell.
+    if (verdict_ == Verdict::Undecided && statementSeen_ && judged_ >= kEnoughBytes)
+        decide(Verdict::Obj, "");
+}
+
+void ObjTextJudge::decide(Verdict verdict, std::string reason)
+{
+    verdict_ = verdict;
+    reason_ = std::move(reason);
+}
+
+namespace {
 
 // A page begins with its doctype or its html element, after blanks.
 bool looksLikeHtml(const std::string& head)
@@ -115,6 +187,28 @@ std::string readHead(const std::string& path)
     head.resize(std::fread(&head[0], 1, head.size(), stream));
     std::fclose(stream);
     return head;
+}
+
+// Reads as much of the file as the verdict needs: "" for an OBJ file,
+// else why not.
+std::string whyNotObj(const std::string& path)
+{
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr)
+        return "it cannot be read: " + systemErrorText(errno);
+    ObjTextJudge judge;
+    std::vector<char> block(65536);
+    std::size_t got = 0;
+    while (judge.verdict() == ObjTextJudge::Verdict::Undecided &&
+           (got = std::fread(block.data(), 1, block.size(), stream)) > 0) {
+        judge.feed(block.data(), got);
+    }
+    const bool failed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    if (failed)
+        return "it cannot be read";
+    judge.finish();
+    return judge.verdict() == ObjTextJudge::Verdict::Obj ? std::string() : judge.reason();
 }
 
 std::string folderOf(const std::string& path)
@@ -144,10 +238,17 @@ bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileS
     switch (kind) {
         case OutputKind::Cache:
             return looksLikeCache(head, fileSize);
-        case OutputKind::Obj:
-            return looksLikeObj(head, fileSize);
+        case OutputKind::Obj: {
+            ObjTextJudge judge;
+            judge.feed(head.data(), head.size());
+            if (head.size() >= fileSize)
+                judge.finish();
+            // Cut off before a verdict: OBJ so far, once a statement was seen.
+            return judge.verdict() == ObjTextJudge::Verdict::Obj ||
+                   (judge.verdict() == ObjTextJudge::Verdict::Undecided && judge.statementSeen());
+        }
         case OutputKind::Pc2:
-            return startsWith(head, "POINTCACHE2\0", 12);
+            return meshcache::startsAsPc2(reinterpret_cast<const unsigned char*>(head.data()), head.size());
         case OutputKind::Png:
             return startsWith(head, "\x89PNG\r\n\x1a\n", 8);
         case OutputKind::Html:
@@ -188,9 +289,14 @@ std::string OutputGuard::refusal(const std::string& path) const
     }
     if (S_ISDIR(info.st_mode))
         return "it is a folder";
-    // Devices and FIFOs are written in place and hold no file to lose.
+    // A device holds no file to lose; what the writer refuses (a FIFO, a
+    // socket) it reports itself.
     if (!S_ISREG(info.st_mode) || info.st_size == 0 || force_)
         return std::string();
+    if (kind_ == OutputKind::Obj) {
+        const std::string why = whyNotObj(path);
+        return why.empty() ? why : "it exists and is not an OBJ file: " + why + " (--force overwrites it)";
+    }
     if (looksLikeKind(kind_, readHead(path), static_cast<std::uint64_t>(info.st_size)))
         return std::string();
     return std::string("it exists and is not ") + kindName(kind_) + " (--force overwrites it)";

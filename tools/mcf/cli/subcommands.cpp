@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cli/diagnostics.h"
+#include "cli/output_guard.h"
 
 namespace mcf {
 
@@ -45,6 +46,7 @@ int runParsed(const Subcommand& subcommand, const std::vector<std::string>& word
         std::fputs(subcommand.help, stdout);
         return kExitOk;
     }
+    applyOutputOptions(args);
     return subcommand.run(args);
 }
 

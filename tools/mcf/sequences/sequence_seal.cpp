@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/frame_check.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_check.h"
 
 namespace mcf {
 
@@ -34,8 +34,8 @@ std::int64_t SequenceSealer::keepSoundFrames()
             if (recorded->size != now.size || recorded->hash != now.hash)
                 continue;
         } else {
-            TopologyReference reference;
-            if (!checkFrameFile(name, reference, false).passes(false))
+            meshcache::TopologyReference reference;
+            if (!meshcache::checkFrameFile(name, reference, false).passes(false))
                 continue;
         }
         now.frame = frame;

@@ -15,10 +15,13 @@ namespace {
 const char kHelp[] = "Usage: mcf clean [--dry-run] PREFIX|FOLDER...\n"
                      "Removes the temporary files that interrupted writes of PREFIX.F.mcf left\n"
                      "beside them ('.NAME.F.mcf.tmpXXXXXX'), or every leftover temporary file\n"
-                     "of FOLDER, as 'mcf ls' lists them. A file is removed only when no running\n"
-                     "process has it open and it was last written more than a minute ago; the\n"
-                     "others are named with the reason they stay. Frame files are never\n"
-                     "touched.\n"
+                     "of FOLDER, as 'mcf ls' lists them. Only what the writer could have left\n"
+                     "goes: a name it makes (its last character checks the rest) holding the\n"
+                     "start of what it was writing (a cache header, OBJ 'v' lines, a PC2, PNG\n"
+                     "or page signature), or nothing; any other is listed as 'not ours, kept'.\n"
+                     "Even then a file is removed only when no running process has it open\n"
+                     "and it was last written more than a minute ago; the others are named\n"
+                     "with the reason they stay. Frame files are never touched.\n"
                      "\n"
                      "  --dry-run   name what would be removed, and remove nothing\n"
                      "\n"
@@ -51,6 +54,10 @@ int run(const Arguments& args)
         paths.insert(paths.end(), scan.temporaryFiles.begin(), scan.temporaryFiles.end());
     }
     for (const Leftover& leftover : inspectLeftovers(paths)) {
+        if (leftover.found && !leftover.ours) {
+            std::printf("not ours, kept %s: %s\n", leftover.path.c_str(), whyKept(leftover).c_str());
+            continue;
+        }
         if (!leftover.removable()) {
             std::printf("kept %s: %s\n", leftover.path.c_str(), whyKept(leftover).c_str());
             continue;

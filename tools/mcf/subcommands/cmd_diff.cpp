@@ -1,5 +1,5 @@
-// mcf diff: do two frames share their topology, and how far apart are their
-// points.
+// mcf diff: do two frames, or two takes of a cache, share their topology,
+// and how far apart are their points.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,96 +10,113 @@
 #include "cli/diagnostics.h"
 #include "cli/json_writer.h"
 #include "cli/subcommands.h"
+#include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
+#include "sequences/sequence_listing.h"
+#include "sequences/take_comparison.h"
+
+#include <sys/stat.h>
 
 namespace mcf {
 
 namespace {
 
 const char kHelp[] = "Usage: mcf diff [--tolerance D] [--json] A B\n"
-                     "Compares two mesh cache files: whether they share their topology (the\n"
-                     "same point count, polygon sizes and vertex ids, and UV ids where both\n"
-                     "hold UVs: without UVs the ids mean nothing), whether their UVs are\n"
-                     "equal, and the largest distance between corresponding points (over the\n"
-                     "points both hold) and which point it is.\n"
+                     "Compares two mesh cache files, or two caches by their prefixes (files\n"
+                     "A.N.mcf and B.N.mcf): whether they share their topology (the same point\n"
+                     "count, polygon sizes and vertex ids, and UV ids where both hold UVs:\n"
+                     "without UVs the ids mean nothing), whether their UVs are equal, and the\n"
+                     "largest distance between corresponding points (over the points both\n"
+                     "hold) and which point it is.\n"
+                     "\n"
+                     "Two prefixes are compared frame by frame over the frames both hold:\n"
+                     "each frame's largest and mean point distance and its topology changes,\n"
+                     "then the frames only one of them holds and the frame where the\n"
+                     "difference peaks. Two takes of a cache are equal only when they hold\n"
+                     "the same frames and each pair is equal.\n"
                      "\n"
                      "The text ends with a line \"equal\" or \"differ\".\n"
                      "\n"
                      "  --tolerance D   the largest point distance still taken as equal (0)\n"
-                     "  --json          the result as one JSON object: \"format\" (\"mcf-diff/1\"),\n"
-                     "                  \"a\", \"b\", \"error\" (null, or why a file could not be\n"
-                     "                  read; the comparison's keys are then null), the\n"
-                     "                  comparison and \"equal\"\n"
+                     "  --json          the result as one JSON object: for two files \"format\"\n"
+                     "                  (\"mcf-diff/1\"), \"a\", \"b\", \"error\" (null, or why a file\n"
+                     "                  could not be read; the comparison's keys are then\n"
+                     "                  null), the comparison and \"equal\"; for two prefixes\n"
+                     "                  \"format\" (\"mcf-diff-sequence/1\"), \"a\", \"b\", \"error\",\n"
+                     "                  \"frames\" (one object a frame: \"frame\", \"error\", the\n"
+                     "                  comparison, \"meanDistance\", \"equal\"), \"onlyInA\" and\n"
+                     "                  \"onlyInB\" ([first, last] runs), \"peakFrame\",\n"
+                     "                  \"peakDistance\", \"peakPoint\", \"tolerance\" and \"equal\"\n"
                      "\n" MCF_JSON_NUMBERS_HELP "\n"
                      "Exit status: 0 when the topology and the UVs are the same and no point\n"
-                     "moved further than the tolerance, 1 when they differ or a file cannot\n"
-                     "be read.\n";
+                     "moved further than the tolerance (for prefixes: in every frame, and both\n"
+                     "hold the same frames), 1 when they differ or a file cannot be read, 2 on\n"
+                     "wrong usage.\n";
 
-struct Comparison {
-    bool sameTopology = true;
-    std::string topologyDifference;  // the first one found
-    bool sameUvs = true;
-    double largestDistance = 0.0;
-    std::size_t largestAt = 0;
-    std::size_t comparedPoints = 0;
-};
-
-Comparison compare(const meshcache::CacheFrame& a, const meshcache::CacheFrame& b)
+bool isRegularFile(const std::string& path)
 {
-    Comparison result;
-    auto differ = [&](const std::string& why) {
-        if (result.sameTopology)
-            result.topologyDifference = why;
-        result.sameTopology = false;
-    };
-    if (a.points.size() != b.points.size()) {
-        differ("point counts differ: " + std::to_string(a.points.size()) + " and " + std::to_string(b.points.size()));
-    }
-    if (a.polygonCounts != b.polygonCounts)
-        differ("polygon sizes differ");
-    if (a.polygonConnects != b.polygonConnects)
-        differ("vertex ids differ");
-    // Where a file holds no UVs its ids name nothing, so only a pair of
-    // textured files can disagree on them; a textured and an untextured
-    // file differ in their UVs below.
-    if (!a.uValues.empty() && !b.uValues.empty() && a.uvIds != b.uvIds)
-        differ("UV ids differ");
-    result.sameUvs = a.uValues == b.uValues && a.vValues == b.vValues;
-
-    result.comparedPoints = std::min(a.points.size(), b.points.size());
-    for (std::size_t i = 0; i < result.comparedPoints; ++i) {
-        const double dx = a.points[i].x - b.points[i].x;
-        const double dy = a.points[i].y - b.points[i].y;
-        const double dz = a.points[i].z - b.points[i].z;
-        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (distance > result.largestDistance || std::isnan(distance)) {
-            result.largestDistance = distance;
-            result.largestAt = i;
-            if (std::isnan(distance))
-                break;  // nothing compares further than "not a number"
-        }
-    }
-    return result;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-int run(const Arguments& args)
+void writeComparison(JsonWriter& json, bool known, const FrameComparison& result)
 {
-    if (args.positionals().size() != 2)
-        return reportUsage("diff", "expects two files, A and B");
-    double tolerance = 0.0;
-    if (const std::string* text = args.value("tolerance")) {
-        char* end = nullptr;
-        tolerance = std::strtod(text->c_str(), &end);
-        if (text->empty() || *end != '\0' || !(tolerance >= 0.0)) {
-            return reportUsage("diff", "--tolerance needs a distance of 0 or more, not '" + *text + "'");
-        }
+    writeKnown(json, "sameTopology", known, result.sameTopology);
+    json.key("topologyDifference");
+    if (known && !result.sameTopology) {
+        json.value(result.topologyDifference);
+    } else {
+        json.null();
     }
+    writeKnown(json, "sameUvs", known, result.sameUvs);
+    writeKnown(json, "comparedPoints", known, static_cast<std::uint64_t>(result.comparedPoints));
+    writeKnown(json, "largestDistance", known && result.comparedPoints > 0, result.largestDistance);
+    writeKnown(json, "largestDistancePoint", known && result.comparedPoints > 0,
+               static_cast<std::uint64_t>(result.largestAt));
+}
+
+void writeRuns(JsonWriter& json, const char* name, const std::vector<FrameRange>& runs)
+{
+    json.key(name);
+    json.beginArray(true);
+    for (const FrameRange& run : runs) {
+        json.beginArray(true);
+        json.value(run.first);
+        json.value(run.last);
+        json.endArray();
+    }
+    json.endArray();
+}
+
+// The members both documents end with, and the document out.
+void endDocument(JsonWriter& json, const std::string& text, double tolerance, bool equal)
+{
+    json.key("tolerance");
+    json.value(tolerance);
+    json.key("equal");
+    json.value(equal);
+    json.endObject();
+    writeStandardOutput(text);
+}
+
+std::string runsText(const std::vector<FrameRange>& runs)
+{
+    if (runs.empty())
+        return "none";
+    std::string text;
+    for (const FrameRange& run : runs)
+        text += (text.empty() ? "" : ", ") + rangeText(run);
+    return text;
+}
+
+int compareFiles(const Arguments& args, double tolerance)
+{
     const CacheFileReport a = inspectCacheFile(args.positionals()[0]);
     const CacheFileReport b = a.frameRead ? inspectCacheFile(args.positionals()[1]) : CacheFileReport{};
     const CacheFileReport* unreadable = !a.frameRead ? &a : !b.frameRead ? &b : nullptr;
-    const Comparison result = unreadable == nullptr ? compare(a.frame, b.frame) : Comparison{};
-    const bool equal = unreadable == nullptr && result.sameTopology && result.sameUvs &&
-                       !(result.largestDistance > tolerance) && !std::isnan(result.largestDistance);
+    const FrameComparison result = unreadable == nullptr ? compareFrames(a.frame, b.frame) : FrameComparison{};
     const bool known = unreadable == nullptr;
+    const bool equal = known && withinTolerance(result, tolerance);
 
     if (args.has("json")) {
         std::string text;
@@ -110,24 +127,8 @@ int run(const Arguments& args)
         json.key("b");
         json.value(args.positionals()[1]);
         writeError(json, known ? std::string() : unreadable->path + ": " + firstProblem(*unreadable));
-        writeKnown(json, "sameTopology", known, result.sameTopology);
-        json.key("topologyDifference");
-        if (known && !result.sameTopology) {
-            json.value(result.topologyDifference);
-        } else {
-            json.null();
-        }
-        writeKnown(json, "sameUvs", known, result.sameUvs);
-        writeKnown(json, "comparedPoints", known, static_cast<std::uint64_t>(result.comparedPoints));
-        writeKnown(json, "largestDistance", known && result.comparedPoints > 0, result.largestDistance);
-        writeKnown(json, "largestDistancePoint", known && result.comparedPoints > 0,
-                   static_cast<std::uint64_t>(result.largestAt));
-        json.key("tolerance");
-        json.value(tolerance);
-        json.key("equal");
-        json.value(equal);
-        json.endObject();
-        writeStandardOutput(text);
+        writeComparison(json, known, result);
+        endDocument(json, text, tolerance, equal);
     } else if (known) {
         if (result.sameTopology) {
             std::printf("topology: same\n");
@@ -150,12 +151,136 @@ int run(const Arguments& args)
     return equal ? kExitOk : kExitFailed;
 }
 
+void printTakeFrame(const TakeFrame& taken)
+{
+    const FrameComparison& c = taken.comparison;
+    std::string line = "frame " + std::to_string(taken.frame) + ": ";
+    if (!taken.error.empty()) {
+        std::printf("%scannot compare: %s\n", line.c_str(), taken.error.c_str());
+        return;
+    }
+    if (c.comparedPoints == 0) {
+        line += "no points to compare";
+    } else {
+        line += "largest " + shortestNumber(c.largestDistance) + " (point " + std::to_string(c.largestAt) + "), mean " +
+                shortestNumber(c.meanDistance);
+    }
+    if (!c.sameTopology)
+        line += "; topology different (" + c.topologyDifference + ")";
+    if (!c.sameUvs)
+        line += "; uvs different";
+    std::printf("%s\n", line.c_str());
+}
+
+int compareSequences(const Arguments& args, double tolerance)
+{
+    const std::string& prefixA = args.positionals()[0];
+    const std::string& prefixB = args.positionals()[1];
+    std::vector<std::int32_t> frames[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::string& prefix = args.positionals()[side];
+        const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
+        if (!scan.listed)
+            return reportFailure(prefix, scan.error);
+        if (scan.frames.empty()) {
+            return reportFailure(prefix, "neither a cache file nor the prefix of frames " +
+                                             meshcache::frameFileName(prefix, 1) + ", ...");
+        }
+        frames[side] = scan.frames;
+    }
+    const TakeComparison takes = compareTakes(prefixA, frames[0], prefixB, frames[1]);
+    bool equal = takes.onlyInA.empty() && takes.onlyInB.empty() && !takes.frames.empty();
+    for (const TakeFrame& taken : takes.frames)
+        equal = equal && taken.error.empty() && withinTolerance(taken.comparison, tolerance);
+
+    if (args.has("json")) {
+        std::string text;
+        JsonWriter json(text);
+        beginDocument(json, "diff-sequence");
+        json.key("a");
+        json.value(prefixA);
+        json.key("b");
+        json.value(prefixB);
+        writeError(json, takes.frames.empty() ? "the two caches hold no frame in common" : std::string());
+        json.key("frames");
+        json.beginArray();
+        for (const TakeFrame& taken : takes.frames) {
+            const bool known = taken.error.empty();
+            json.beginObject();
+            json.key("frame");
+            json.value(taken.frame);
+            writeError(json, taken.error);
+            writeComparison(json, known, taken.comparison);
+            writeKnown(json, "meanDistance", known && taken.comparison.comparedPoints > 0,
+                       taken.comparison.meanDistance);
+            json.key("equal");
+            json.value(known && withinTolerance(taken.comparison, tolerance));
+            json.endObject();
+        }
+        json.endArray();
+        writeRuns(json, "onlyInA", takes.onlyInA);
+        writeRuns(json, "onlyInB", takes.onlyInB);
+        writeKnown(json, "peakFrame", takes.peakKnown, takes.peakFrame);
+        writeKnown(json, "peakDistance", takes.peakKnown, takes.peakDistance);
+        writeKnown(json, "peakPoint", takes.peakKnown, static_cast<std::uint64_t>(takes.peakPoint));
+        endDocument(json, text, tolerance, equal);
+    } else {
+        for (const TakeFrame& taken : takes.frames)
+            printTakeFrame(taken);
+        std::printf("frames compared: %llu\n", static_cast<unsigned long long>(takes.frames.size()));
+        std::printf("only in A: %s\n", runsText(takes.onlyInA).c_str());
+        std::printf("only in B: %s\n", runsText(takes.onlyInB).c_str());
+        if (takes.peakKnown) {
+            std::printf("peak: frame %d, largest %s (point %llu)\n", static_cast<int>(takes.peakFrame),
+                        shortestNumber(takes.peakDistance).c_str(), static_cast<unsigned long long>(takes.peakPoint));
+        }
+        std::printf("%s\n", equal ? "equal" : "differ");
+    }
+    for (const TakeFrame& taken : takes.frames) {
+        if (!taken.error.empty())
+            reportWarning(prefixA, "frame " + std::to_string(taken.frame) + " not compared: " + taken.error);
+    }
+    if (takes.frames.empty())
+        return reportFailure(prefixA, "holds no frame that " + prefixB + " holds too");
+    return equal ? kExitOk : kExitFailed;
+}
+
+int run(const Arguments& args)
+{
+    if (args.positionals().size() != 2)
+        return reportUsage("diff", "expects two files or two prefixes, A and B");
+    double tolerance = 0.0;
+    if (const std::string* text = args.value("tolerance")) {
+        char* end = nullptr;
+        tolerance = std::strtod(text->c_str(), &end);
+        if (text->empty() || *end != '\0' || !(tolerance >= 0.0)) {
+            return reportUsage("diff", "--tolerance needs a distance of 0 or more, not '" + *text + "'");
+        }
+    }
+    const bool fileA = isRegularFile(args.positionals()[0]);
+    const bool fileB = isRegularFile(args.positionals()[1]);
+    if (fileA != fileB) {
+        // A file beside a word that names no file: the prefix of a cache is
+        // a mix-up, anything else a file that is missing.
+        const std::string& file = args.positionals()[fileA ? 0 : 1];
+        const std::string& other = args.positionals()[fileA ? 1 : 0];
+        const meshcache::FrameScan scan = meshcache::scanFrames(other);
+        if (scan.listed && !scan.frames.empty()) {
+            return reportUsage("diff", "'" + file + "' is a file and '" + other +
+                                           "' the prefix of a cache: give two files or two prefixes");
+        }
+    }
+    if (fileA || fileB)
+        return compareFiles(args, tolerance);
+    return compareSequences(args, tolerance);
+}
+
 }  // namespace
 
 Subcommand diffSubcommand()
 {
     return Subcommand{"diff",
-                      "compare two cache files: topology and largest point distance",
+                      "compare two cache files or two takes of a cache: topology and point distances",
                       kHelp,
                       {{"tolerance", 0, true}, {"json", 0, false}},
                       run};

@@ -70,7 +70,9 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
         failure.message = "cannot open: " + systemErrorText(errno);
         return false;
     }
-    meshcache::CacheFrame frame;
+    // One frame per worker, kept: the frames of a sequence reuse its memory
+    // rather than fault in fresh pages for every file.
+    thread_local meshcache::CacheFrame frame;
     objreader::ObjObjects objects;
     objreader::ObjReadOptions options;
     options.objects = &objects;
@@ -81,6 +83,12 @@ bool convert(const std::string& input, const std::string& output, unsigned threa
         failure.file = input + ":" + std::to_string(result.line);
         failure.message = result.reason;
         return false;
+    }
+    for (const objreader::ObjWarning& warning : result.warnings) {
+        reportWarning(input + ":" + std::to_string(warning.line), warning.reason);
+    }
+    if (result.warningsNotKept != 0) {
+        reportWarning(input, std::to_string(result.warningsNotKept) + " more warnings of the kinds above");
     }
     noteMergedObjects(input, objects);
     const meshcache::FileWriteStatus written =

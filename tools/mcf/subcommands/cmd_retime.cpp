@@ -1,9 +1,9 @@
 // mcf retime: a new sequence from an old one with its frames renumbered,
 // sped up or slowed down, and held, looped or mirrored outside the stored
 // range, because the playback node's attributes can do none of that.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "cli/cache_inspect.h"
@@ -129,14 +129,16 @@ int checkInputsPresent(const std::string& prefix, const FrameRange& range)
         return reportFailure(prefix, "frames are stored every " + std::to_string(step) + " frames (" + stored +
                                          "), and retime needs every frame of its input frames " + rangeText(range));
     }
-    const std::set<std::int32_t> stored(inRange.begin(), inRange.end());
-    std::int64_t missing = 0;
-    std::int32_t firstMissing = 0;
-    for (std::int64_t f = range.first; f <= range.last; ++f) {
-        if (stored.count(static_cast<std::int32_t>(f)) != 0)
-            continue;
-        if (missing++ == 0)
-            firstMissing = static_cast<std::int32_t>(f);
+    // Counted from the stored frames alone: a range may hold four billion
+    // frames, which are not walked one by one.
+    std::sort(inRange.begin(), inRange.end());
+    inRange.erase(std::unique(inRange.begin(), inRange.end()), inRange.end());
+    const std::int64_t missing = range.count() - static_cast<std::int64_t>(inRange.size());
+    std::int64_t firstMissing = range.first;
+    for (const std::int32_t frame : inRange) {
+        if (frame != firstMissing)
+            break;
+        ++firstMissing;
     }
     if (missing == 0)
         return kExitOk;
@@ -144,7 +146,7 @@ int checkInputsPresent(const std::string& prefix, const FrameRange& range)
         "missing, inside the input frames " + std::to_string(range.first) + ".." + std::to_string(range.last);
     if (missing > 1)
         message += " (and " + std::to_string(missing - 1) + " more)";
-    return reportFailure(meshcache::frameFileName(prefix, firstMissing), message);
+    return reportFailure(meshcache::frameFileName(prefix, static_cast<std::int32_t>(firstMissing)), message);
 }
 
 void printPlan(const RetimePlan& plan)

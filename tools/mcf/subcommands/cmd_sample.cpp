@@ -14,9 +14,11 @@
 #include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
+#include "meshcache/mesh_rule.h"
 #include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "cli/output_guard.h"
+#include "cli/sample_wording.h"
 #include "cli/subcommands.h"
 
 namespace mcf {
@@ -57,17 +59,6 @@ const char kHelp[] =
     "Exit status: 0 on success, 1 when the first sample cannot be read or OUT\n"
     "cannot be written, 2 on wrong usage.\n";
 
-// The playback's reason, worded as the other subcommands word theirs.
-std::string whyNotRead(const meshcache::SampleResult& sample)
-{
-    if (sample.state == meshcache::SampleState::NotOpened) {
-        if (sample.open.error == meshcache::FileOpenError::NotRegularFile)
-            return "cannot open: not a regular file";
-        return "cannot open: " + systemErrorText(sample.open.systemError);
-    }
-    return meshcache::describe(sample.status);
-}
-
 int readInt(const Arguments& args, const char* name, std::int32_t fallback, std::int32_t& value)
 {
     value = fallback;
@@ -78,33 +69,6 @@ int readInt(const Arguments& args, const char* name, std::int32_t fallback, std:
         return reportUsage("sample", std::string("--") + name + " expects a whole number, not '" + *text + "'");
     }
     return kExitOk;
-}
-
-// Why a mesh cannot be made from the first sample's topology, "" when it
-// can: the rule of the host's mesh creation, which the node hands it to as
-// read. Only what makes the mesh: its UV ids do not matter there.
-std::string whyNoMesh(const meshcache::CacheFrame& mesh)
-{
-    std::int64_t corners = 0;
-    for (std::size_t i = 0; i < mesh.polygonCounts.size(); ++i) {
-        if (mesh.polygonCounts[i] < 3) {
-            return "polygon " + std::to_string(i) + " has " + std::to_string(mesh.polygonCounts[i]) +
-                   " corners, fewer than 3";
-        }
-        corners += mesh.polygonCounts[i];
-    }
-    if (corners != static_cast<std::int64_t>(mesh.polygonConnects.size())) {
-        return "polygon sizes add up to " + std::to_string(corners) + ", but the file holds " +
-               std::to_string(mesh.polygonConnects.size()) + " face vertices";
-    }
-    for (std::size_t i = 0; i < mesh.polygonConnects.size(); ++i) {
-        const std::int32_t id = mesh.polygonConnects[i];
-        if (id < 0 || static_cast<std::size_t>(id) >= mesh.points.size()) {
-            return "vertex id " + std::to_string(id) + " of face vertex " + std::to_string(i) + " names none of its " +
-                   std::to_string(mesh.points.size()) + " points";
-        }
-    }
-    return std::string();
 }
 
 // What a run found, for the text or the JSON.
@@ -158,31 +122,25 @@ int finishSample(const Arguments& args, const meshcache::PlaybackResult& played,
 {
     report.firstRead = played.first.read();
     if (!report.firstRead) {
-        report.error = played.first.fileName + ": " + whyNotRead(played.first);
-        return reportFailure(played.first.fileName, whyNotRead(played.first));
+        report.error = played.first.fileName + ": " + whySampleNotRead(played.first);
+        return reportFailure(played.first.fileName, whySampleNotRead(played.first));
     }
     report.pointCount = mesh.points.size();
     auto warn = [&](const std::string& file, const std::string& message) {
         report.warnings.push_back(file + ": " + message);
         reportWarning(file, message);
     };
-    if (played.sample.useNext) {
-        const meshcache::SampleResult& next = played.next;
-        report.blended = next.read();
-        if (!next.read()) {
-            warn(next.fileName, whyNotRead(next) + ": the first sample stands unblended");
-        } else if (nextPoints.size() != mesh.points.size()) {
-            warn(next.fileName, "holds " + std::to_string(nextPoints.size()) + " points, the first sample " +
-                                    std::to_string(mesh.points.size()) + ": only the points both hold blend");
-        }
-    }
+    report.blended = played.blended;
+    const std::string nextWarning = nextSampleWarning(played, mesh.points.size(), nextPoints.size());
+    if (!nextWarning.empty())
+        warn(played.next.fileName, nextWarning);
     const meshcache::CacheVariant variant = meshcache::variantOf(played.first.header, played.first.open.bytes);
     // The node reads such a first sample whole, then its mesh creation
     // refuses the topology ("Failed to create mesh"); the points still blend.
     if (variant == meshcache::CacheVariant::Nurbs) {
         warn(played.first.fileName, "a NURBS-variant file (control vertices only): the node builds no mesh from it");
     } else {
-        const std::string refusal = whyNoMesh(mesh);
+        const std::string refusal = meshcache::whyNoMesh(mesh);
         if (!refusal.empty())
             warn(played.first.fileName, refusal + ": the node builds no mesh from it");
     }

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "cli/diagnostics.h"
-#include "cli/frame_check.h"
+#include "meshcache/frame_check.h"
 #include "cli/json_writer.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
@@ -143,7 +143,7 @@ void writeStrings(JsonWriter& json, const char* name, const std::vector<std::str
     json.endArray();
 }
 
-void writeCheckJson(JsonWriter& json, const FrameCheck& check, bool strict, const std::string& sequence)
+void writeCheckJson(JsonWriter& json, const meshcache::FrameCheck& check, bool strict, const std::string& sequence)
 {
     json.beginObject();
     json.key("file");
@@ -266,10 +266,10 @@ int run(const Arguments& args)
     std::string firstFailure;
     const std::vector<Group> groups = groupWords(args, framesGiven, frames);
     for (const Group& group : groups) {
-        TopologyReference reference;
+        meshcache::TopologyReference reference;
         for (std::int64_t i = 0; i < group.count(); ++i) {
             const std::string file = group.file(i);
-            const FrameCheck check = checkFrameFile(file, reference, group.sequence);
+            const meshcache::FrameCheck check = meshcache::checkFrameFile(file, reference, group.sequence);
             const bool passes = check.passes(strict);
             if (!passes) {
                 status = kExitFailed;

@@ -12,6 +12,7 @@
 #include "meshcache/frame_scan.h"
 #include "cli/output_guard.h"
 #include "sequences/sequence_options.h"
+#include "sequences/take_comparison.h"
 #include "cli/subcommands.h"
 #include "view/view_data.h"
 #include "view/view_page.h"
@@ -26,6 +27,7 @@ const char kHelp[] =
     "Usage: mcf view PREFIX [--frames A-B] [--step S] [--every N | --max-frames M]\n"
     "                [--max-size MB] -o VIEW.html\n"
     "       mcf view PREFIX [--frames A-B] [--step S] --serve [--port P]\n"
+    "       mcf view PREFIX --compare OTHER [options] -o VIEW.html\n"
     "Makes a page that plays the cache PREFIX (files PREFIX.F.mcf) in a web\n"
     "browser: an orbiting camera framed on the whole sequence, play and pause,\n"
     "a frame slider, speed, loop, wireframe or shaded, and between stored\n"
@@ -47,6 +49,12 @@ const char kHelp[] =
     "                   them as the node would with frame step S times N\n"
     "  --max-frames M   keep at most M frames (the smallest --every that fits)\n"
     "  --max-size MB    refuse a page larger than this (default 200)\n"
+    "  --compare OTHER  colour each point by its distance to the same point of\n"
+    "                   the same stored frame of the cache OTHER (another take:\n"
+    "                   files OTHER.F.mcf), with a legend of the scale; between\n"
+    "                   stored frames the distances blend as the points do.\n"
+    "                   Points OTHER lacks, and frames it lacks, are grey. Only\n"
+    "                   in a page written to a file\n"
     "  --serve          serve the page instead of writing it\n"
     "  --port P         the port to serve on (default 8765; 0: any free port)\n" MCF_OUTPUT_OPTIONS_HELP "\n"
     "Exit status: 0 on success, 1 when no frame is found, a frame is broken,\n"
@@ -138,6 +146,9 @@ int run(const Arguments& args)
         return reportUsage(kName, "-o VIEW.html is required (or --serve)");
     if (!serve && args.has("port"))
         return reportUsage(kName, "--port needs --serve");
+    const std::string* other = args.value("compare");
+    if (serve && other != nullptr)
+        return reportUsage(kName, "--compare makes a page file: drop --serve and give -o VIEW.html");
     if (args.has("every") && args.has("max-frames"))
         return reportUsage(kName, "give --every or --max-frames, not both");
 
@@ -198,8 +209,11 @@ int run(const Arguments& args)
         OutputGuard guard(kName, OutputKind::Html, args);
         if (int status = guard.checkOutputWord(*output, ".mcf"))
             return status;
-        for (std::int32_t frame : plan.frames)
+        for (std::int32_t frame : plan.frames) {
             guard.addInput(meshcache::frameFileName(prefix, frame));
+            if (other != nullptr)
+                guard.addInput(meshcache::frameFileName(*other, frame));
+        }
         if (int status = guard.checkOutput(*output))
             return status;
     }
@@ -208,6 +222,16 @@ int run(const Arguments& args)
     splitPrefix(prefix, folder, base);
     const auto mode = serve ? ViewDataBuilder::Mode::Served : ViewDataBuilder::Mode::Embedded;
     ViewDataBuilder builder(mode, base, plan, stepNote);
+    if (other != nullptr) {
+        const meshcache::FrameScan otherScan = meshcache::scanFrames(*other);
+        if (!otherScan.listed)
+            return reportFailure(*other, otherScan.error);
+        if (otherScan.frames.empty())
+            return reportFailure(*other, "no frame of the cache to compare with found");
+        std::string otherFolder, otherBase;
+        splitPrefix(*other, otherFolder, otherBase);
+        builder.compareWith(otherBase);
+    }
     const std::uint64_t limit = static_cast<std::uint64_t>(maxSize) * 1000000u;
     std::size_t firstFrameSize = 0;
     for (std::int32_t frame : plan.frames) {
@@ -215,7 +239,23 @@ int run(const Arguments& args)
         if (!report.valid())
             return reportFailure(report.path, firstProblem(report));
         const std::string name = base + "." + std::to_string(frame) + ".mcf";
-        builder.addFrame(frame, report, "files/" + percentEncode(name));
+        if (other == nullptr) {
+            builder.addFrame(frame, report, "files/" + percentEncode(name));
+        } else {
+            const CacheFileReport counterpart = inspectCacheFile(meshcache::frameFileName(*other, frame));
+            if (!counterpart.valid()) {
+                builder.addFrame(frame, report, std::string(), nullptr,
+                                 counterpart.path + ": " + firstProblem(counterpart) + ": nothing to compare, grey");
+            } else {
+                const std::vector<float> distances = pointDistances(report.frame, counterpart.frame);
+                const FrameComparison compared = compareFrames(report.frame, counterpart.frame);
+                builder.addFrame(frame, report, std::string(), &distances,
+                                 compared.sameTopology
+                                     ? std::string()
+                                     : counterpart.path + ": another topology (" + compared.topologyDifference +
+                                           "): points compared by their number");
+            }
+        }
         if (builder.framesAdded() == 1)
             firstFrameSize = builder.size();
         if (!serve && viewPageBaseSize() + builder.size() > limit) {
@@ -233,6 +273,8 @@ int run(const Arguments& args)
     if (serve) {
         ServeOptions options;
         options.folder = folder;
+        for (std::int32_t frame : plan.frames)
+            options.files.insert(base + "." + std::to_string(frame) + ".mcf");
         options.page = page;
         options.port = static_cast<std::uint16_t>(port);
         options.description = prefix + " (" + kept + ")";
@@ -263,7 +305,8 @@ Subcommand viewSubcommand()
                                          {"max-frames", 0, true},
                                          {"max-size", 0, true},
                                          {"serve", 0, false},
-                                         {"port", 0, true}}),
+                                         {"port", 0, true},
+                                         {"compare", 0, true}}),
                       run};
 }
 

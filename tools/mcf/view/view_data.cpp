@@ -1,9 +1,11 @@
 #include "view/view_data.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "meshcache/byte_order.h"
 #include "view/view_page.h"
 
 namespace mcf {
@@ -50,32 +52,32 @@ std::string percentEncode(const std::string& text)
 
 namespace {
 
-void appendLittleEndian(std::vector<unsigned char>& out, std::uint32_t bits)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(bits >> shift));
-}
-
+// The page reads its arrays as little-endian 32-bit numbers.
 std::string encodeInts(const std::vector<std::int32_t>& values)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(values.size() * 4);
-    for (std::int32_t value : values)
-        appendLittleEndian(bytes, static_cast<std::uint32_t>(value));
+    std::vector<unsigned char> bytes(values.size() * 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        meshcache::storeLeInt32(bytes.data() + 4 * i, values[i]);
+    return base64(bytes.data(), bytes.size());
+}
+
+std::string encodeFloats(const std::vector<float>& values)
+{
+    std::vector<unsigned char> bytes(values.size() * 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        meshcache::storeLeFloat32(bytes.data() + 4 * i, values[i]);
     return base64(bytes.data(), bytes.size());
 }
 
 // The page draws in float32 anyway; half the bytes of the file's doubles.
 std::string encodePoints(const std::vector<meshcache::CachePoint>& points)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(points.size() * 12);
+    std::vector<unsigned char> bytes(points.size() * 12);
+    unsigned char* at = bytes.data();
     for (const auto& point : points) {
         for (double coordinate : {point.x, point.y, point.z}) {
-            const float narrow = static_cast<float>(coordinate);
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &narrow, sizeof bits);
-            appendLittleEndian(bytes, bits);
+            meshcache::storeLeFloat32(at, static_cast<float>(coordinate));
+            at += 4;
         }
     }
     return base64(bytes.data(), bytes.size());
@@ -103,7 +105,13 @@ ViewDataBuilder::ViewDataBuilder(Mode mode, const std::string& name, const ViewP
     writer_.beginArray();
 }
 
-void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url)
+void ViewDataBuilder::compareWith(const std::string& otherName)
+{
+    otherName_ = otherName;
+}
+
+void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url,
+                               const std::vector<float>* distances, const std::string& distanceNote)
 {
     const meshcache::CacheFrame& data = report.frame;
     const bool nurbs = report.variant == CacheVariant::Nurbs;
@@ -143,6 +151,20 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
         writer_.key("data");
         writer_.value(encodePoints(data.points));
     }
+    if (!otherName_.empty()) {
+        if (distances != nullptr) {
+            writer_.key("distance");
+            writer_.value(encodeFloats(*distances));
+            for (float d : *distances) {
+                if (std::isfinite(d) && d > largestDistance_)
+                    largestDistance_ = d;
+            }
+        }
+        if (!distanceNote.empty()) {
+            writer_.key("distanceNote");
+            writer_.value(distanceNote);
+        }
+    }
     writer_.endObject();
     for (const auto& point : data.points)
         bounds_.add(point);  // leaves out non-finite points
@@ -152,6 +174,15 @@ void ViewDataBuilder::addFrame(std::int32_t frame, const CacheFileReport& report
 std::string ViewDataBuilder::finish()
 {
     writer_.endArray();
+    if (!otherName_.empty()) {
+        writer_.key("compare");
+        writer_.beginObject();
+        writer_.key("name");
+        writer_.value(otherName_);
+        writer_.key("largestDistance");
+        writer_.value(largestDistance_);
+        writer_.endObject();
+    }
     writer_.key("bounds");
     if (bounds_.empty) {
         writer_.null();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/cache_inspect.h"
 #include "cli/json_writer.h"
@@ -31,8 +32,15 @@ public:
 
     ViewDataBuilder(Mode mode, const std::string& name, const ViewPlan& plan, const std::string& stepNote);
 
+    // A page that colours each point by its distance to another take of
+    // the cache, named `otherName`; before the first frame.
+    void compareWith(const std::string& otherName);
+
     // One stored frame, read whole and valid; `url` for a served page.
-    void addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url);
+    // When comparing: `distances` (one per point, NaN where the other take
+    // has no counterpart), or null with `distanceNote` saying why not.
+    void addFrame(std::int32_t frame, const CacheFileReport& report, const std::string& url,
+                  const std::vector<float>* distances = nullptr, const std::string& distanceNote = std::string());
 
     // The JSON so far, without its closing members: its length tracks the
     // page's size as frames are added.
@@ -51,6 +59,8 @@ private:
     bool haveTopology_ = false;
     std::int32_t topologyId_ = -1;
     std::size_t frames_ = 0;
+    std::string otherName_;  // empty: not comparing
+    double largestDistance_ = 0.0;
 };
 
 }  // namespace mcf

@@ -7,14 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/diagnostics.h"
@@ -71,11 +77,14 @@ bool parseHttpRequest(const std::string& head, HttpRequest& request, std::string
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at <= head.size()) {
-        std::size_t end = head.find("\r\n", at);
+        std::size_t end = head.find('\n', at);
         if (end == std::string::npos)
             end = head.size();
-        lines.push_back(head.substr(at, end - at));
-        at = end + 2;
+        std::string line = head.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
     }
     const std::string& first = lines.front();
     const std::size_t space1 = first.find(' ');
@@ -125,7 +134,25 @@ bool percentDecode(const std::string& text, std::string& decoded)
     return true;
 }
 
-ResolvedFile resolveInFolder(const std::string& folder, const std::string& encodedRelative)
+std::string escapedForPrinting(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || c == '\\') {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+ResolvedFile resolveInFolder(const std::string& folder, const std::set<std::string>& names,
+                             const std::string& encodedRelative)
 {
     ResolvedFile result;
     std::string relative;
@@ -146,6 +173,8 @@ ResolvedFile resolveInFolder(const std::string& folder, const std::string& encod
         }
         at = end + 1;
     }
+    if (names.count(relative) == 0)
+        return ResolvedFile{404, "", "not a frame file of the sequence"};
     const std::string root = realPathOf(folder);
     if (root.empty())
         return ResolvedFile{404, "", "the folder is gone"};
@@ -186,8 +215,12 @@ const char* statusText(int status)
             return "Not Found";
         case 405:
             return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
         case 413:
             return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
         case 503:
             return "Service Unavailable";
     }
@@ -208,31 +241,42 @@ bool sendAll(int socket, const char* data, std::size_t size)
     return true;
 }
 
-void respond(int socket, int status, const char* type, const std::string& body, bool withBody)
+std::string responseHead(int status, const char* type, std::uint64_t length)
 {
-    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) + "\r\nContent-Type: " + type +
-                       "\r\nContent-Length: " + std::to_string(body.size()) +
-                       "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
-    if (withBody)
-        head += body;
-    sendAll(socket, head.data(), head.size());
+    return "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) + "\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + std::to_string(length) +
+           "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
 }
 
-// Whole files only, opened and closed here; a cache frame fits in memory,
-// as it must for the node.
-bool readWholeFile(const std::string& path, std::string& content)
+void respond(int socket, int status, const char* type, const std::string& body, bool withBody)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    content.clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    const std::string head = responseHead(status, type, body.size());
+    if (sendAll(socket, head.data(), head.size()) && withBody)
+        sendAll(socket, body.data(), body.size());
+}
+
+// How long a client may take over its request's headers, all of them, and
+// over taking any one block of an answer.
+constexpr int kHeaderDeadlineMs = 10000;
+constexpr int kSendTimeoutSeconds = 10;
+// Connections answered at once; past it, one still sending its headers
+// makes room, and past twice it, a newcomer is turned away.
+constexpr std::size_t kConnections = 64;
+
+// Where the blank line that ends the headers starts, CRLF or bare LF.
+std::size_t headersEnd(const std::string& head, std::size_t& endLength)
+{
+    for (std::size_t at = head.find('\n'); at != std::string::npos; at = head.find('\n', at + 1)) {
+        if (at + 1 < head.size() && head[at + 1] == '\n') {
+            endLength = 2;
+            return at + 1;
+        }
+        if (at + 2 < head.size() && head[at + 1] == '\r' && head[at + 2] == '\n') {
+            endLength = 3;
+            return at + 1;
+        }
+    }
+    return std::string::npos;
 }
 
 struct Server {
@@ -241,20 +285,40 @@ struct Server {
     const ServeOptions& options;
     std::uint16_t port;
     std::mutex mutex;
-    std::set<int> open;  // sockets being answered
+    struct Connection {
+        std::chrono::steady_clock::time_point since;
+        bool readingHeaders = true;
+    };
+    std::map<int, Connection> open;  // sockets being answered
 
     std::size_t openCount()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return open.size();
     }
+    // Room for one more; when every place is taken, the connection that
+    // has been sending its headers longest is cut to make it.
     bool admit(int socket)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (open.size() >= 64)
-            return false;
-        open.insert(socket);
+        if (open.size() >= kConnections) {
+            auto slowest = open.end();
+            for (auto it = open.begin(); it != open.end(); ++it) {
+                if (it->second.readingHeaders && (slowest == open.end() || it->second.since < slowest->second.since))
+                    slowest = it;
+            }
+            if (slowest == open.end() || open.size() >= 2 * kConnections)
+                return false;
+            ::shutdown(slowest->first, SHUT_RDWR);
+            slowest->second.readingHeaders = false;  // cut once
+        }
+        open[socket] = Connection{std::chrono::steady_clock::now(), true};
         return true;
+    }
+    void headersRead(int socket)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open[socket].readingHeaders = false;
     }
     void release(int socket)
     {
@@ -266,8 +330,8 @@ struct Server {
     void shutDownAll()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        for (int socket : open)
-            ::shutdown(socket, SHUT_RDWR);
+        for (const auto& connection : open)
+            ::shutdown(connection.first, SHUT_RDWR);
     }
 
     bool hostAllowed(const std::string& host) const
@@ -280,28 +344,85 @@ struct Server {
 
     void refuse(int socket, int status, const std::string& target, const std::string& reason, bool withBody)
     {
-        std::fprintf(stderr, "mcf view: %d %s: %s\n", status, target.c_str(), reason.c_str());
+        std::fprintf(stderr, "mcf view: %d %s: %s\n", status, escapedForPrinting(target).c_str(), reason.c_str());
         respond(socket, status, "text/plain; charset=utf-8", reason + "\n", withBody);
     }
 
-    void handle(int socket)
+    // The headers, within one deadline for all of them however slowly they
+    // come; false when the client is gone, too slow, or sends too much.
+    bool readHeaders(int socket, std::string& head)
     {
-        timeval timeout{10, 0};
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        std::string head;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeaderDeadlineMs);
         char buffer[4096];
+        std::size_t endLength = 0;
         std::size_t end = std::string::npos;
-        while ((end = head.find("\r\n\r\n")) == std::string::npos) {
-            if (head.size() > 16384)
-                return respond(socket, 413, "text/plain", "request too large\n", true);
+        while ((end = headersEnd(head, endLength)) == std::string::npos) {
+            if (head.size() > 16384) {
+                respond(socket, 413, "text/plain", "request too large\n", true);
+                return false;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                respond(socket, 408, "text/plain", "the request's headers took too long\n", true);
+                return false;
+            }
+            pollfd waiting{socket, POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                continue;  // the deadline decides
             const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
-                return;  // closed, or silent too long
+                return false;  // closed, or cut to make room
             head.append(buffer, static_cast<std::size_t>(got));
         }
-        head.resize(end);
+        head.resize(end - 1);  // up to the line end before the blank line
+        return true;
+    }
+
+    // The file in blocks, as it is read: memory stays the same for a file
+    // of any size. A file that changes length meanwhile ends the connection
+    // early, which the client sees against the length it was told.
+    void sendFile(int socket, const std::string& path, const std::string& target, bool withBody)
+    {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat info {};
+        if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+            return refuse(socket, 404, target, "cannot read the file", withBody);
+        }
+        const std::string head =
+            responseHead(200, "application/octet-stream", static_cast<std::uint64_t>(info.st_size));
+        if (!sendAll(socket, head.data(), head.size()) || !withBody) {
+            ::close(descriptor);
+            return;
+        }
+        std::vector<char> block(65536);
+        std::uint64_t left = static_cast<std::uint64_t>(info.st_size);
+        while (left > 0) {
+            const ssize_t got = ::read(descriptor, block.data(), block.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || !sendAll(socket, block.data(), static_cast<std::size_t>(got)))
+                break;
+            left -= std::min<std::uint64_t>(left, static_cast<std::uint64_t>(got));
+        }
+        ::close(descriptor);
+    }
+
+    void handle(int socket)
+    {
+        timeval timeout{kSendTimeoutSeconds, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        std::string head;
+        if (!readHeaders(socket, head))
+            return;
+        headersRead(socket);
         HttpRequest request;
         std::string error;
         if (!parseHttpRequest(head, request, error))
@@ -319,13 +440,25 @@ struct Server {
         static const std::string kFiles = "/files/";
         if (path.compare(0, kFiles.size(), kFiles) != 0)
             return refuse(socket, 404, path, "no such page", withBody);
-        const ResolvedFile file = resolveInFolder(options.folder, path.substr(kFiles.size()));
+        const ResolvedFile file = resolveInFolder(options.folder, options.files, path.substr(kFiles.size()));
         if (file.status != 200)
             return refuse(socket, file.status, path, file.reason, withBody);
-        std::string content;
-        if (!readWholeFile(file.path, content))
-            return refuse(socket, 404, path, "cannot read the file", withBody);
-        respond(socket, 200, "application/octet-stream", content, withBody);
+        sendFile(socket, file.path, path, withBody);
+    }
+
+    // Whatever goes wrong in one request (memory it cannot have) ends that
+    // request, never the server.
+    void answer(int socket)
+    {
+        try {
+            handle(socket);
+        } catch (...) {
+            try {
+                respond(socket, 500, "text/plain", "the server could not answer this request\n", true);
+            } catch (...) {
+            }
+        }
+        release(socket);
     }
 };
 
@@ -375,14 +508,19 @@ int serveView(const ServeOptions& options)
         if (socket < 0)
             continue;
         if (!server.admit(socket)) {
+            const timeval timeout{1, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
             respond(socket, 503, "text/plain", "busy\n", true);
             ::close(socket);
             continue;
         }
-        std::thread([&server, socket] {
-            server.handle(socket);
+        try {
+            std::thread([&server, socket] { server.answer(socket); }).detach();
+        } catch (...) {
+            // No thread to be had: this one request is turned away.
+            respond(socket, 503, "text/plain", "busy\n", true);
             server.release(socket);
-        }).detach();
+        }
     }
     ::close(listener);
     // The threads use the server: it outlives them.

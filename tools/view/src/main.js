@@ -4,7 +4,7 @@
 // The address names the frame (#frame=12), so a link opens paused there.
 import { blendPoints, chooseFrames } from './sampling.js';
 import { embeddedSource, servedSource } from './sources.js';
-import { createView } from './scene.js';
+import { createView, distanceColour } from './scene.js';
 
 const $ = (id) => document.getElementById(id);
 const BASE_RATE = 24;  // requested frames per second at speed 1
@@ -27,12 +27,27 @@ function formatCount(n) {
   return n.toLocaleString('en-US');
 }
 
+// The colour scale of a comparing page, from 0 to the largest distance of
+// any point in any stored frame.
+function drawLegend(compare) {
+  const stops = [0, 0.25, 0.5, 0.75, 1].map((t) => {
+    const [r, g, b] = distanceColour(t * compare.largestDistance, compare.largestDistance);
+    return `rgb(${Math.round(r * 255)}, ${Math.round(g * 255)}, ${Math.round(b * 255)}) ${t * 100}%`;
+  });
+  $('legend-bar').style.background = `linear-gradient(to right, ${stops.join(', ')})`;
+  $('legend-name').textContent = `distance to ${compare.name}`;
+  $('legend-max').textContent = Number(compare.largestDistance.toPrecision(4)).toString();
+  $('legend').hidden = false;
+}
+
 function start() {
   const data = readData();
   const source = data.mode === 'served' ? servedSource() : embeddedSource(data);
   const entries = new Map(data.frames.map((entry) => [entry.frame, entry]));
   const { minFrame, maxFrame, step } = data;
-  const view = createView($('viewport'), data.bounds);
+  const compare = data.compare || null;
+  const view = createView($('viewport'), data.bounds, compare ? compare.largestDistance : null);
+  if (compare) drawLegend(compare);
 
   const state = {
     frame: minFrame, playing: false, speed: 1, loop: true, shaded: false, stepped: false,
@@ -62,8 +77,9 @@ function start() {
     }
     const first = await source.load(firstEntry);
     let points = first.points;
+    let distances = first.distances;
     let blended = false;
-    let note = '';
+    let note = firstEntry.distanceNote || '';
     if (sample.useNext && !state.stepped) {
       const nextEntry = entries.get(sample.nextFrame);
       if (!nextEntry) {
@@ -71,6 +87,13 @@ function start() {
       } else {
         const next = await source.load(nextEntry);
         points = blendPoints(new Float64Array(first.points.length), first.points, next.points, sample.weight);
+        // The distances blend as the points do; one missing either side
+        // leaves none to tell.
+        if (distances && next.distances) {
+          distances = blendPoints(new Float64Array(distances.length), distances, next.distances, sample.weight);
+        } else if (distances) {
+          distances = null;
+        }
         blended = true;
         if (next.points.length !== first.points.length) {
           note = `stored frame ${sample.nextFrame} has ${formatCount(next.points.length / 3)} points, ` +
@@ -78,7 +101,8 @@ function start() {
         }
       }
     }
-    return { frame, sample, entry: firstEntry, first, points, blended, note };
+    if (compare && !distances && !note) note = `${compare.name} has no stored frame to compare with here: grey`;
+    return { frame, sample, entry: firstEntry, first, points, distances, blended, note };
   }
 
   function describe(result) {
@@ -121,7 +145,8 @@ function start() {
       state.blended = result.blended;
       state.note = result.note;
       state.entry = result.entry;
-      view.show(result.entry ? result.first : null, result.points, result.entry ? result.entry.topology : -1);
+      view.show(result.entry ? result.first : null, result.points, result.entry ? result.entry.topology : -1,
+        result.distances);
       describe(result);
       view.render();
     }).catch((error) => {
@@ -234,6 +259,8 @@ function start() {
     state: () => ({ frame: state.frame, shownFrame: state.shownFrame, playing: state.playing,
       sample: state.sample, blended: state.blended, note: state.note, address: window.location.hash }),
     positions: () => view.positions(),
+    colours: () => view.colours(),
+    compare,
     screenPoints: () => view.screenPoints(),
   };
 }

@@ -12,8 +12,10 @@ export function chooseFrames(frame, minFrame, maxFrame, frameStep) {
   let next = s + frameStep;
   if (next > maxFrame) next = maxFrame;
   // The weight comes from the requested frame before clamping, and always
-  // divides by the step, even where the next sample was cut back.
-  const weight = ((frame - minFrame) % frameStep) / frameStep;
+  // divides by the step, even where the next sample was cut back. A
+  // remainder of -0 (a frame on the grid below minFrame) is the node's
+  // integer 0, so the weight is +0 as the node's.
+  const weight = ((frame - minFrame) % frameStep || 0) / frameStep;
   return { sampleFrame: s, useNext: true, nextFrame: next, weight };
 }
 

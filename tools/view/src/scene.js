@@ -1,6 +1,7 @@
 // The three.js side: one renderer, a camera framed on the whole sequence and
 // orbiting around it, and the shown frame as a shaded mesh, its polygon
-// edges, or (for control-vertex files) points.
+// edges, or (for control-vertex files) points. A page comparing two takes
+// paints each point by its distance to the other take.
 import {
   AmbientLight, BufferAttribute, BufferGeometry, Color, DirectionalLight, DoubleSide, LineBasicMaterial,
   LineSegments, Mesh, MeshStandardMaterial, PerspectiveCamera, Points, PointsMaterial, Scene, Vector3,
@@ -11,6 +12,16 @@ import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 // Polygons as triangle fans for shading and their own edges for the
 // wireframe (not the triangulation's). Polygons naming points the frame
 // lacks are left out rather than drawn wrong.
+// 0 (blue) through the largest distance (red); grey where there is none to
+// tell. Also what the legend draws.
+export const NO_DISTANCE = [0.45, 0.45, 0.45];
+export function distanceColour(distance, largest) {
+  if (!Number.isFinite(distance)) return NO_DISTANCE;
+  const t = largest > 0 ? Math.min(Math.max(distance / largest, 0), 1) : 0;
+  const hue = (1 - t) * (2 / 3);  // 240 degrees down to 0
+  return new Color().setHSL(hue, 0.85, 0.5).toArray();
+}
+
 function buildIndices(topology, pointCount) {
   const triangles = [];
   const edges = [];
@@ -25,7 +36,8 @@ function buildIndices(topology, pointCount) {
   return { triangles, edges };
 }
 
-export function createView(canvasHost, bounds) {
+export function createView(canvasHost, bounds, largestDistance = null) {
+  const comparing = largestDistance !== null;
   const renderer = new WebGLRenderer({ antialias: true });
   renderer.setPixelRatio(window.devicePixelRatio || 1);
   canvasHost.appendChild(renderer.domElement);
@@ -54,9 +66,12 @@ export function createView(canvasHost, bounds) {
   controls.target.copy(center);
   controls.update();
 
-  const shadedMaterial = new MeshStandardMaterial({ color: 0x9db8d8, flatShading: true, side: DoubleSide, roughness: 0.7 });
-  const edgeMaterial = new LineBasicMaterial({ color: 0xd8e4f0 });
-  const pointMaterial = new PointsMaterial({ color: 0xffc46b, size: 5, sizeAttenuation: false });
+  const tint = (colour) => (comparing ? 0xffffff : colour);
+  const shadedMaterial = new MeshStandardMaterial({ color: tint(0x9db8d8), flatShading: true, side: DoubleSide,
+    roughness: 0.7, vertexColors: comparing });
+  const edgeMaterial = new LineBasicMaterial({ color: tint(0xd8e4f0), vertexColors: comparing });
+  const pointMaterial = new PointsMaterial({ color: tint(0xffc46b), size: 5, sizeAttenuation: false,
+    vertexColors: comparing });
 
   let geometry = null;
   let shown = null;  // the scene object now drawn
@@ -70,12 +85,14 @@ export function createView(canvasHost, bounds) {
     geometry = new BufferGeometry();
     const count = frame.points.length / 3;
     geometry.setAttribute('position', new BufferAttribute(new Float32Array(frame.points.length), 3));
+    if (comparing) geometry.setAttribute('color', new BufferAttribute(new Float32Array(frame.points.length), 3));
     if (frame.variant === 'nurbs' || !frame.topology) {
       objects = { points: new Points(geometry, pointMaterial) };
     } else {
       const { triangles, edges } = buildIndices(frame.topology, count);
       const edgeGeometry = new BufferGeometry();
       edgeGeometry.setAttribute('position', geometry.getAttribute('position'));
+      if (comparing) edgeGeometry.setAttribute('color', geometry.getAttribute('color'));
       edgeGeometry.setIndex(edges);
       geometry.setIndex(triangles);
       objects = { mesh: new Mesh(geometry, shadedMaterial), edges: new LineSegments(edgeGeometry, edgeMaterial) };
@@ -102,7 +119,9 @@ export function createView(canvasHost, bounds) {
   resize();
 
   return {
-    show(frame, points, topologyKey) {
+    // `distances`: one per point when comparing (null: the other take has
+    // nothing for this frame, all grey).
+    show(frame, points, topologyKey, distances = null) {
       if (!frame) {
         if (shown) scene.remove(shown);
         shown = null;
@@ -115,6 +134,13 @@ export function createView(canvasHost, bounds) {
       const position = geometry.getAttribute('position');
       position.array.set(points);
       position.needsUpdate = true;
+      if (comparing) {
+        const colour = geometry.getAttribute('color');
+        for (let i = 0; i < points.length / 3; ++i) {
+          colour.array.set(distanceColour(distances ? distances[i] : NaN, largestDistance), 3 * i);
+        }
+        colour.needsUpdate = true;
+      }
     },
     setShaded(value) {
       shaded = value;
@@ -128,6 +154,9 @@ export function createView(canvasHost, bounds) {
     // lands on the canvas in CSS pixels.
     positions() {
       return shown ? Array.from(geometry.getAttribute('position').array) : [];
+    },
+    colours() {
+      return shown && comparing ? Array.from(geometry.getAttribute('color').array) : [];
     },
     screenPoints() {
       if (!shown) return [];

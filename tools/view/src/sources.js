@@ -1,7 +1,9 @@
 // Where the stored frames come from: the page itself (frames written into it
 // by `mcf view -o`, float32 points in base64) or the local server (`mcf view
 // --serve`, the cache files fetched as they are on disk). Both yield a frame
-// as { variant, points: Float64Array xyz, topology: { counts, connects } | null }.
+// as { variant, points: Float64Array xyz, topology: { counts, connects } | null },
+// and an embedded page made with --compare also gives `distances` (one per
+// point, NaN where the other take has none) or null.
 import { parseCacheFile } from './mcf_file.js';
 
 function decodeBase64(text) {
@@ -44,7 +46,12 @@ export function embeddedSource(data) {
   };
   return {
     async load(entry) {
-      return { variant: entry.variant, points: float32s(decodeBase64(entry.data)), topology: topologyOf(entry.topology) };
+      return {
+        variant: entry.variant,
+        points: float32s(decodeBase64(entry.data)),
+        topology: topologyOf(entry.topology),
+        distances: entry.distance === undefined ? null : float32s(decodeBase64(entry.distance)),
+      };
     },
   };
 }

@@ -57,6 +57,8 @@ struct UiEntry {
 //                   as is; one that is not among its buttons is an error.
 //                   Its buttons are "Confirm" when it names none. Cancelled:
 //                   as promptDialog.
+//   fileDialog    - the answer is the chosen path, which the dialog
+//                   returns. Cancelled, it returns "".
 //   fileDialog2   - the answer holds the chosen paths, one per line ('\n'
 //                   between them), and the dialog returns them as a string
 //                   array. Cancelled, it returns an empty array.
@@ -81,6 +83,13 @@ public:
     bool hasCommand(const std::string& name) const;
     // True when a global or local proc of that name is defined.
     bool hasProc(const std::string& name) const;
+    // The names of every command there is now, sorted.
+    std::vector<std::string> commandNames() const;
+    // Withdraws every command that appeared after the host version
+    // `apiVersion` (mel/command_versions.h), as that version's Maya has none
+    // of them: a call is "Cannot find procedure", `exists` says 0. Commands
+    // defined afterwards (a plug-in's, of any name) are not affected.
+    void offerCommandsOf(int apiVersion);
 
     // Compiles the whole text, then runs it. False when it did not compile or
     // a statement failed (the error already went to Output); nothing of a
