@@ -1,13 +1,13 @@
 #include "capture_record.h"
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
 
-#include "meshcache/sequence_record.h"
+#include "meshcache/meshcache_c.h"
 
 namespace capture_record {
 
@@ -20,11 +20,12 @@ const char* const kBeginFlagLong = "-begin";
 
 namespace {
 
-MStatus refuse(const char* why)
-{
-    MGlobal::displayError(MString("morlak: ") + why);
-    return MStatus::kFailure;
-}
+// Text the library handed out, released when this goes.
+struct OwnedText {
+    char* text = nullptr;
+    ~OwnedText() { mc_text_free(text); }
+    std::string str() const { return text != nullptr ? text : ""; }
+};
 
 }  // namespace
 
@@ -36,53 +37,41 @@ MStatus writeCaptureRecord(const MArgDatabase& args, const std::string& prefix)
     args.getFlagArgument(kRecordFlag, 0, first);
     args.getFlagArgument(kRecordFlag, 1, last);
     args.getFlagArgument(kRecordFlag, 2, step);
-    if (first > last || step < 1)
-        return refuse("-record expects first <= last and a step of at least 1");
-    const meshcache::FrameGrid whole{first, last, step};
-    if (whole.count() > meshcache::kLargestRecordedRange)
-        return refuse("-record names more frames than a record holds");
-    meshcache::FrameGrid part = whole;
+    int from = first;
+    int to = last;
     if (args.isFlagSet(kChunkFlag)) {
-        int from = 0;
-        int to = 0;
         args.getFlagArgument(kChunkFlag, 0, from);
         args.getFlagArgument(kChunkFlag, 1, to);
-        if (from > to || from < first || to > last)
-            return refuse("-chunk expects first <= last inside the range of -record");
-        if (!meshcache::gridPart(whole, from, to, part))
-            return refuse("-chunk holds no frame of the range of -record on its step");
     }
-
-    meshcache::SequenceRecord record;
-    std::vector<std::string> unreadable;
-    if (args.isFlagSet(kBeginFlag)) {
-        record.range = whole;
-        record.part = part;
-        record.written = meshcache::recordTimeNow();
-    } else {
-        record = meshcache::recordFramesOnDisk(prefix, whole, part, unreadable);
-    }
-    record.tool = "morlak";
-    record.version = MESHCACHE_VERSION;
-    for (const std::string& problem : unreadable)
-        MGlobal::displayWarning(problem.c_str());
-
-    const std::string path = meshcache::recordFileName(prefix, record);
-    const meshcache::FileWriteStatus written = meshcache::writeSequenceRecord(prefix, record);
-    if (!written) {
-        MGlobal::displayError(MString("Failed to write file ") + path.c_str());
-        MGlobal::displayWarning((path + ": " + meshcache::describe(written)).c_str());
+    const bool begin = args.isFlagSet(kBeginFlag);
+    const mc_record_request request{prefix.c_str(), first, last, step, from, to, begin ? 1 : 0, "morlak",
+                                    MESHCACHE_VERSION};
+    mc_record_summary summary{};
+    OwnedText path;
+    OwnedText why;
+    OwnedText notes;
+    const mc_record_outcome outcome = mc_write_capture_record(&request, &summary, &path.text, &why.text, &notes.text);
+    if (outcome == MC_RECORD_BAD_RANGE) {
+        MGlobal::displayError(("morlak: -record " + why.str()).c_str());
         return MStatus::kFailure;
     }
-    if (record.sealed && part.first == whole.first && part.last == whole.last)
-        meshcache::removeCoveredRecords(prefix, whole, path);
-    const std::string state = args.isFlagSet(kBeginFlag)
-                                  ? "begun"
-                                  : (record.sealed ? "sealed" : "not sealed") + std::string(", ") +
-                                        std::to_string(record.frames.size()) + " of " + std::to_string(part.count()) +
-                                        " frames";
-    MGlobal::displayInfo((std::string("morlak records ") + path + ": " + state).c_str());
-    MPxCommand::setResult(path.c_str());
+    const std::string unreadable = notes.str();
+    for (std::size_t at = 0; at < unreadable.size();) {
+        const std::size_t end = unreadable.find('\n', at);
+        MGlobal::displayWarning(unreadable.substr(at, end - at).c_str());
+        at = end == std::string::npos ? unreadable.size() : end + 1;
+    }
+    if (outcome != MC_RECORD_WRITTEN) {
+        MGlobal::displayError(("Failed to write file " + path.str()).c_str());
+        MGlobal::displayWarning((path.str() + ": " + why.str()).c_str());
+        return MStatus::kFailure;
+    }
+    const std::string state = begin ? std::string("begun")
+                                    : std::string(summary.sealed ? "sealed" : "not sealed") + ", " +
+                                          std::to_string(summary.frames_listed) + " of " +
+                                          std::to_string(summary.frames_meant) + " frames";
+    MGlobal::displayInfo(("morlak records " + path.str() + ": " + state).c_str());
+    MPxCommand::setResult(path.str().c_str());
     return MStatus::kSuccess;
 }
 

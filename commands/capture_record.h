@@ -1,6 +1,7 @@
 // morlak -record: the sequence record of a capture run frame by frame from a
 // script, written by the same rules as every other writer of a sequence
-// (<meshcache/sequence_record.h>), so mcf ls and validate read it.
+// (the cache library's, through its C interface), so mcf ls and validate
+// read it.
 //
 //   -r/-record first last step   the whole range and its step
 //   -c/-chunk  first last        this run's part of it (default: the whole)
@@ -10,12 +11,15 @@
 // record is sealed when all of them are there. Either way no frame is
 // written. Outcomes:
 //   bad numbers                      "morlak: -record expects ..."            failure
+//   a frame there but unreadable     its name and why, a warning each          (goes on)
 //   the record cannot be written     "Failed to write file <record>"          failure
 //   written                          "morlak records <record>: ..."           success
 // and the record's path is the command's result.
 #pragma once
 
 #include <string>
+
+#include "maya_forward.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MStatus.h>
