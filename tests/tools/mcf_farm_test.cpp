@@ -133,6 +133,23 @@ TEST_F(McfFarm, AStepTakesEveryNthFrameAndTheLast)
     }
 }
 
+TEST_F(McfFarm, RetimeSealsItsOutputAndResumesIt)
+{
+    writeObjs(1, 6);
+    ASSERT_EQ(fromObj({"--frames", "1-6"}).exitCode, 0);
+    ASSERT_EQ(mcf({"retime", path("c"), "-o", path("r"), "--offset", "10"}).exitCode, 0);
+    RunResult sealed = mcf({"validate", path("r")});
+    EXPECT_EQ(sealed.exitCode, 0) << sealed.err;
+    EXPECT_TRUE(contains(sealed.out, "sealed, 6 of 6 frames, all match")) << sealed.out;
+
+    std::filesystem::remove(path("r.13.mcf"));
+    const std::uint64_t keptInode = inode("r.12.mcf");
+    RunResult resumed = mcf({"retime", path("c"), "-o", path("r"), "--offset", "10", "--resume"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_EQ(inode("r.12.mcf"), keptInode);
+    EXPECT_EQ(mcf({"validate", path("r")}).exitCode, 0);
+}
+
 TEST_F(McfFarm, WithoutARecordValidateNamesTheGapsAndThatNothingSaysWhatWasMeant)
 {
     for (int f : {1, 2, 3, 5})

@@ -8,6 +8,7 @@
 #include "cli/diagnostics.h"
 #include "cli/output_guard.h"
 #include "cli/subcommands.h"
+#include "sequences/sequence_seal.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/file_names.h"
 
@@ -111,8 +112,25 @@ int runPointImport(const char* subcommand, const Arguments& args, const char* in
         })) {
         return status;
     }
+    // Sealed with its record as every writer of a sequence: unsealed before
+    // the first frame, sealed once all are written.
+    if (contents.frames.empty())
+        return writeImportedFrames(request, in, decoder, topology, contents);
+    const std::int64_t step = contents.frames.size() > 1 ? std::int64_t{contents.frames[1]} - contents.frames[0] : 1;
+    const meshcache::FrameGrid grid{contents.frames.front(), contents.frames.back(), step};
+    SequenceSealer sealer(request.prefix, grid, grid, std::string("mcf ") + subcommand);
+    std::string recordError;
+    if (!sealer.begin(recordError))
+        return reportFailure(sealer.recordPath(), recordError);
     if (int status = writeImportedFrames(request, in, decoder, topology, contents))
         return status;
+    for (std::int64_t i = 0; i < grid.count(); ++i) {
+        if (!sealer.written(i, recordError))
+            return reportFailure(meshcache::frameFileName(request.prefix, grid.at(i)), recordError);
+    }
+    bool sealed = false;
+    if (!sealer.finish(sealed, recordError))
+        return reportFailure(sealer.recordPath(), recordError);
     std::printf("%s: %d frames of %llu points\n", request.prefix.c_str(), static_cast<int>(contents.frames.size()),
                 static_cast<unsigned long long>(topology.frame.points.size()));
     return kExitOk;
