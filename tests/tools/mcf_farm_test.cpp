@@ -125,6 +125,7 @@ TEST_F(McfFarm, AStepTakesEveryNthFrameAndTheLast)
         {{"--frames", "5-20", "--range", "1-10"}, "lies outside --range"},
         {{"--frames", "1-5x2", "--range", "1-10x3"}, "give different steps"},
         {{"--frames", "2-4", "--range", "1-10x4"}, "holds no frame of --range"},
+        {{"--frames", "1-20000000"}, "a sequence holds at most 16777216"},
     };
     for (const auto& c : refused) {
         RunResult bad = fromObj(c.words);

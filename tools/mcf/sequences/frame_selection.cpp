@@ -53,6 +53,12 @@ int readFrameSelection(const char* subcommand, const Arguments& args, bool requi
         return required ? reportUsage(subcommand, "--frames A-B is required") : kExitOk;
     }
     selection.given = true;
+    const meshcache::FrameGrid& sequence = rangeText != nullptr ? whole : frames;
+    if (sequence.count() > meshcache::kLargestRecordedRange) {
+        return reportUsage(subcommand, std::string(rangeText != nullptr ? "--range" : "--frames") + " names " +
+                                           std::to_string(sequence.count()) + " frames; a sequence holds at most " +
+                                           std::to_string(meshcache::kLargestRecordedRange));
+    }
     if (rangeText == nullptr) {
         selection.whole = selection.frames = frames;
         return kExitOk;
