@@ -5,7 +5,7 @@
 # MAYA_LOCATION set, meshcache_real_maya_sdk() makes the same target from a
 # real SDK instead; its version is read from maya/MTypes.h, as with any SDK.
 
-set(MESHCACHE_SUPPORTED_API_VERSIONS 500 600 650 700)
+# The versions it may be: MESHCACHE_SUPPORTED_API_VERSIONS (MeshCacheVersions.cmake).
 
 # The forward declarations every plug-in source includes before any host
 # header (plugin/maya_forward.h): some SDK headers name classes only in

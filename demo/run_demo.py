@@ -28,8 +28,17 @@ import check_demo  # noqa: E402
 import demo_layout as dl  # noqa: E402
 import make_ripple_obj  # noqa: E402
 
-PLUGIN_NAMES = {"500": "morlak_demo_win_5", "600": "morlak_demo_win_6", "650": "morlak_demo_win_65",
-                "700": "morlak_demo_win_7"}
+def plugin_names(build_dir):
+    """The plug-in's name per API version, as the build lists them."""
+    names = {}
+    listing = os.path.join(build_dir, "plugin_names.txt")
+    if os.path.isfile(listing):
+        with open(listing, encoding="utf-8") as f:
+            for line in f:
+                if line.strip():
+                    version, name = line.split()
+                    names[version] = name
+    return names
 
 # The phases demo.mel announces, in order, with what each one counts.
 PHASES = ["load", "convert", "convert-stepped", "play", "play-stepped", "unload", "done"]
@@ -50,7 +59,11 @@ def find_tools(build_dir, version):
         "scripts": os.path.join(api, "scripts"),
         "mcf": os.path.join(build_dir, "bin", "mcf" + exe),
     }
-    plugin = PLUGIN_NAMES[version]
+    names = plugin_names(build_dir)
+    if version not in names:
+        raise StartError("%s builds no API version %s (its plugin_names.txt lists %s): configure it for that version"
+                         % (build_dir, version, ", ".join(sorted(names)) or "none"))
+    plugin = names[version]
     wanted = [(tools["mayahost"], "mayahost_api%s" % version), (tools["mcf"], "mcf"),
               (os.path.join(tools["scripts"], "morlakMenus.mel"), "meshcache_plugin_api%s" % version)]
     for path, target in wanted:
@@ -257,7 +270,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--api-version", default="700", choices=sorted(PLUGIN_NAMES))
+    parser.add_argument("--api-version", default="700")
     args = parser.parse_args(argv)
 
     layout = dl.Layout(args.out)

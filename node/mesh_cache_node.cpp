@@ -14,6 +14,7 @@
 
 #include "host_frame_reader.h"
 #include "meshcache/meshcache_c.h"
+#include "meshcache/node_defaults.h"
 
 MTypeId MeshCacheNode::id(152149);
 MObject MeshCacheNode::frame;
@@ -76,18 +77,18 @@ MStatus MeshCacheNode::initialize()
     numeric.setKeyable(true);
     addAttribute(frame);
 
-    minFrame = numeric.create("minFrame", "mnf", MFnNumericData::kInt, 1.0);
+    minFrame = numeric.create("minFrame", "mnf", MFnNumericData::kInt, MESHCACHE_DEFAULT_MIN_FRAME);
     numeric.setMin(0.0);
     numeric.setStorable(true);
     numeric.setKeyable(true);
     addAttribute(minFrame);
 
-    maxFrame = numeric.create("maxFrame", "mxf", MFnNumericData::kInt, 24.0);
+    maxFrame = numeric.create("maxFrame", "mxf", MFnNumericData::kInt, MESHCACHE_DEFAULT_MAX_FRAME);
     numeric.setStorable(true);
     numeric.setKeyable(true);
     addAttribute(maxFrame);
 
-    frameStep = numeric.create("frameStep", "fst", MFnNumericData::kInt, 1.0);
+    frameStep = numeric.create("frameStep", "fst", MFnNumericData::kInt, MESHCACHE_DEFAULT_FRAME_STEP);
     numeric.setMin(1.0);
     numeric.setStorable(true);
     numeric.setKeyable(true);

@@ -1,7 +1,9 @@
 // What the plug-in library shows the host: the two entry points its plug-in
-// manager calls by name, and the API version it was built for. The host
-// finds them with a plain name lookup, so they have C linkage (no
-// decoration) and are the only names the library exports.
+// manager calls by name, and the API version it was built for, the only
+// names the library exports. The host finds them with a plain name lookup.
+// On Windows, in the host's own C++ ABI, the entry points are C++ functions,
+// which the library's .def exports under their plain names (as plug-ins of
+// the real kit are linked); elsewhere they have C linkage (no decoration).
 #pragma once
 
 #include "maya_forward.h"
@@ -9,10 +11,15 @@
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
-#if defined(_WIN32)
-#define MESHCACHE_PLUGIN_EXPORT extern "C" __declspec(dllexport)
+#if defined(_MSC_VER)
+#define MESHCACHE_PLUGIN_ENTRY
+#define MESHCACHE_PLUGIN_EXPORT extern "C"
+#elif defined(_WIN32)
+#define MESHCACHE_PLUGIN_ENTRY extern "C" __declspec(dllexport)
+#define MESHCACHE_PLUGIN_EXPORT MESHCACHE_PLUGIN_ENTRY
 #else
-#define MESHCACHE_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+#define MESHCACHE_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
+#define MESHCACHE_PLUGIN_EXPORT MESHCACHE_PLUGIN_ENTRY
 #endif
 
 // MStatus is a class returned from functions with C linkage: only C++
@@ -26,12 +33,12 @@
 // in that order, then builds the menus. A refused registration is reported
 // through MStatus::perror and returned at once; what was registered before
 // it stays registered.
-MESHCACHE_PLUGIN_EXPORT MStatus initializePlugin(MObject obj);
+MESHCACHE_PLUGIN_ENTRY MStatus initializePlugin(MObject obj);
 
 // Removes morlak, obj2mcf and meshCacheNode, in that order, then the menus.
 // A refused removal is reported and returned at once; what was not yet
 // removed, and the menus, stay.
-MESHCACHE_PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj);
+MESHCACHE_PLUGIN_ENTRY MStatus uninitializePlugin(MObject obj);
 
 #if defined(__clang__)
 #pragma clang diagnostic pop

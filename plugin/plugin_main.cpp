@@ -10,10 +10,19 @@
 #include "morlak_cmd.h"
 #include "obj2mcf_cmd.h"
 
-// MESHCACHE_PLUGIN_API_VERSION is the build's API version as a string
-// literal, set by the build for each library.
-const char MApiVersion[4] = MESHCACHE_PLUGIN_API_VERSION;
-static_assert(sizeof(MESHCACHE_PLUGIN_API_VERSION) == sizeof(MApiVersion), "the API version must be three digits");
+// MFnPlugin.h defined MApiVersion (and, on Windows, DllMain) above, in this
+// source only, as the real kit's header does. The build names the version it
+// builds for (MESHCACHE_PLUGIN_API_VERSION, a string literal); the headers
+// must be that version's.
+namespace {
+constexpr int numberOf(const char* digits, int value = 0)
+{
+    return *digits != '\0' ? numberOf(digits + 1, value * 10 + (*digits - '0')) : value;
+}
+}  // namespace
+static_assert(numberOf(MESHCACHE_PLUGIN_API_VERSION) == MAYA_API_VERSION,
+              "the host headers are of another API version than the build's");
+static_assert(sizeof(MApiVersion) == 4, "the API version must be three digits");
 
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"

@@ -6,12 +6,12 @@ namespace meshcache {
 
 std::string frameFileName(const std::string& prefix, std::int32_t frame)
 {
-    return prefix + "." + std::to_string(frame) + ".mcf";
+    return prefix + "." + std::to_string(frame) + kFrameFileSuffix;
 }
 
 std::string captureFileName(const std::string& directory, const std::string& name, std::int32_t frame)
 {
-    return directory + "/" + name + "." + std::to_string(frame) + ".mcf";
+    return frameFileName(directory + "/" + name, frame);
 }
 
 }  // namespace meshcache

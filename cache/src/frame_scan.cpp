@@ -1,5 +1,7 @@
 #include "meshcache/frame_scan.h"
 
+#include "meshcache/file_names.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -14,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kFrameSuffix[] = ".mcf";
-constexpr std::size_t kFrameSuffixLength = sizeof kFrameSuffix - 1;
+constexpr const char* kFrameSuffix = kFrameFileSuffix;
+constexpr std::size_t kFrameSuffixLength = sizeof kFrameFileSuffix - 1;
 constexpr char kTemporaryMark[] = ".tmp";
 constexpr std::size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
 constexpr std::size_t kRandomLength = 6;

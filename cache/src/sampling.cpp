@@ -90,6 +90,23 @@ FrameSample chooseFrames(std::int32_t frame, std::int32_t minFrame, std::int32_t
     return sample;
 }
 
+bool readsStoredFrame(std::int64_t frame, std::int32_t minFrame, std::int32_t maxFrame, std::int64_t frameStep)
+{
+    if (frame < minFrame || frame > maxFrame)
+        return false;
+    return frameStep <= 1 || frame == maxFrame || (frame - minFrame) % frameStep == 0;
+}
+
+std::int64_t storedFramesRead(std::int32_t minFrame, std::int32_t maxFrame, std::int64_t frameStep)
+{
+    if (maxFrame < minFrame)
+        return 1;
+    const std::int64_t span = std::int64_t{maxFrame} - minFrame;
+    if (frameStep <= 1)
+        return span + 1;
+    return span / frameStep + 1 + (span % frameStep != 0 ? 1 : 0);
+}
+
 void blendPoints(CachePoint* points, std::size_t count, const CachePoint* nextPoints, std::size_t nextCount,
                  double weight)
 {

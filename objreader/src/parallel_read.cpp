@@ -11,6 +11,9 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -30,10 +33,6 @@ namespace objreader::detail {
 
 namespace {
 
-// Per thread and window: big enough that starting the threads is lost in
-// the reading, small enough that a window and its pieces' arrays add little
-// to the frame's own memory.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kPaddingBytes = 64;
 
 struct Piece {
@@ -236,6 +235,95 @@ void appendTo(std::vector<T>& to, const std::vector<T>& from)
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// Threads started once for a whole read, which every window then puts to
+// work: windows can be small (little memory for their pieces) without a
+// thread started per piece and window.
+class WorkerPool {
+public:
+    // Starts up to `workers` threads (fewer where no more can be had: the
+    // calling thread then does more of the work).
+    explicit WorkerPool(unsigned workers)
+    {
+        try {
+            threads_.reserve(workers);
+            for (unsigned i = 0; i < workers; ++i) {
+                threads_.emplace_back([this] { work(); });
+            }
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    ~WorkerPool()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // `task(i)` for every i below `count`, on the workers and this thread,
+    // while `alongside` runs here first; returns when all are done.
+    template <class Task, class Alongside>
+    void run(std::size_t count, Task& task, Alongside& alongside)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            task_ = [&task](std::size_t i) { task(i); };
+            count_ = count;
+            next_ = 0;
+            finished_ = 0;
+        }
+        wake_.notify_all();
+        alongside();
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (next_ < count_) {
+            const std::size_t i = next_++;
+            lock.unlock();
+            task_(i);
+            lock.lock();
+            ++finished_;
+        }
+        done_.wait(lock, [this] { return finished_ == count_; });
+        task_ = nullptr;
+        count_ = 0;
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || next_ < count_; });
+            if (stop_) {
+                return;
+            }
+            const std::size_t i = next_++;
+            lock.unlock();
+            task_(i);
+            lock.lock();
+            if (++finished_ == count_) {
+                done_.notify_one();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::function<void(std::size_t)> task_;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+    std::size_t finished_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 // Reads windows one after the other as a pipeline: while the pieces of one
 // window are read, those of the one before are put into the frame, and the
 // caller may fetch the next window.
@@ -243,7 +331,7 @@ class PieceReader {
 public:
     // `bytes`: of the text, which no array can hold more than a share of.
     PieceReader(unsigned threads, long long bytes, meshcache::CacheFrame& frame, ObjObjects* objects)
-        : frame_(frame), objects_(objects)
+        : frame_(frame), objects_(objects), pool_(readerTestSettings().piecesInline ? 0u : threads)
     {
         sets_[0].resize(threads);
         sets_[1].resize(threads);
@@ -376,35 +464,16 @@ private:
     bool run(std::size_t count, Work work, Alongside alongside)
     {
         std::vector<Piece>& pieces = sets_[current_];
-        std::vector<std::thread> threads;
+        const std::size_t merging = pending_ != 0 ? 1 : 0;  // task 0 puts the other set in
         bool merged = true;
-        bool mergeStarted = false;
-        std::size_t started = 0;
-        if (!readerTestSettings().piecesInline) {
-            try {
-                threads.reserve(count + 1);
-                if (pending_ != 0) {
-                    threads.emplace_back([this, &merged] { merged = takeSet(sets_[1 - current_], pending_); });
-                    mergeStarted = true;
-                }
-                for (; started < count; ++started) {
-                    threads.emplace_back([&work, piece = &pieces[started]] { work(*piece); });
-                }
-            } catch (const std::system_error&) {
-                // No more threads to be had: the rest is done here.
-            } catch (const std::bad_alloc&) {
+        const auto task = [&](std::size_t i) {
+            if (i < merging) {
+                merged = takeSet(sets_[1 - current_], pending_);
+            } else {
+                work(pieces[i - merging]);
             }
-        }
-        alongside();
-        for (std::size_t i = started; i < count; ++i) {
-            work(pieces[i]);
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-        if (pending_ != 0 && !mergeStarted) {
-            merged = takeSet(sets_[1 - current_], pending_);
-        }
+        };
+        pool_.run(count + merging, task, alongside);
         pending_ = count;
         current_ = 1 - current_;
         return merged;
@@ -477,6 +546,7 @@ private:
     std::int64_t largestVertexId_ = -1;
     std::int64_t largestUvId_ = -1;
     ObjResult summary_;
+    WorkerPool pool_;  // last: its threads end before what they work on goes
 
 public:
     const ObjResult& summary() const
@@ -523,7 +593,13 @@ bool readInPieces(std::string_view text, unsigned threads, meshcache::CacheFrame
         const auto nothing = [] {};
         while (static_cast<std::size_t>(end - begin) > window) {
             const char* cut = lastStatementStart(begin, begin + window);
-            if (cut == nullptr || !reader.read(begin, cut, end, nothing)) {
+            if (cut == nullptr) {
+                cut = nextStatementStart(begin, begin + window, end);  // a statement longer than a window
+            }
+            if (cut == nullptr) {
+                break;  // the rest is one statement
+            }
+            if (!reader.read(begin, cut, end, nothing)) {
                 return false;
             }
             begin = cut;

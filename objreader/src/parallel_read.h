@@ -7,6 +7,7 @@
 // thread, which gives every error with its line.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -17,6 +18,11 @@ namespace objreader::detail {
 
 // Texts shorter than this are read on one thread: the threads would not pay.
 constexpr long long kPiecesFrom = 8ll << 20;
+
+// Text per thread and window: big enough that handing out the pieces is lost
+// in the reading, small enough that a window and its pieces' arrays add
+// little to the frame's own memory.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 // True when `text` was read whole into `frame` (and `objects`, if given);
 // `result`, when given, then gets what the read left out.

@@ -1,4 +1,5 @@
 // Which stored frames a requested frame reads, and the blend between them.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -24,6 +25,25 @@ TEST(ChooseFrames, FollowsTheSharedTable)
         if (c.blends) {
             EXPECT_EQ(s.nextFrame, c.nextFrame);
             EXPECT_EQ(s.weight, c.weight);
+        }
+    }
+}
+
+TEST(ReadsStoredFrame, FollowsTheSharedTable)
+{
+    for (const testsupport::ReadCase& c : testsupport::frameRuleCases().reads) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(meshcache::storedFramesRead(c.minFrame, c.maxFrame, c.frameStep), c.read);
+        std::int64_t missing = 0;
+        std::int64_t firstMissing = 0;
+        for (std::int64_t frame = c.minFrame; frame <= c.maxFrame; ++frame) {
+            const bool onDisk = std::find(c.onDisk.begin(), c.onDisk.end(), frame) != c.onDisk.end();
+            if (meshcache::readsStoredFrame(frame, c.minFrame, c.maxFrame, c.frameStep) && !onDisk && missing++ == 0)
+                firstMissing = frame;
+        }
+        EXPECT_EQ(missing, c.missing);
+        if (c.anyMissing) {
+            EXPECT_EQ(firstMissing, c.firstMissing);
         }
     }
 }

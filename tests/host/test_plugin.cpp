@@ -3,6 +3,9 @@
 //   TEST_PLUGIN_API_VERSION   the MApiVersion it exports
 //   TEST_PLUGIN_INIT_FAILS    initializePlugin registers its command, then fails
 // It registers the command "hostTestEcho" and the node type "hostTestNode".
+
+// Its MApiVersion is the one it is built to export, not the headers' own.
+#define MNoVersionString
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MFnPlugin.h>

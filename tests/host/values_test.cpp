@@ -1,6 +1,8 @@
 // The value types as plug-in code relies on them.
+#include <maya/MDGContext.h>
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
+#include <maya/MPlug.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 #include <maya/MString.h>
@@ -8,6 +10,8 @@
 #include <maya/MVector.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,87 @@ TEST(TimeValue, KeepsItsUnitAndConverts)
     EXPECT_EQ(t.as(MTime::kSeconds), 2.0);
     EXPECT_EQ(t.as(MTime::kNTSCFrame), 60.0);
     EXPECT_TRUE(MTime(2.0, MTime::kSeconds) == t);
+}
+
+TEST(StringValue, OwnTextAsSourceAndLengthLimits)
+{
+    MString s("abc");
+    s += s;
+    EXPECT_EQ(s, "abcabc");
+    s = s.asChar() + 2;  // the new text lies inside the old
+    EXPECT_EQ(s, "cabc");
+    s.set(s.asChar() + 1, 2);
+    EXPECT_EQ(s, "ab");
+    struct Case {
+        const char* text;
+        int length;
+        const char* expected;
+    };
+    const Case cases[] = {{"hello", 3, "hel"}, {"hi", 10, "hi"}, {"hi", -1, ""}, {nullptr, 4, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MString(c.text, c.length), c.expected) << (c.text ? c.text : "(null)") << " " << c.length;
+    MString mixed("MiXeD");
+    EXPECT_EQ(&mixed.toLowerCase(), &mixed);
+    EXPECT_EQ(mixed, "mixed");
+    EXPECT_EQ(MString("x").index('\0'), -1);
+}
+
+// Every array edit against the same edits of a std::vector, across the
+// lengths where the storage is moved to a larger block.
+TEST(Arrays, EditsAgreeWithAVectorAcrossStorageGrowth)
+{
+    MIntArray array;
+    std::vector<int> model;
+    for (int i = 0; i < 70; ++i) {
+        switch (i % 5) {
+            case 0:
+            case 1:
+                array.append(i);
+                model.push_back(i);
+                break;
+            case 2:
+                array.append(array[0]);  // an element of the array itself
+                model.push_back(model[0]);
+                break;
+            case 3:
+                array.insert(-i, static_cast<unsigned int>(model.size() / 2));
+                model.insert(model.begin() + static_cast<long>(model.size() / 2), -i);
+                break;
+            case 4:
+                array.remove(0);
+                model.erase(model.begin());
+                break;
+        }
+        ASSERT_EQ(array.length(), model.size()) << "after step " << i;
+        for (unsigned int k = 0; k < array.length(); ++k)
+            ASSERT_EQ(array[k], model[k]) << "element " << k << " after step " << i;
+    }
+    EXPECT_EQ(array.insert(1, array.length() + 1), MS::kFailure);
+    EXPECT_EQ(array.set(1, array.length()), MS::kFailure);
+    const unsigned int kept = array.length();
+    array.setLength(3);
+    array.setLength(kept);
+    EXPECT_EQ(array[2], model[2]);
+    EXPECT_EQ(array[3], 0) << "grown elements start at zero";
+
+    MPointArray points(2, MPoint(1, 2, 3));
+    points.setLength(5);
+    EXPECT_EQ(points[1], MPoint(1, 2, 3));
+    EXPECT_EQ(points[4], MPoint()) << "grown points start at the origin, w 1";
+}
+
+TEST(PlugValue, AnotherContextThanTheNormalOneIsNotRead)
+{
+    const MPlug plug;
+    int value = 7;
+    MDGContext later(MTime(5.0));
+    EXPECT_FALSE(later.isNormal());
+    EXPECT_EQ(plug.getValue(value, later), MS::kInvalidParameter);
+    EXPECT_EQ(value, 7);
+    MTime when;
+    EXPECT_TRUE(MDGContext(later).getTime(when));
+    EXPECT_EQ(when, MTime(5.0));
+    EXPECT_EQ(MDGContext::fsNormal.getTime(when), MS::kFailure);
 }
 
 }  // namespace

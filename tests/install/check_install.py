@@ -56,8 +56,11 @@ def installed_files(prefix):
     return sorted(found)
 
 
-def plugin_name(version):
-    return "morlak_demo_win_" + version.rstrip("0")
+def plugin_name(build, version):
+    """The plug-in's name for the version, as the build lists it."""
+    with open(os.path.join(build, "plugin_names.txt"), encoding="utf-8") as f:
+        names = dict(line.split() for line in f if line.strip())
+    return names[version]
 
 
 def check_fragment(prefix, version):
@@ -92,7 +95,7 @@ def check_host_loads(build, emulator, version, fragment, prefix):
     program = os.path.join(build, "api" + version, "bin", "mayahost")
     if emulator:
         program += ".exe"
-    name = plugin_name(version)
+    name = plugin_name(build, version)
     mel = ('loadPlugin %s; print ("path=" + `pluginInfo -query -path %s` + "\\n");'
            ' print ("menu=" + `menu -exists meshCacheMenu` + "\\n"); unloadPlugin %s;'
            ' print ("menu after unload=" + `menu -exists meshCacheMenu` + "\\n");') % (name, name, name)
@@ -131,7 +134,7 @@ def check_broken_install_refused(build, emulator, version, prefix):
                 % (os.path.join(folder, "no-plug-ins"), os.path.join(folder, "scripts")))
     program = os.path.join(build, "api" + version, "bin", "mayahost") + (".exe" if emulator else "")
     env = {k: v for k, v in os.environ.items() if k not in ("MAYA_PLUG_IN_PATH", "MAYA_SCRIPT_PATH")}
-    run = subprocess.run(emulator + [program, "-ui", "-env", fragment, "-c", "loadPlugin %s;" % plugin_name(version)],
+    run = subprocess.run(emulator + [program, "-ui", "-env", fragment, "-c", "loadPlugin %s;" % plugin_name(build, version)],
                          cwd=prefix, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode == 0 or "was not found on MAYA_PLUG_IN_PATH" not in run.stdout:
         return ["mayahost %s -env %s (a plug-in folder that does not exist) loaded the plug-in anyway:\n%s"

@@ -121,6 +121,9 @@ TEST(MelUi, MistakesAreErrors)
         {"menu -q -label nothing;", "line 1: menu: Object 'nothing' not found."},
         {"setParent -menu nothing;", "line 1: setParent: Object 'nothing' not found."},
         {"menu -bogus 1;", "line 1: Invalid flag '-bogus'"},
+        // Flags of later versions than 7.0 (Python came in 8.5).
+        {"menu m; menuItem -label x -sourceType python;", "line 1: Invalid flag '-sourceType'"},
+        {"menu m; menuItem -dividerLabel x;", "line 1: Invalid flag '-dividerLabel'"},
         {"menu -tearOff maybe m;", "line 1: Flag '-tearOff' needs an argument of type boolean"},
         {"window -title x;", "line 1: window: the headless host has no windows but the main window."},
     };

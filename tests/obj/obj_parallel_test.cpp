@@ -164,21 +164,23 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 const std::string kPlainHead = "v 0 0 0\nv 1 0 0\nvt 0 0\nvt 1 0\n";
 const std::string kPlainUnit = "v 1.25 -2.5 3e-2\nvt 0.5 0.25\nf -1/-1 -2/-2 -3/-3\nv 7 8 9\nf 1/2 -1/-1 -2/-2 3/1\n";
 
-// A file is read in windows of (threads x 1 MiB); the last window, when
-// short, once had pieces that ran to the end of the file while the next
-// piece started inside them.
+// A file is read in windows of (threads x kPieceBytes); the last window,
+// when short, once had pieces that ran to the end of the file while the
+// next piece started inside them. Some sizes are above the size from which
+// readObj reads in pieces.
 TEST(ObjParallel, SizesJustAboveWholeWindowsReadAsOnOneThread)
 {
+    constexpr std::size_t kPiece = objreader::detail::kPieceBytes;
     const struct {
         unsigned threads;
         std::size_t windows;
         std::size_t above;
     } cases[] = {
-        {2, 1, 100000}, {2, 3, 1},      {3, 1, 100000}, {3, 2, (64u << 10) + 5},
-        {4, 2, 100000}, {8, 1, 100000}, {8, 1, 500000}, {15, 1, 100000},
+        {2, 1, kPiece / 2 + 3}, {2, 3, 1},       {3, 1, kPiece - 1},  {3, 9, 100},  {4, 2, 5000},
+        {8, 1, kPiece * 2},     {8, 17, 100000}, {15, 1, kPiece / 3}, {15, 9, 777},
     };
     for (const auto& c : cases) {
-        const std::size_t bytes = c.windows * c.threads * kMiB + c.above;
+        const std::size_t bytes = c.windows * c.threads * kPiece + c.above;
         SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(bytes) + " bytes");
         expectPiecesAgree(textOfSize(kPlainHead, kPlainUnit, bytes), c.threads);
     }
@@ -220,7 +222,7 @@ TEST(ObjParallel, EverySeamReadsAsOnOneThread)
          textOfSize(kPlainHead, kPlainUnit + "g a\\\nusemtl b\ns 1 \\\nmtllib x\n", 2 * kMiB + 99),
          2,
          {false, false}},
-        {"lone CRs only: no piece has a line end", textOfSize("", "v 1 2 3\rf -1 -1 -1\r", 3 * kMiB), 2, {false, true}},
+        {"lone CRs only: one piece takes all", textOfSize("", "v 1 2 3\rf -1 -1 -1\r", 3 * kMiB), 2, {}},
         {"the file ends without a line end", textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 -3"), 2, {}},
         {"the file ends in a continuation",
          textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 \\\n-3 \\"),

@@ -48,4 +48,19 @@ TEST_F(MenuRules, TheStepOfFramesOnDiskFollowsTheSharedTable)
     EXPECT_TRUE(hosttest::messages(host::MessageKind::Error).empty());
 }
 
+TEST_F(MenuRules, TheFramesARangeReadsFollowTheSharedTable)
+{
+    for (const testsupport::ReadCase& c : testsupport::frameRuleCases().reads) {
+        const std::string range = melIntArray({c.minFrame, c.maxFrame, c.frameStep});
+        const std::string want = std::to_string(c.read) + " " + std::to_string(c.missing) + " " +
+                                 std::to_string(c.anyMissing ? c.firstMissing : 0);
+        EXPECT_EQ(inScript("int $frames[] = " + melIntArray(c.onDisk) + "; int $range[] = " + range +
+                           "; int $missing[] = meshCacheMissingFrames($frames, $range);"
+                           " $missing[0] + \" \" + $missing[1] + \" \" + $missing[2]"),
+                  want)
+            << c.line;
+    }
+    EXPECT_TRUE(hosttest::messages(host::MessageKind::Error).empty());
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -325,20 +326,34 @@ TEST(AtomicWriteTargets, AFileSizeLimitIsAFailedWriteAndLeavesNothing)
     }
 }
 
+enum class Disk {
+    None,
+    Reserving,  // tmpfs: room is reserved ahead of a write
+    Plain,      // ext2 on a loop device: no reservation to be had
+};
+
 // A small file system of its own for a case that needs a full disk, where
 // root may mount one (unmounted again when the object goes).
 class SmallDisk {
 public:
-    // Over the folder `where`, when `wanted`.
-    SmallDisk(const std::string& where, bool wanted) : path_(where)
+    // Over the folder `where`, its image (for a plain disk) beside it.
+    SmallDisk(const std::string& where, Disk kind) : path_(where)
     {
-        mounted_ = wanted && geteuid() == 0 &&
-                   mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=1777") == 0;
+        if (kind == Disk::None || geteuid() != 0)
+            return;
+        if (kind == Disk::Reserving) {
+            mounted_ = mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=1777") == 0;
+            return;
+        }
+        const std::string image = where + ".img";
+        const std::string commands = "truncate -s 1M '" + image + "' && mkfs.ext2 -q -F '" + image +
+                                     "' && mount -o loop,nosuid,nodev '" + image + "' '" + where + "'";
+        mounted_ = std::system((commands + " 2>/dev/null").c_str()) == 0 && chmod(where.c_str(), 01777) == 0;
     }
     ~SmallDisk()
     {
         if (mounted_)
-            umount2(path_.c_str(), MNT_DETACH);
+            umount2(path_.c_str(), 0);
     }
     bool mounted() const { return mounted_; }
     // Takes every block left, as another writer would have.
@@ -362,25 +377,32 @@ private:
 // A file that can only be written in place (another user's 0666 file in a
 // sticky folder, or a writable file in a folder its user may not write)
 // keeps every byte of its earlier content when the new content cannot be
-// written whole: past a file size limit, on a full disk, or when the content
-// writer gives up half-way. A new content that fits is written.
+// written whole: past a file size limit, on a full disk (one that reserves
+// room ahead, and one found full only after part of the file was
+// overwritten), or when the content writer gives up half-way. A new
+// content that fits is written.
 TEST(AtomicWriteTargets, AFileWrittenInPlaceKeepsItsContentUnlessTheNewOneFitsWhole)
 {
-    const std::string earlier(116, 'e');
+    // More than a page, so that a disk without reservation takes part of
+    // the new content before it is found full.
+    const std::string earlier(10000, 'e');
     struct Case {
         const char* name;
-        bool fullDisk;            // on a full 64 KiB disk, in its sticky top folder; else in a read-only folder
+        Disk fullDisk;            // on a full small disk, in its sticky top folder; else in a read-only folder
         unsigned long sizeLimit;  // 0: none
         std::size_t newBytes;
         bool giveUp;        // the content writer fails after writing
         int expectedError;  // errno of the failure, 0: written
     };
     const Case cases[] = {
-        {"past a file size limit", false, 8192, 100000, false, EFBIG},
-        {"within a file size limit", false, 8192, 8000, false, 0},
-        {"a content writer that gives up", false, 0, 5000, true, -1},
-        {"on a full disk, longer than the file", true, 0, 200000, false, ENOSPC},
-        {"on a full disk, no longer than the file", true, 0, 100, false, 0},
+        {"past a file size limit", Disk::None, 8192, 100000, false, EFBIG},
+        {"within a file size limit", Disk::None, 8192, 8000, false, 0},
+        {"a content writer that gives up", Disk::None, 0, 5000, true, -1},
+        {"on a full disk, longer than the file", Disk::Reserving, 0, 200000, false, ENOSPC},
+        {"on a full disk, no longer than the file", Disk::Reserving, 0, 100, false, 0},
+        // Found full only half-way: the overwritten bytes are put back.
+        {"on a full disk that reserves nothing, longer", Disk::Plain, 0, 200000, false, ENOSPC},
+        {"on a full disk that reserves nothing, no longer", Disk::Plain, 0, 100, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,14 +411,14 @@ TEST(AtomicWriteTargets, AFileWrittenInPlaceKeepsItsContentUnlessTheNewOneFitsWh
         const std::string folder = top.path("work");
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         SmallDisk disk(folder, c.fullDisk);
-        if (c.fullDisk && !disk.mounted()) {
+        if (c.fullDisk != Disk::None && !disk.mounted()) {
             std::printf("skipped: %s: only root mounts a small disk (%s)\n", c.name, std::strerror(errno));
             continue;
         }
         const std::string out = folder + "/out.mcf";
         reliability::writeFile(out, earlier);
         ASSERT_EQ(chmod(out.c_str(), 0666), 0);
-        if (c.fullDisk) {
+        if (c.fullDisk != Disk::None) {
             ASSERT_TRUE(disk.fill());
         } else {
             ASSERT_EQ(chmod(folder.c_str(), 0555), 0);

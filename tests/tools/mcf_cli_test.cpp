@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/subcommands.h"
 #include "mcf_test_support.h"
 #include "meshcache/cache_io.h"
 #include "meshcache/sampling.h"
@@ -80,15 +81,18 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero)
         EXPECT_EQ(result.exitCode, 2) << shown << "\n" << result.err;
         EXPECT_FALSE(result.err.empty()) << shown;
     }
-    for (const char* name : {"info", "validate", "dump", "diff", "from-obj", "to-obj", "sample", "to-pc2", "from-pc2",
-                             "preview", "ls", "clean", "retime"}) {
-        const RunResult result = mcf({name, "--help"});
-        EXPECT_EQ(result.exitCode, 0) << name;
-        EXPECT_TRUE(contains(result.out, std::string("Usage: mcf ") + name)) << result.out;
-    }
+    // Every subcommand of the program's own table answers --help with its
+    // usage, and the overview names each.
     const RunResult overview = mcf({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
-    EXPECT_TRUE(contains(overview.out, "from-pc2"));
+    ASSERT_FALSE(mcf::allSubcommands().empty());
+    for (const mcf::Subcommand& subcommand : mcf::allSubcommands()) {
+        const std::string name = subcommand.name;
+        const RunResult result = mcf({name, "--help"});
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_TRUE(contains(result.out, "Usage: mcf " + name)) << result.out;
+        EXPECT_TRUE(contains(overview.out, "  " + name)) << name << "\n" << overview.out;
+    }
     const RunResult version = mcf({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("mcf ", 0), 0u) << version.out;
@@ -473,9 +477,12 @@ TEST_F(McfCli, SampleBlendsAsTheNodeDoes)
     EXPECT_TRUE(contains(result.out, "next frame 11: " + path("d.11.mcf")));
     EXPECT_TRUE(contains(result.out, "weight 0.2\n"));
 
+    // A fifth of the way from heights 1, 2, 3 to 2, 4, 6; the topology and
+    // UVs are the first sample's.
     CacheFrame expected = twoQuads(1.0);
-    const CacheFrame next = twoQuads(2.0);
-    meshcache::blendPoints(expected.points.data(), expected.points.size(), next.points.data(), next.points.size(), 0.2);
+    const double heights[] = {1.2, 2.4, 3.6};
+    for (std::size_t i = 0; i < expected.points.size(); ++i)
+        expected.points[i].z = heights[i % 3];
     EXPECT_EQ(readFile("out.mcf"), fileOf(expected));
 
     // The second sample missing: a warning naming it, the first unblended.

@@ -202,7 +202,19 @@ TEST_F(McfServe, SlowOrOddClientsLockNobodyOut)
 // allocation.
 TEST_F(McfServe, NoRequestEndsTheServer)
 {
-    const int port = start(512u << 20);
+    // A sanitizer's shadow memory alone is larger than any such limit.
+#if defined(__SANITIZE_ADDRESS__)
+    const rlim_t addressSpace = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    const rlim_t addressSpace = 0;
+#else
+    const rlim_t addressSpace = rlim_t{512} << 20;
+#endif
+#else
+    const rlim_t addressSpace = rlim_t{512} << 20;
+#endif
+    const int port = start(addressSpace);
     ASSERT_NE(port, 0);
     const int grown = ::open(path("s.2.mcf").c_str(), O_WRONLY);
     ASSERT_GE(grown, 0);

@@ -2,6 +2,7 @@
 """Checks that a built plug-in is what the host's plug-in manager can load.
 
 check_plugin_pe.py PLUGIN.mll --api-version 700 [--host-dll OpenMaya.dll ...]
+                   [--exports-dir DIR] [--system-imports FILE]
 
 The plug-in must be a 32-bit (PE32, i386) Windows DLL whose export directory
 names it by its own file name and exports exactly initializePlugin,
@@ -10,6 +11,13 @@ lie in code and MApiVersion must be a four-byte character array in data
 holding the build's API version. Its imports may only be the host's
 libraries and DLLs that every Windows system has: a plug-in that needs the
 compiler's runtime DLLs cannot be loaded from a folder of its own.
+
+With --exports-dir, every name imported from a host library must be one
+that the real library of that name exports (DIR/OpenMaya.exports, ...: one
+decorated name a line), and none may be imported by ordinal. With
+--system-imports, every function imported from any other DLL must be listed
+in FILE ("dll function" a line, '#' comments): the functions the oldest
+system the plug-in is made for has.
 
 Reads the file itself (no objdump), so every fault is named precisely.
 Exits 0 when all checks pass, 1 with one line per failed check otherwise.
@@ -118,21 +126,39 @@ class PeImage:
         return self.read_string(name_rva), result
 
     def imports(self):
-        """The DLL names of the import directory."""
+        """[(dll name, [function names; "#N" for an ordinal])] of the import directory."""
         rva, size = self.directories[1] if len(self.directories) > 1 else (0, 0)
-        names = []
+        result = []
         if rva == 0 or size == 0:
-            return names
+            return result
         entry = rva
         while True:
             lookup, _, _, name_rva, thunks = struct.unpack("<IIIII", self.read(entry, 20))
             if lookup == 0 and name_rva == 0 and thunks == 0:
-                return names
-            names.append(self.read_string(name_rva))
+                return result
+            functions = []
+            table = lookup or thunks
+            while True:
+                (thunk,) = struct.unpack("<I", self.read(table, 4))
+                if thunk == 0:
+                    break
+                if thunk & 0x80000000:
+                    functions.append("#%d" % (thunk & 0xFFFF))
+                else:
+                    functions.append(self.read_string(thunk + 2))
+                table += 4
+            result.append((self.read_string(name_rva), functions))
             entry += 20
 
 
-def check(path, api_version, host_dlls):
+def read_list(path):
+    """The non-empty lines of a file, '#' comments taken off."""
+    with open(path, encoding="utf-8") as f:
+        lines = (line.split("#", 1)[0].strip() for line in f)
+        return [line for line in lines if line]
+
+
+def check(path, api_version, host_dlls, exports_dir=None, system_imports=None):
     """Returns the list of failed checks (empty when the plug-in is fine)."""
     try:
         with open(path, "rb") as f:
@@ -177,11 +203,31 @@ def check(path, api_version, host_dlls):
                     failures.append("MApiVersion holds %r, not %r (three digits and a NUL)"
                                     % (value, api_version.encode("ascii") + b"\0"))
 
-        allowed = {name.lower() for name in host_dlls} | SYSTEM_DLLS
-        foreign = [name for name in image.imports()
-                   if name.lower() not in allowed and not name.lower().startswith("api-ms-win-")]
+        host = {name.lower(): name for name in host_dlls}
+        system = SYSTEM_DLLS
+        system_functions = None
+        if system_imports is not None:
+            system_functions = {tuple(line.lower().split(None, 1)) for line in system_imports}
+            system = {dll for dll, _ in system_functions}
+        imports = image.imports()
+        foreign = [dll for dll, _ in imports
+                   if dll.lower() not in host and dll.lower() not in system
+                   and not (system_imports is None and dll.lower().startswith("api-ms-win-"))]
         if foreign:
             failures.append("imports DLLs that are neither the host's nor the system's: %s" % ", ".join(foreign))
+        for dll, functions in imports:
+            if dll.lower() in host and exports_dir is not None:
+                library = host[dll.lower()].rsplit(".", 1)[0]
+                known = set(read_list("%s/%s.exports" % (exports_dir, library)))
+                unknown = [name for name in functions if name not in known]
+                if unknown:
+                    failures.append("imports from %s names the real %s of API %s does not export: %s"
+                                    % (dll, dll, api_version, ", ".join(unknown)))
+            elif dll.lower() in system and system_functions is not None:
+                lacking = [name for name in functions if (dll.lower(), name.lower()) not in system_functions]
+                if lacking:
+                    failures.append("imports functions the oldest supported Windows lacks: %s"
+                                    % ", ".join("%s!%s" % (dll, name) for name in lacking))
     except PeError as e:
         failures.append(str(e))
     return failures
@@ -193,8 +239,11 @@ def main():
     parser.add_argument("--api-version", required=True, help="the build's API version, e.g. 700")
     parser.add_argument("--host-dll", action="append", default=[],
                         help="file name of a host library the plug-in may import (repeatable)")
+    parser.add_argument("--exports-dir", help="folder of the real libraries' export lists (NAME.exports)")
+    parser.add_argument("--system-imports", help="file of the system functions that may be imported")
     args = parser.parse_args()
-    failures = check(args.plugin, args.api_version, args.host_dll)
+    system_imports = read_list(args.system_imports) if args.system_imports else None
+    failures = check(args.plugin, args.api_version, args.host_dll, args.exports_dir, system_imports)
     for failure in failures:
         print("%s: %s" % (args.plugin, failure))
     if failures:

@@ -4,6 +4,11 @@
 #include <string>
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+#if defined(_WIN32)
 #define FIXTURE_EXPORT __declspec(dllexport)
 #else
 #define FIXTURE_EXPORT __attribute__((visibility("default")))
@@ -21,6 +26,8 @@ struct FixtureStatus {
 #define FIXTURE_VERSION_AS_POINTER 2
 #define FIXTURE_WRONG_VERSION 3
 #define FIXTURE_FOREIGN_IMPORT 4
+#define FIXTURE_UNKNOWN_API_NAME 5
+#define FIXTURE_NEWER_SYSTEM_CALL 6
 #ifndef FIXTURE_FAULT
 #define FIXTURE_FAULT FIXTURE_GOOD
 #endif
@@ -45,6 +52,21 @@ extern "C" FIXTURE_EXPORT const char MApiVersion[] = "700";
 // Stands for any DLL the host does not ship, such as the compiler's
 // runtime when it is not linked in.
 extern "C" __declspec(dllimport) int peFixtureHelperValue();
+#elif FIXTURE_FAULT == FIXTURE_UNKNOWN_API_NAME
+// A name the host's OpenMaya.dll of the fixture's import library has, and
+// the real one does not.
+extern "C" __declspec(dllimport) int fixtureNotInTheKit();
+static int peFixtureHelperValue()
+{
+    return fixtureNotInTheKit();
+}
+#elif FIXTURE_FAULT == FIXTURE_NEWER_SYSTEM_CALL
+// kernel32's since Vista: a DLL that imports it does not load on XP.
+extern "C" __declspec(dllimport) ULONGLONG WINAPI GetTickCount64(void);
+static int peFixtureHelperValue()
+{
+    return static_cast<int>(GetTickCount64() & 1);
+}
 #else
 static int peFixtureHelperValue()
 {

@@ -7,6 +7,9 @@
 
 namespace meshcache {
 
+// What every frame file's name ends in; frame_scan.h reads names back by it.
+constexpr char kFrameFileSuffix[] = ".mcf";
+
 // "{prefix}.{frame}.mcf", frame in plain decimal ("%d").
 std::string frameFileName(const std::string& prefix, std::int32_t frame);
 

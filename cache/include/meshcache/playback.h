@@ -14,16 +14,17 @@
 #include "meshcache/cache_io.h"
 #include "meshcache/cache_status.h"
 #include "meshcache/frame_file.h"
+#include "meshcache/node_defaults.h"
 #include "meshcache/sampling.h"
 
 namespace meshcache {
 
 struct PlaybackRequest {
     std::string prefix;  // frame files are "{prefix}.{frame}.mcf"
-    std::int32_t frame = 1;
-    std::int32_t minFrame = 1;
-    std::int32_t maxFrame = 24;
-    std::int32_t frameStep = 1;
+    std::int32_t frame = MESHCACHE_DEFAULT_MIN_FRAME;
+    std::int32_t minFrame = MESHCACHE_DEFAULT_MIN_FRAME;
+    std::int32_t maxFrame = MESHCACHE_DEFAULT_MAX_FRAME;
+    std::int32_t frameStep = MESHCACHE_DEFAULT_FRAME_STEP;
 };
 
 enum class SampleState {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <maya/MTypes.h>
+#include <maya/MApiVersion.h>
 #include <maya/MFnBase.h>
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>

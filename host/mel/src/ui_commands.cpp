@@ -30,8 +30,7 @@ const std::vector<FlagDef> kMenuItemFlags = {
     {"ob", "optionBox", FlagType::Bool},   {"ann", "annotation", FlagType::String},
     {"en", "enable", FlagType::Bool},      {"cb", "checkBox", FlagType::Bool},
     {"rb", "radioButton", FlagType::Bool}, {"ex", "exists", FlagType::None},
-    {"i", "image", FlagType::String},      {"dl", "dividerLabel", FlagType::String},
-    {"ec", "echoCommand", FlagType::Bool}, {"stp", "sourceType", FlagType::String},
+    {"i", "image", FlagType::String},      {"ec", "echoCommand", FlagType::Bool},
     {"mn", "mnemonic", FlagType::String},  {"aob", "allowOptionBoxes", FlagType::Bool}};
 
 const std::vector<FlagDef> kSetParentFlags = {{"m", "menu", FlagType::None}, {"top", "topLevel", FlagType::None}};
@@ -111,8 +110,7 @@ bool queryEntry(Interpreter& interp, const UiTree& ui, const UiEntry& entry, con
         } else {
             auto found = entry.flags.find(name);
             std::string text = found == entry.flags.end() ? std::string() : found->second;
-            bool textual = name == "annotation" || name == "image" || name == "dividerLabel" || name == "sourceType" ||
-                           name == "postMenuCommand" || name == "mnemonic";
+            bool textual = name == "annotation" || name == "image" || name == "postMenuCommand" || name == "mnemonic";
             result = textual ? Value::ofString(text) : Value::ofInt(boolText(text));
         }
         return true;

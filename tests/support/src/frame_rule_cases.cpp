@@ -67,6 +67,16 @@ bool readSample(const std::vector<std::string>& fields, SampleCase& c)
     return readFrame(fields[6], c.nextFrame) && !fields[7].empty() && *end == '\0';
 }
 
+bool readReads(const std::vector<std::string>& fields, ReadCase& c)
+{
+    if (fields.size() != 8 || !readFrame(fields[1], c.minFrame) || !readFrame(fields[2], c.maxFrame) ||
+        !readFrame(fields[3], c.frameStep) || !readFrames(fields[4], c.onDisk) || !readInt(fields[5], c.read) ||
+        !readInt(fields[6], c.missing))
+        return false;
+    c.anyMissing = fields[7] != "-";
+    return !c.anyMissing || readFrame(fields[7], c.firstMissing);
+}
+
 }  // namespace
 
 FrameRuleCases frameRuleCases()
@@ -94,12 +104,17 @@ FrameRuleCases frameRuleCases()
             c.line = line;
             read = readSample(fields, c);
             cases.samples.push_back(c);
+        } else if (fields[0] == "reads") {
+            ReadCase c;
+            c.line = line;
+            read = readReads(fields, c);
+            cases.reads.push_back(c);
         }
         if (!read)
             ADD_FAILURE() << MESHCACHE_FRAME_RULE_CASES << ":" << number << ": cannot read \"" << line << "\"";
     }
-    if (cases.stored.empty() || cases.samples.empty())
-        ADD_FAILURE() << MESHCACHE_FRAME_RULE_CASES << ": it holds no stored or no sample cases";
+    if (cases.stored.empty() || cases.samples.empty() || cases.reads.empty())
+        ADD_FAILURE() << MESHCACHE_FRAME_RULE_CASES << ": it lacks cases of some kind";
     return cases;
 }
 

@@ -15,6 +15,7 @@
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
 #include "meshcache/mesh_rule.h"
+#include "meshcache/node_defaults.h"
 #include "meshcache/playback.h"
 #include "meshcache/sampling.h"
 #include "cli/output_guard.h"
@@ -169,9 +170,9 @@ int run(const Arguments& args)
     std::int32_t frame = 0, minFrame = 0, maxFrame = 0, frameStep = 0;
     if (int status = readInt(args, "frame", 0, frame))
         return status;
-    // The range defaults to the frames on disk, the node's 1..24 only when
-    // there are none to go by.
-    FrameRange stored{1, 24};
+    // The range defaults to the frames on disk, the node's own defaults only
+    // when there are none to go by.
+    FrameRange stored{MESHCACHE_DEFAULT_MIN_FRAME, MESHCACHE_DEFAULT_MAX_FRAME};
     const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
     if (scan.listed && !scan.frames.empty())
         stored = FrameRange{scan.frames.front(), scan.frames.back()};

@@ -238,7 +238,7 @@ int run(const Arguments& args)
         const CacheFileReport report = inspectCacheFile(meshcache::frameFileName(prefix, frame));
         if (!report.valid())
             return reportFailure(report.path, firstProblem(report));
-        const std::string name = base + "." + std::to_string(frame) + ".mcf";
+        const std::string name = meshcache::frameFileName(base, frame);
         if (other == nullptr) {
             builder.addFrame(frame, report, "files/" + percentEncode(name));
         } else {

@@ -2,36 +2,17 @@
 
 #include <algorithm>
 
+#include "meshcache/sampling.h"
+
 namespace mcf {
 
 namespace {
-
-// The frames the node's rule reads for some frame of [min, max] with this
-// step: every frame without stepping, else the grid and the range's end.
-bool ruleReads(std::int64_t frame, std::int64_t minFrame, std::int64_t maxFrame, std::int64_t step)
-{
-    if (frame < minFrame || frame > maxFrame)
-        return false;
-    if (step <= 1)
-        return true;
-    return frame == maxFrame || (frame - minFrame) % step == 0;
-}
-
-std::int64_t framesRuleReads(std::int64_t minFrame, std::int64_t maxFrame, std::int64_t step)
-{
-    if (maxFrame < minFrame)
-        return 1;
-    const std::int64_t span = maxFrame - minFrame;
-    if (step <= 1)
-        return span + 1;
-    return span / step + 1 + (span % step != 0 ? 1 : 0);
-}
 
 std::vector<std::int32_t> keptFrames(const ViewPlanRequest& request, std::int64_t step)
 {
     std::vector<std::int32_t> kept;
     for (std::int32_t frame : request.onDisk) {
-        if (ruleReads(frame, request.minFrame, request.maxFrame, step))
+        if (meshcache::readsStoredFrame(frame, request.minFrame, request.maxFrame, step))
             kept.push_back(frame);
     }
     return kept;
@@ -74,8 +55,8 @@ bool planView(const ViewPlanRequest& request, ViewPlan& plan, std::string& error
     plan.every = static_cast<std::int32_t>(every);
     plan.step = static_cast<std::int32_t>(baseStep * every);
     plan.frames = std::move(kept);
-    plan.missing =
-        framesRuleReads(request.minFrame, request.maxFrame, plan.step) - static_cast<std::int64_t>(plan.frames.size());
+    plan.missing = meshcache::storedFramesRead(request.minFrame, request.maxFrame, plan.step) -
+                   static_cast<std::int64_t>(plan.frames.size());
     return true;
 }
 

@@ -26,9 +26,20 @@ struct SampleCase {
     std::string line;
 };
 
+// The stored frames a range reads, and which of them are not on disk.
+struct ReadCase {
+    std::int32_t minFrame = 0, maxFrame = 0, frameStep = 0;
+    std::vector<std::int32_t> onDisk;
+    std::int64_t read = 0, missing = 0;
+    bool anyMissing = false;
+    std::int32_t firstMissing = 0;  // when anyMissing
+    std::string line;
+};
+
 struct FrameRuleCases {
     std::vector<StoredStepCase> stored;
     std::vector<SampleCase> samples;
+    std::vector<ReadCase> reads;
 };
 
 // The whole table; a test failure naming the line for any line it cannot
