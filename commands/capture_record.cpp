@@ -44,7 +44,7 @@ MStatus writeCaptureRecord(const MArgDatabase& args, const std::string& prefix)
         args.getFlagArgument(kChunkFlag, 1, to);
     }
     const bool begin = args.isFlagSet(kBeginFlag);
-    const mc_record_request request{prefix.c_str(), first, last, step, from, to, begin ? 1 : 0, "morlak",
+    const mc_record_request request{prefix.c_str(),   first, last, step, from, to, begin ? 1 : 0, "morlak",
                                     MESHCACHE_VERSION};
     mc_record_summary summary{};
     OwnedText path;

@@ -92,9 +92,8 @@ TEST_F(CaptureFrames, StopsBeforeTheFirstFrameWhenThereIsNothingToCapture)
     };
     for (const Case& c : cases) {
         SetUp();
-        const hosttest::ProgramRun result =
-            run(std::string(c.scene) + " sysFile -makeDir \"" + folder_ + "/out\";",
-                "meshCacheCaptureFrames(1, 3, 1, \"" + folder_ + "/out\", 0);");
+        const hosttest::ProgramRun result = run(std::string(c.scene) + " sysFile -makeDir \"" + folder_ + "/out\";",
+                                                "meshCacheCaptureFrames(1, 3, 1, \"" + folder_ + "/out\", 0);");
         EXPECT_NE(result.exitCode, 0) << c.scene;
         EXPECT_FALSE(contains(result.out, "done")) << c.scene;
         EXPECT_TRUE(contains(result.err, c.message)) << result.err;
