@@ -11,7 +11,7 @@ stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=(native windows asan fuzz format)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake/install-deps.sh native windows sanitizers web browser python || exit 1
+cmake/install-deps.sh native windows sanitizers web browser python blender || exit 1
 
 failed=()
 run_stage() {

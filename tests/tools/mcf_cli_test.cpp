@@ -60,7 +60,6 @@ TEST_F(McfCli, WrongUsageExitsTwoAndHelpExitsZero)
         {"diff", path("a.mcf")},
         {"diff", "--tolerance", "-1", path("a.mcf"), path("a.mcf")},
         {"from-obj", path("in.obj")},
-        {"from-obj", path("seq.####.obj"), "-o", path("out")},  // sequence without --frames
         {"from-obj", path("seq.####.obj"), "--frames", "5-3", "-o", path("out")},
         {"from-obj", path("plain.obj"), "--frames", "1-3", "-o", path("out")},  // no placeholder
         {"from-obj", path("seq.####.obj"), "--frames", "1-3", "-o", path("out"), "-j", "0"},

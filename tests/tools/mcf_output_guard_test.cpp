@@ -77,6 +77,10 @@ TEST_F(McfOutputGuard, RefusesWithExitTwoAndTouchesNothing)
         {"a text file where a PC2 goes",
          {"to-pc2", path("c"), "--frames", "1-2", "-o", path("notes.txt")},
          "not a PC2 file"},
+        {"a PC2 file where an MDD goes",
+         {"to-mdd", path("c"), "--frames", "1-2", "-o", path("anim.pc2")},
+         "not an MDD file"},
+        {"to-mdd onto a cache name", {"to-mdd", path("c"), "--frames", "1-2", "-o", path("c.3.mcf")}, ".mcf"},
         {"a cache where a PNG goes",
          {"preview", path("c"), "--frames", "1-2", "-o", path("anim.pc2")},
          "not a PNG image"},
@@ -121,6 +125,7 @@ TEST_F(McfOutputGuard, NoSyncStillReplacesEachOutputWhole)
         {"o.obj", {"to-obj", path("c.1.mcf"), path("o.obj")}},
         {"o.pc2", {"to-pc2", path("c"), "--frames", "1-2", "-o", path("o.pc2")}},
         {"f.2.mcf", {"from-pc2", path("anim.pc2"), "--topology", path("one.mcf"), "-o", path("f")}},
+        {"o.mdd", {"to-mdd", path("c"), "--frames", "1-2", "-o", path("o.mdd")}},
         {"r.2.mcf", {"retime", path("c"), "-o", path("r")}},
     };
     for (const auto& c : cases) {
@@ -207,6 +212,11 @@ TEST(OutputKinds, TellFilesOfEachKindApart)
         {mcf::OutputKind::Cache, obj, obj.size(), false},
         {mcf::OutputKind::Pc2, std::string("POINTCACHE2\0\1\0\0\0", 16), 32, true},
         {mcf::OutputKind::Pc2, "POINTCACHE2 ", 32, false},
+        // MDD has no signature: 2 frames of 1 point take 8 + 2 * (4 + 12) bytes.
+        {mcf::OutputKind::Mdd, std::string("\0\0\0\2\0\0\0\1", 8), 40, true},
+        {mcf::OutputKind::Mdd, std::string("\0\0\0\2\0\0\0\1", 8), 41, false},
+        {mcf::OutputKind::Mdd, std::string("\xff\xff\xff\xff\0\0\0\1", 8), 40, false},
+        {mcf::OutputKind::Mdd, obj, obj.size(), false},
         {mcf::OutputKind::Png, "\x89PNG\r\n\x1a\n....", 12, true},
         {mcf::OutputKind::Png, obj, obj.size(), false},
     };

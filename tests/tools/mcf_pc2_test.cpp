@@ -232,5 +232,77 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame)
     EXPECT_TRUE(contains(badTopology.err, path("broken.mcf") + ": "));
 }
 
+// --every-frame hands over a stepped cache as the node plays it: one sample
+// per frame, each the node's blend, whatever the reader does between
+// samples.
+TEST_F(McfPc2, EveryFrameWritesTheNodesBlendOfAStepForEachFrame)
+{
+    for (int frame : {1, 5, 9})
+        writeFrame("c." + std::to_string(frame) + ".mcf", frameAt(frame));
+    for (const char* subcommand : {"to-pc2", "to-mdd"}) {
+        const std::string out = std::string("every.") + (subcommand[3] == 'p' ? "pc2" : "mdd");
+        const RunResult run = mcf({subcommand, path("c"), "--every-frame", "-o", path(out)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(contains(run.out, "9 samples of 6 points, frames 1 to 9 every 1")) << run.out;
+        const std::string from = subcommand[3] == 'p' ? "from-pc2" : "from-mdd";
+        ASSERT_EQ(
+            mcf({from, path(out), "--topology", path("c.1.mcf"), "-o", path("back/e"), "--mkdir", "--force"}).exitCode,
+            0);
+        for (int frame = 1; frame <= 9; ++frame) {
+            const std::string name = "node." + std::to_string(frame) + ".mcf";
+            ASSERT_EQ(
+                mcf({"sample", path("c"), "--frame", std::to_string(frame), "--step", "4", "-o", path(name), "--force"})
+                    .exitCode,
+                0);
+            const CacheFrame node = readFrame(path(name));
+            const CacheFrame written = readFrame(path("back/e." + std::to_string(frame) + ".mcf"));
+            ASSERT_EQ(written.points.size(), node.points.size());
+            for (std::size_t k = 0; k < node.points.size(); ++k) {
+                EXPECT_EQ(written.points[k].x, static_cast<double>(static_cast<float>(node.points[k].x)));
+                EXPECT_EQ(written.points[k].z, static_cast<double>(static_cast<float>(node.points[k].z)))
+                    << subcommand << " frame " << frame << " point " << k;
+            }
+        }
+    }
+    // Frame 3 lies halfway between 1 and 5: not a stored frame, so a copy
+    // of the stored ones would not pass.
+    EXPECT_NE(readFrame(path("back/e.3.mcf")).points[2].z,
+              static_cast<double>(static_cast<float>(frameAt(1).points[2].z)));
+
+    // A stored frame the blend needs is missing: the file is not written.
+    std::filesystem::remove(path("c.5.mcf"));
+    const RunResult gap =
+        mcf({"to-pc2", path("c"), "--frames", "1-9", "--step", "4", "--every-frame", "-o", path("gap.pc2")});
+    EXPECT_EQ(gap.exitCode, 1);
+    EXPECT_TRUE(contains(gap.err, path("c.5.mcf") + ": cannot open")) << gap.err;
+    EXPECT_TRUE(contains(gap.err, "which frame 1 blends in")) << gap.err;
+    EXPECT_FALSE(exists("gap.pc2"));
+}
+
+// The OBJ a user has of the mesh gives the topology as a cache file would.
+TEST_F(McfPc2, FromPc2TakesItsTopologyFromAnObjFile)
+{
+    writeFrame("c.1.mcf", frameAt(1));
+    writeFrame("c.2.mcf", frameAt(2));
+    ASSERT_EQ(mcf({"to-pc2", path("c"), "-o", path("c.pc2")}).exitCode, 0);
+    ASSERT_EQ(mcf({"to-obj", path("c.1.mcf"), path("mesh.obj")}).exitCode, 0);
+    std::filesystem::copy_file(path("mesh.obj"), path("mesh-obj.txt"));
+    for (const char* topology : {"mesh.obj", "mesh-obj.txt"}) {
+        const RunResult run =
+            mcf({"from-pc2", path("c.pc2"), "--topology", path(topology), "-o", path("back/b"), "--mkdir", "--force"});
+        ASSERT_EQ(run.exitCode, 0) << topology << ": " << run.err;
+        const CacheFrame original = frameAt(2);
+        const CacheFrame restored = readFrame(path("back/b.2.mcf"));
+        EXPECT_EQ(restored.polygonConnects, original.polygonConnects) << topology;
+        EXPECT_EQ(restored.uvIds, original.uvIds) << topology;
+        EXPECT_EQ(restored.uValues, original.uValues) << topology;
+        EXPECT_EQ(restored.points[0].x, static_cast<double>(static_cast<float>(original.points[0].x))) << topology;
+    }
+    writeText("broken.obj", "v 0 0 0\nf 1 2 3\n");
+    const RunResult broken = mcf({"from-pc2", path("c.pc2"), "--topology", path("broken.obj"), "-o", path("x")});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(contains(broken.err, path("broken.obj") + ":2: ")) << broken.err;
+}
+
 }  // namespace
 }  // namespace mcftest

@@ -15,6 +15,7 @@
 #include "cli/diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/mdd.h"
 #include "meshcache/pc2.h"
 
 namespace mcf {
@@ -47,6 +48,8 @@ const char* kindName(OutputKind kind)
             return "an OBJ file";
         case OutputKind::Pc2:
             return "a PC2 file";
+        case OutputKind::Mdd:
+            return "an MDD file";
         case OutputKind::Png:
             return "a PNG image";
         case OutputKind::Html:
@@ -249,6 +252,9 @@ bool looksLikeKind(OutputKind kind, const std::string& head, std::uint64_t fileS
         }
         case OutputKind::Pc2:
             return meshcache::startsAsPc2(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+        case OutputKind::Mdd:
+            return meshcache::countsAgreeWithMddSize(reinterpret_cast<const unsigned char*>(head.data()), head.size(),
+                                                     fileSize);
         case OutputKind::Png:
             return startsWith(head, "\x89PNG\r\n\x1a\n", 8);
         case OutputKind::Html:

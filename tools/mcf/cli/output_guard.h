@@ -33,6 +33,7 @@ enum class OutputKind {
     Cache,
     Obj,
     Pc2,
+    Mdd,
     Png,
     Html
 };

@@ -11,9 +11,10 @@ namespace mcf {
 const std::vector<Subcommand>& allSubcommands()
 {
     static const std::vector<Subcommand> table = {
-        infoSubcommand(),  validateSubcommand(), dumpSubcommand(),  diffSubcommand(),    fromObjSubcommand(),
-        toObjSubcommand(), sampleSubcommand(),   toPc2Subcommand(), fromPc2Subcommand(), previewSubcommand(),
-        viewSubcommand(),  lsSubcommand(),       cleanSubcommand(), retimeSubcommand(),
+        infoSubcommand(),    validateSubcommand(), dumpSubcommand(),    diffSubcommand(),
+        fromObjSubcommand(), toObjSubcommand(),    sampleSubcommand(),  toPc2Subcommand(),
+        fromPc2Subcommand(), toMddSubcommand(),    fromMddSubcommand(), previewSubcommand(),
+        viewSubcommand(),    lsSubcommand(),       cleanSubcommand(),   retimeSubcommand(),
     };
     return table;
 }

@@ -27,6 +27,8 @@ Subcommand toObjSubcommand();
 Subcommand sampleSubcommand();
 Subcommand toPc2Subcommand();
 Subcommand fromPc2Subcommand();
+Subcommand toMddSubcommand();
+Subcommand fromMddSubcommand();
 Subcommand previewSubcommand();
 Subcommand viewSubcommand();
 Subcommand lsSubcommand();

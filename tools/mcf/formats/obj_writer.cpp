@@ -1,6 +1,8 @@
 #include "formats/obj_writer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace mcf {
 
@@ -36,9 +38,51 @@ private:
     std::string text_;
 };
 
+struct Normal {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// Newell's sum over each polygon gives its normal scaled by its area, also
+// for polygons that are not flat; each point adds up those of its polygons.
+// The face loop below reports a polygon that runs past the face vertices.
+std::vector<Normal> pointNormals(const meshcache::CacheFrame& frame)
+{
+    std::vector<Normal> normals(frame.points.size());
+    std::size_t corner = 0;
+    for (const std::int32_t count : frame.polygonCounts) {
+        const auto size = static_cast<std::size_t>(count);
+        if (size > frame.polygonConnects.size() - corner)
+            break;
+        Normal face;
+        for (std::size_t k = 0; k < size; ++k) {
+            const auto& a = frame.points[static_cast<std::size_t>(frame.polygonConnects[corner + k])];
+            const auto& b = frame.points[static_cast<std::size_t>(frame.polygonConnects[corner + (k + 1) % size])];
+            face.x += (a.y - b.y) * (a.z + b.z);
+            face.y += (a.z - b.z) * (a.x + b.x);
+            face.z += (a.x - b.x) * (a.y + b.y);
+        }
+        for (std::size_t k = 0; k < size; ++k) {
+            Normal& n = normals[static_cast<std::size_t>(frame.polygonConnects[corner + k])];
+            n.x += face.x;
+            n.y += face.y;
+            n.z += face.z;
+        }
+        corner += size;
+    }
+    for (Normal& n : normals) {
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0.0 && std::isfinite(length))
+            n = Normal{n.x / length, n.y / length, n.z / length};
+        else
+            n = Normal{};
+    }
+    return normals;
+}
+
 }  // namespace
 
-bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant, std::string& error)
+bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVariant variant,
+              const ObjWriteOptions& options, std::string& error)
 {
     LineBuffer out(stream);
     for (const auto& point : frame.points)
@@ -52,6 +96,14 @@ bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVarian
         out.print("vt %.9g %.9g\n", static_cast<double>(frame.uValues[i]), static_cast<double>(frame.vValues[i]));
     }
 
+    if (options.normals) {
+        for (const Normal& n : pointNormals(frame))
+            out.print("vn %.9g %.9g %.9g\n", n.x, n.y, n.z);
+    }
+
+    std::vector<bool> used(frame.points.size(), false);
+    if (!frame.polygonCounts.empty())
+        out.text("s 1\n");
     std::size_t corner = 0;
     const std::size_t faceVertexCount = frame.polygonConnects.size();
     for (std::size_t polygon = 0; polygon < frame.polygonCounts.size(); ++polygon) {
@@ -69,15 +121,26 @@ bool writeObj(std::FILE* stream, const meshcache::CacheFrame& frame, CacheVarian
         }
         out.text("f");
         for (std::size_t k = 0; k < size; ++k) {
-            const long long vertex = static_cast<long long>(frame.polygonConnects[corner + k]) + 1;
-            if (withUvs) {
+            const std::int32_t id = frame.polygonConnects[corner + k];
+            used[static_cast<std::size_t>(id)] = true;
+            const long long vertex = static_cast<long long>(id) + 1;
+            if (withUvs && options.normals) {
+                out.print(" %lld/%lld/%lld", vertex, static_cast<long long>(frame.uvIds[corner + k]) + 1, vertex);
+            } else if (withUvs) {
                 out.print(" %lld/%lld", vertex, static_cast<long long>(frame.uvIds[corner + k]) + 1);
+            } else if (options.normals) {
+                out.print(" %lld//%lld", vertex, vertex);
             } else {
                 out.print(" %lld", vertex);
             }
         }
         out.text("\n");
         corner += size;
+    }
+    for (std::size_t point = 0; point < used.size(); ++point) {
+        if (!used[point])
+            out.print("l %llu %llu\n", static_cast<unsigned long long>(point) + 1,
+                      static_cast<unsigned long long>(point) + 1);
     }
     return true;
 }

@@ -1,13 +1,17 @@
 #include "formats/point_export.h"
 
 #include <cstdio>
+#include <set>
 
 #include "cli/diagnostics.h"
 #include "cli/subcommands.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
+#include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
+#include "meshcache/playback.h"
+#include "meshcache/sampling.h"
 #include "sequences/sequence_options.h"
 
 namespace mcf {
@@ -25,6 +29,7 @@ int readPointExportRequest(const char* subcommand, const Arguments& args, PointE
             return reportUsage(subcommand, "--step expects a whole number of 1 or more, not '" + *text + "'");
         request.stepGiven = true;
     }
+    request.everyFrame = args.has("every-frame");
     request.prefix = args.positionals().front();
     request.output = *output;
     return readFramesOrStored(subcommand, args, request.prefix, request.range, request.stored);
@@ -71,6 +76,79 @@ SampleReader frameFileReader(const std::string& prefix)
             error = meshcache::describe(status);
         return status.ok();
     };
+}
+
+namespace {
+
+// The playback's reason, worded as the other subcommands word theirs.
+std::string whyNotRead(const meshcache::SampleResult& sample)
+{
+    if (sample.state == meshcache::SampleState::NotOpened) {
+        if (sample.open.error == meshcache::FileOpenError::NotRegularFile)
+            return "cannot open: not a regular file";
+        return "cannot open: " + systemErrorText(sample.open.systemError);
+    }
+    return meshcache::describe(sample.status);
+}
+
+}  // namespace
+
+SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame, std::int32_t maxFrame,
+                               std::int32_t frameStep)
+{
+    return [=](std::int32_t frame, std::vector<meshcache::CachePoint>& points, std::string& file, std::string& error) {
+        meshcache::PlaybackRequest request;
+        request.prefix = prefix;
+        request.frame = frame;
+        request.minFrame = minFrame;
+        request.maxFrame = maxFrame;
+        request.frameStep = frameStep;
+        meshcache::CacheFrame mesh;
+        std::vector<meshcache::CachePoint> nextPoints;
+        meshcache::FrameContainerSink firstSink(mesh);
+        meshcache::PointsContainerSink nextSink(nextPoints);
+        std::FILE* stream = nullptr;
+        const meshcache::PlaybackResult played = meshcache::playFrame(request, firstSink, nextSink, stream);
+        if (!played.first.read()) {
+            file = played.first.fileName;
+            error = whyNotRead(played.first);
+            return false;
+        }
+        if (played.sample.useNext) {
+            file = played.next.fileName;
+            if (!played.next.read()) {
+                error = whyNotRead(played.next) + ", which frame " + std::to_string(frame) + " blends in";
+                return false;
+            }
+            if (nextPoints.size() != mesh.points.size()) {
+                error = "holds " + std::to_string(nextPoints.size()) + " points, " + played.first.fileName + " holds " +
+                        std::to_string(mesh.points.size()) + ": frame " + std::to_string(frame) + " cannot blend them";
+                return false;
+            }
+        }
+        file = played.first.fileName;
+        points = std::move(mesh.points);
+        return true;
+    };
+}
+
+int planEveryFrameExport(const char* subcommand, const PointExportRequest& request,
+                         const meshcache::PointSequenceEncoder& encoder, meshcache::SampleGrid& grid,
+                         std::int32_t& frameStep)
+{
+    std::int64_t step = request.step;
+    if (!request.stored.empty() && !request.stepGiven)
+        step = meshcache::storedStep(request.stored);
+    // A step beyond int32 lies between two frames far apart: the node
+    // plays the first of them throughout.
+    frameStep = static_cast<std::int32_t>(step > INT32_MAX ? INT32_MAX : step);
+    grid.firstFrame = request.range.first;
+    grid.step = 1;
+    grid.count = request.range.count();
+    std::string refusal;
+    if (!encoder.acceptsGrid(grid, refusal))
+        return reportUsage(subcommand, refusal);
+    return kExitOk;
 }
 
 PointExportOutcome writePointSequence(const std::string& output, const meshcache::SampleGrid& grid,
@@ -132,17 +210,37 @@ int runPointExport(const char* subcommand, const Arguments& args, OutputKind kin
     if (int status = readPointExportRequest(subcommand, args, request))
         return status;
     meshcache::SampleGrid grid;
-    if (int status = planPointExport(subcommand, request, encoder, grid))
+    std::int32_t frameStep = 1;
+    if (int status = request.everyFrame ? planEveryFrameExport(subcommand, request, encoder, grid, frameStep)
+                                        : planPointExport(subcommand, request, encoder, grid)) {
         return status;
+    }
     OutputGuard guard(subcommand, kind, args);
     if (int status = guard.checkOutputWord(request.output, ".mcf"))
         return status;
-    for (std::int64_t i = 0; i < grid.count; ++i)
-        guard.addInput(meshcache::frameFileName(request.prefix, static_cast<std::int32_t>(grid.frame(i))));
+    // The files read: each frame's, or with --every-frame the stored frames
+    // each frame's playback reads.
+    std::set<std::int32_t> inputs;
+    for (std::int64_t i = 0; i < grid.count; ++i) {
+        const auto frame = static_cast<std::int32_t>(grid.frame(i));
+        if (!request.everyFrame) {
+            inputs.insert(frame);
+            continue;
+        }
+        const meshcache::FrameSample sample =
+            meshcache::chooseFrames(frame, request.range.first, request.range.last, frameStep);
+        inputs.insert(sample.sampleFrame);
+        if (sample.useNext)
+            inputs.insert(sample.nextFrame);
+    }
+    for (const std::int32_t frame : inputs)
+        guard.addInput(meshcache::frameFileName(request.prefix, frame));
     if (int status = guard.checkOutput(request.output))
         return status;
-    const PointExportOutcome outcome =
-        writePointSequence(request.output, grid, frameFileReader(request.prefix), encoder);
+    const SampleReader read =
+        request.everyFrame ? playedFrameReader(request.prefix, request.range.first, request.range.last, frameStep)
+                           : frameFileReader(request.prefix);
+    const PointExportOutcome outcome = writePointSequence(request.output, grid, read, encoder);
     return reportPointExport(request.output, grid, outcome);
 }
 

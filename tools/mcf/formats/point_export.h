@@ -25,6 +25,9 @@ struct PointExportRequest {
     std::vector<std::int32_t> stored;  // the frames on disk when --frames was not given
     std::int32_t step = 1;
     bool stepGiven = false;
+    // --every-frame: every frame of the range, as the node plays the cache
+    // stored every `step` frames (or at the step on disk).
+    bool everyFrame = false;
 };
 
 // Argument reading. Returns kExitOk or the usage or listing error already
@@ -45,6 +48,22 @@ using SampleReader = std::function<bool(std::int32_t frame, std::vector<meshcach
 
 // Reads PREFIX.F.mcf for frame F.
 SampleReader frameFileReader(const std::string& prefix);
+
+// Frame F as the playback node plays the cache PREFIX with minFrame
+// `minFrame`, maxFrame `maxFrame` and frameStep `frameStep`, through the
+// node's own playback sequence (<meshcache/playback.h>): blended between the
+// stored frames around it. Where the node would play a frame unblended (its
+// second sample missing, broken or of another point count) this fails,
+// naming the file: a handed-over cache should not hide that.
+SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame, std::int32_t maxFrame,
+                               std::int32_t frameStep);
+
+// Planning for --every-frame: every frame of the range, one sample each,
+// and the frameStep the node plays the stored frames with (--step, or the
+// step on disk). Returns kExitOk or the error already reported.
+int planEveryFrameExport(const char* subcommand, const PointExportRequest& request,
+                         const meshcache::PointSequenceEncoder& encoder, meshcache::SampleGrid& grid,
+                         std::int32_t& frameStep);
 
 struct PointExportOutcome {
     bool written = false;

@@ -10,6 +10,7 @@
 #include "cli/subcommands.h"
 #include "sequences/sequence_seal.h"
 #include "meshcache/atomic_file.h"
+#include "formats/obj_input.h"
 #include "meshcache/file_names.h"
 
 namespace mcf {
@@ -22,7 +23,7 @@ int readPointImportRequest(const char* subcommand, const Arguments& args, const 
         return reportUsage(subcommand, std::string("expects exactly one IN") + inputExtension);
     const std::string* topology = args.value("topology");
     if (topology == nullptr)
-        return reportUsage(subcommand, "--topology FILE.mcf is required");
+        return reportUsage(subcommand, "--topology FILE.mcf (or FILE.obj) is required");
     const std::string* prefix = args.value("output");
     if (prefix == nullptr)
         return reportUsage(subcommand, "-o PREFIX is required");
@@ -42,9 +43,19 @@ int readPointImportRequest(const char* subcommand, const Arguments& args, const 
 int planPointImport(const PointImportRequest& request, std::FILE* in, meshcache::PointSequenceDecoder& decoder,
                     CacheFileReport& topology, meshcache::PointSequenceContents& contents)
 {
-    topology = inspectCacheFile(request.topology);
-    if (!topology.valid())
-        return reportFailure(request.topology, firstProblem(topology));
+    // The OBJ a user has of the mesh serves as well as a cache file.
+    if (isObjFile(request.topology)) {
+        topology = CacheFileReport{};
+        topology.path = request.topology;
+        FrameFailure failure;
+        if (!readObjFile(request.topology, 1, topology.frame, failure))
+            return reportFailure(failure.file, failure.message);
+        topology.variant = CacheVariant::Mesh;
+    } else {
+        topology = inspectCacheFile(request.topology);
+        if (!topology.valid())
+            return reportFailure(request.topology, firstProblem(topology));
+    }
     std::error_code sizeError;
     const auto fileSize = std::filesystem::file_size(request.input, sizeError);
     if (sizeError)

@@ -1,7 +1,11 @@
 #include "sequences/frame_pattern.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace mcf {
 
@@ -104,6 +108,48 @@ std::string FramePattern::expand(std::int32_t frame) const
     char number[kMaxWidth + 16];
     std::snprintf(number, sizeof number, "%0*d", width_, static_cast<int>(frame));
     return before_ + number + after_;
+}
+
+bool FramePattern::frameOf(const std::string& name, std::int32_t& frame) const
+{
+    if (name.size() <= before_.size() + after_.size() || name.compare(0, before_.size(), before_) != 0 ||
+        name.compare(name.size() - after_.size(), after_.size(), after_) != 0) {
+        return false;
+    }
+    const char* first = name.data() + before_.size();
+    const char* last = name.data() + name.size() - after_.size();
+    std::int32_t value = 0;
+    const auto parsed = std::from_chars(first, last, value);
+    // Only the spelling expand gives: no other padding, no '+'.
+    if (parsed.ec != std::errc() || parsed.ptr != last || expand(value) != name)
+        return false;
+    frame = value;
+    return true;
+}
+
+bool FramePattern::framesOnDisk(std::vector<std::int32_t>& frames, std::string& error) const
+{
+    frames.clear();
+    const std::size_t slash = before_.find_last_of('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : before_.substr(0, slash + 1);
+    if (after_.find('/') != std::string::npos) {
+        error = "its frame placeholder lies in a folder's name";
+        return false;
+    }
+    std::error_code code;
+    std::filesystem::directory_iterator entries(folderPart.empty() ? "." : folderPart, code);
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    for (const auto& entry : entries) {
+        std::int32_t frame = 0;
+        std::error_code typeError;
+        if (frameOf(folderPart + entry.path().filename().string(), frame) && entry.is_regular_file(typeError))
+            frames.push_back(frame);
+    }
+    std::sort(frames.begin(), frames.end());
+    return true;
 }
 
 }  // namespace mcf

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mcf {
 
@@ -18,6 +19,15 @@ public:
     static bool hasPlaceholder(const std::string& text);
 
     std::string expand(std::int32_t frame) const;
+
+    // The frame whose expansion is exactly `name`, if any: "a.0012.obj" is
+    // frame 12 of "a.####.obj", "a.12.obj" is none of its frames.
+    bool frameOf(const std::string& name, std::int32_t& frame) const;
+
+    // The frames whose files exist (regular files, or links to them),
+    // ascending. False with a reason when the folder cannot be listed or the
+    // placeholder lies in a folder's name.
+    bool framesOnDisk(std::vector<std::int32_t>& frames, std::string& error) const;
 
 private:
     std::string before_;

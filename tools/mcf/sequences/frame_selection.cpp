@@ -29,8 +29,7 @@ bool parseFrameGrid(const std::string& text, meshcache::FrameGrid& grid)
     return true;
 }
 
-int readFrameSelection(const char* subcommand, const Arguments& args, bool required, FrameSelection& selection,
-                       const FramesFromDisk& fromDisk)
+int readFrameSelection(const char* subcommand, const Arguments& args, bool required, FrameSelection& selection)
 {
     selection = FrameSelection();
     const std::string* framesText = args.value("frames");
@@ -42,14 +41,6 @@ int readFrameSelection(const char* subcommand, const Arguments& args, bool requi
     if (rangeText != nullptr && !parseFrameGrid(*rangeText, whole))
         return reportUsage(subcommand, std::string("--range expects ") + kFormHelp + ", not '" + *rangeText + "'");
     if (framesText == nullptr && rangeText == nullptr) {
-        if (fromDisk) {
-            std::string error;
-            if (!fromDisk(whole, error))
-                return reportFailure(subcommand, error);
-            selection.given = true;
-            selection.whole = selection.frames = whole;
-            return kExitOk;
-        }
         return required ? reportUsage(subcommand, "--frames A-B is required") : kExitOk;
     }
     selection.given = true;

@@ -25,15 +25,11 @@ struct FrameSelection {
     meshcache::FrameGrid frames;  // this run's part of it
 };
 
-// Finds the frames when neither option is given; false with the reason.
-using FramesFromDisk = std::function<bool(meshcache::FrameGrid& grid, std::string& error)>;
-
 // Reads --frames and --range. A step may be given on either, and must then
-// agree; --frames must lie inside --range. With neither, `fromDisk` (when
-// set) finds the frames; otherwise `given` stays false, or a usage error
-// when `required`. Returns kExitOk, or the error already reported.
-int readFrameSelection(const char* subcommand, const Arguments& args, bool required, FrameSelection& selection,
-                       const FramesFromDisk& fromDisk = nullptr);
+// agree; --frames must lie inside --range. With neither, `given` stays
+// false, or a usage error when `required`. Returns kExitOk, or the error
+// already reported.
+int readFrameSelection(const char* subcommand, const Arguments& args, bool required, FrameSelection& selection);
 
 // The frames of `runs` (spans of one grid, ascending) for a message:
 // "frame 7", "frames 101-1000", "frames 5, 9-12 and 101-1000"; past ten

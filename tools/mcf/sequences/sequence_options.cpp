@@ -131,20 +131,15 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     const std::string& output = outputOption != nullptr ? *outputOption : words[1];
     const std::string& input = words[0];
 
-    const bool placeholderInInput = placeholderSide == PlaceholderSide::Input;
-    FramesFromDisk fromDisk;
-    if (placeholderInInput && formats.framesFromDisk && FramePattern::hasPlaceholder(input))
-        fromDisk = [&](meshcache::FrameGrid& grid, std::string& error) {
-            return formats.framesFromDisk(input, grid, error);
-        };
     FrameSelection selection;
-    if (int status = readFrameSelection(subcommand, args, false, selection, fromDisk))
+    if (int status = readFrameSelection(subcommand, args, false, selection))
         return status;
     bool sequence = selection.given;
     unsigned threads = 0;
     if (int status = readJobCount(subcommand, args, threads))
         return status;
 
+    const bool placeholderInInput = placeholderSide == PlaceholderSide::Input;
     // A cache PREFIX (not a file) with an output pattern is a sequence: its
     // frames default to those on disk, gaps skipped.
     std::vector<std::int32_t> stored;
@@ -154,13 +149,22 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
             return status;
         sequence = true;
     }
+    // An input pattern without --frames: the frames whose files are there.
+    if (!sequence && placeholderInInput && FramePattern::hasPlaceholder(input) && !isRegularFile(input)) {
+        FramePattern inputPattern;
+        std::string error;
+        if (!FramePattern::parse(input, inputPattern, error))
+            return reportUsage(subcommand, error);
+        if (!inputPattern.framesOnDisk(stored, error))
+            return reportFailure(input, "cannot find its frames (" + error + "): give --frames A-B");
+        if (stored.empty())
+            return reportFailure(input, "no file matches it: give --frames A-B");
+        sequence = true;
+    }
     OutputGuard guard(subcommand, formats.outputKind, args);
     if (int status = guard.checkOutputWord(output, formats.inputExtension))
         return status;
     if (!sequence) {
-        if (placeholderInInput && FramePattern::hasPlaceholder(input)) {
-            return reportUsage(subcommand, "'" + input + "' names a sequence: give --frames A-B");
-        }
         for (const char* option : {"resume", "partial", "range"}) {
             if (args.has(option))
                 return reportUsage(subcommand, std::string("--") + option + " is for a sequence: give --frames A-B");
@@ -182,6 +186,12 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
     auto outputName = [&](std::int32_t frame) {
         return placeholderInInput ? meshcache::frameFileName(output, frame) : pattern.expand(frame);
     };
+    // Frames found on disk are recorded on the grid they lie on, gaps and
+    // all: a record of them says which frames of that grid were missing.
+    if (!stored.empty()) {
+        selection.whole = meshcache::FrameGrid{stored.front(), stored.back(), meshcache::storedStep(stored)};
+        selection.frames = selection.whole;
+    }
     // Frames by index: the selection's, or the ones found on disk.
     const meshcache::FrameGrid& grid = selection.frames;
     const std::int64_t count = stored.empty() ? grid.count() : static_cast<std::int64_t>(stored.size());
@@ -200,13 +210,15 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
         if (int status = checkInputsExist(subcommand, args, grid, inputText, inputName, skipped))
             return status;
     }
-    // Only a cache prefix is sealed: the other formats have no record.
+    // Only a cache prefix is sealed: the other formats have no record. The
+    // sealer counts frames by their place on the grid.
     const bool sealing = placeholderInInput && formats.outputKind == OutputKind::Cache;
     SequenceSealer sealer(output, selection.whole, grid, std::string("mcf ") + subcommand);
+    auto gridIndex = [&](std::int64_t index) { return stored.empty() ? index : grid.indexOf(frameAt(index)); };
     if (sealing && args.has("resume")) {
         sealer.keepSoundFrames();
         for (std::int64_t i = 0; i < count; ++i)
-            skipped[static_cast<std::size_t>(i)] |= sealer.kept(i) ? 1 : 0;
+            skipped[static_cast<std::size_t>(i)] |= sealer.kept(gridIndex(i)) ? 1 : 0;
     }
     std::vector<std::int64_t> work;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -230,7 +242,7 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
                 const std::int32_t frame = frameAt(index);
                 if (!convert(inputName(frame), outputName(frame), failure))
                     return false;
-                if (sealing && !sealer.written(index, failure.message)) {
+                if (sealing && !sealer.written(gridIndex(index), failure.message)) {
                     failure.file = outputName(frame);
                     return false;
                 }

@@ -52,10 +52,6 @@ enum class PlaceholderSide {
 struct ConversionFormats {
     OutputKind outputKind;
     const char* inputExtension;
-    // Finds the frames of an input pattern on disk when neither --frames nor
-    // --range is given; without it, such a run is refused.
-    std::function<bool(const std::string& pattern, meshcache::FrameGrid& frames, std::string& error)> framesFromDisk =
-        nullptr;
 };
 
 // A conversion's options with the sequence ones added: --frames and
@@ -71,11 +67,12 @@ std::vector<OptionSpec> withSequenceOptions(std::vector<OptionSpec> options, boo
     "                 rest, then seal\n"
 
 // Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a
-// sequence (withSequenceOptions), --jobs N, --force and --mkdir. A sequence's
-// inputs must all be there before anything is written (or --partial), and a
-// sequence of caches is sealed with its record (sequence_seal.h). `inputWord` names IN in the usage
-// errors. Without --frames a placeholder in the input is refused, as it can
-// only mean the range was forgotten. Every output is checked (output_guard.h)
+// sequence (withSequenceOptions), --jobs N, --force and --mkdir. `inputWord`
+// names IN in the usage errors. Without --frames, a placeholder on either
+// side takes the frames found on disk (gaps skipped): those of the input
+// pattern's files, or of the input cache PREFIX. With --frames, every input
+// must be there before anything is written (or --partial). A sequence of
+// caches is sealed with its record (sequence_seal.h). Every output is checked (output_guard.h)
 // before the first is written. `convert` must be safe to run on several
 // threads.
 int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,

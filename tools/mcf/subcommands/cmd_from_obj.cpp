@@ -9,10 +9,10 @@
 #include "cli/diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
-#include "objreader/obj_reader.h"
 #include "sequences/frame_selection.h"
 #include "sequences/sequence_options.h"
 #include "cli/subcommands.h"
+#include "formats/obj_input.h"
 
 namespace mcf {
 
@@ -20,7 +20,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf from-obj IN.obj OUT.mcf\n"
-    "       mcf from-obj 'seq/name.####.obj' --frames A-B[xN] -o PREFIX [-j N]\n"
+    "       mcf from-obj 'seq/name.####.obj' [--frames A-B[xN]] -o PREFIX [-j N]\n"
     "                [--range C-D] [--resume] [--partial]\n"
     "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
     "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
@@ -34,63 +34,31 @@ const char kHelp[] =
     "frames done and failed and, on long runs, the time left.\n"
     "A single large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
     "\n"
-    "Every input of the range must be there before anything is written. The\n"
-    "sequence is sealed with a record, PREFIX.mcfseq (PREFIX.A-B.mcfseq for a\n"
-    "chunk of --range), written unsealed before the first frame and sealed\n"
-    "after the last: 'mcf validate PREFIX' checks the frames against it.\n"
+    "Without --frames, the frames whose files are on disk (named exactly as\n"
+    "the placeholder writes them, gaps skipped). With --frames, every input\n"
+    "of the range must be there before anything is written. The sequence is\n"
+    "sealed with a record, PREFIX.mcfseq (PREFIX.A-B.mcfseq for a chunk of\n"
+    "--range), written unsealed before the first frame and sealed after the\n"
+    "last: 'mcf validate PREFIX' checks the frames against it.\n"
     "\n" MCF_FRAME_SELECTION_HELP MCF_SEQUENCE_OPTIONS_HELP
     "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
+    "Lines and points (l and p statements) are ignored with a warning, once\n"
+    "per file; points that no face uses stay in the cache, and are counted\n"
+    "in a note, as some importers (Blender's) drop them and the point counts\n"
+    "then differ.\n"
     "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
     "appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
-// A cache holds one mesh: say so when the OBJ held several objects.
-void noteMergedObjects(const std::string& input, const objreader::ObjObjects& objects)
-{
-    if (objects.count < 2) {
-        return;
-    }
-    std::string names;
-    for (const std::string& name : objects.names) {
-        names += (names.empty() ? "" : ", ") + (name.empty() ? std::string("(unnamed)") : name);
-    }
-    if (objects.count > objects.names.size()) {
-        names += " and " + std::to_string(objects.count - objects.names.size()) + " more";
-    }
-    reportNote(input, std::to_string(objects.count) + " objects merged into one mesh: " + names);
-}
-
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
 bool convert(const std::string& input, const std::string& output, unsigned threads, FrameFailure& failure)
 {
-    std::FILE* stream = std::fopen(input.c_str(), "rb");
-    if (stream == nullptr) {
-        failure.file = input;
-        failure.message = "cannot open: " + systemErrorText(errno);
-        return false;
-    }
     // One frame per worker, kept: the frames of a sequence reuse its memory
     // rather than fault in fresh pages for every file.
     thread_local meshcache::CacheFrame frame;
-    objreader::ObjObjects objects;
-    objreader::ObjReadOptions options;
-    options.objects = &objects;
-    options.threads = threads;
-    const objreader::ObjResult result = objreader::readObj(stream, frame, options);
-    std::fclose(stream);
-    if (!result) {
-        failure.file = input + ":" + std::to_string(result.line);
-        failure.message = result.reason;
+    if (!readObjFile(input, threads, frame, failure))
         return false;
-    }
-    for (const objreader::ObjWarning& warning : result.warnings) {
-        reportWarning(input + ":" + std::to_string(warning.line), warning.reason);
-    }
-    if (result.warningsNotKept != 0) {
-        reportWarning(input, std::to_string(result.warningsNotKept) + " more warnings of the kinds above");
-    }
-    noteMergedObjects(input, objects);
     const meshcache::FileWriteStatus written =
         meshcache::writeFileAtomically(output, [&](std::FILE* out, std::string& writeError) {
             return writeCacheVariant(out, frame, CacheVariant::Mesh, writeError);

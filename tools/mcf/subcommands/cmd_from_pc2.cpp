@@ -1,5 +1,5 @@
 // mcf from-pc2: a Point Cache 2 file back to a cached sequence, its topology
-// and UVs taken from one cache file.
+// and UVs taken from one cache file or OBJ file.
 #include <memory>
 
 #include "cli/output_guard.h"
@@ -11,14 +11,16 @@ namespace mcf {
 
 namespace {
 
-const char kHelp[] = "Usage: mcf from-pc2 IN.pc2 --topology FILE.mcf -o PREFIX\n"
+const char kHelp[] = "Usage: mcf from-pc2 IN.pc2 --topology FILE.mcf|FILE.obj -o PREFIX\n"
                      "Writes one mesh cache file per sample of a Point Cache 2 file: the\n"
-                     "polygons, vertex ids, UV ids and UVs of FILE.mcf with the sample's points.\n"
+                     "polygons, vertex ids, UV ids and UVs of FILE with the sample's points.\n"
                      "Sample i goes to PREFIX.F.mcf with F = start + i * rate from the PC2\n"
                      "header, which must come out as whole frames. The PC2 file must hold as\n"
-                     "many points as FILE.mcf, and exactly the bytes its header announces.\n"
+                     "many points as FILE, and exactly the bytes its header announces.\n"
                      "\n"
-                     "  --topology FILE.mcf   the cache file that gives the topology and UVs\n"
+                     "  --topology FILE       the cache file, or an OBJ file read as from-obj\n"
+                     "                        reads it (an exported frame of the mesh), that\n"
+                     "                        gives the topology and UVs\n"
                      "  -o, --output PREFIX   the prefix of the frame files\n" MCF_OUTPUT_OPTIONS_HELP "\n"
                      "Exit status: 0 on success, 1 when the PC2 file is broken or does not fit\n"
                      "the topology, or a file cannot be written, 2 on wrong usage.\n";
