@@ -210,9 +210,15 @@ int runFileConversion(const char* subcommand, const Arguments& args, const char*
         if (int status = checkInputsExist(subcommand, args, grid, inputText, inputName, skipped))
             return status;
     }
-    // Only a cache prefix is sealed: the other formats have no record. The
-    // sealer counts frames by their place on the grid.
-    const bool sealing = placeholderInInput && formats.outputKind == OutputKind::Cache;
+    // Only a cache prefix is sealed: the other formats have no record. Nor
+    // are frames found on disk with gaps on their step: nothing says which
+    // were meant. The sealer counts frames by their place on the grid.
+    const bool filledGrid = stored.empty() || static_cast<std::int64_t>(stored.size()) == grid.count();
+    const bool sealing = placeholderInInput && formats.outputKind == OutputKind::Cache && filledGrid;
+    if (placeholderInInput && formats.outputKind == OutputKind::Cache && !filledGrid) {
+        reportNote(output, "the input frames on disk have gaps on their step, so no record seals the output; "
+                           "--frames A-B --partial records the range meant");
+    }
     SequenceSealer sealer(output, selection.whole, grid, std::string("mcf ") + subcommand);
     auto gridIndex = [&](std::int64_t index) { return stored.empty() ? index : grid.indexOf(frameAt(index)); };
     if (sealing && args.has("resume")) {
