@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build of all four API
-# versions, the 32-bit Windows build under wine, the sanitizer build, a
-# bounded fuzzing run and the code layout check. Installs missing Debian
-# packages first.
+# versions (its tests include Blender, run headless on tests/blender/, where
+# Debian's blender can be had), the 32-bit Windows build under wine, the
+# sanitizer build, a bounded fuzzing run and the code layout check. Installs
+# missing Debian packages first.
 # Usage: ./test.sh [native|windows|asan|fuzz|format]...   (default: all of them)
 set -uo pipefail
 cd "$(dirname "$0")"

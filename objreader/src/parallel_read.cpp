@@ -11,10 +11,19 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+// Where std::mutex comes from a static winpthreads (mingw), its symbols
+// clash with those that host libraries built the same way export: there
+// the threads are started for every window instead of kept in a pool.
+#if defined(_WIN32)
+#define OBJREADER_POOL 0
+#else
+#define OBJREADER_POOL 1
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <vector>
+#endif
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -235,6 +244,7 @@ void appendTo(std::vector<T>& to, const std::vector<T>& from)
     to.insert(to.end(), from.begin(), from.end());
 }
 
+#if OBJREADER_POOL
 // Threads started once for a whole read, which every window then puts to
 // work: windows can be small (little memory for their pieces) without a
 // thread started per piece and window.
@@ -323,6 +333,40 @@ private:
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
+
+#else
+// The same, with threads started for every window.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned workers) : workers_(workers) {}
+
+    template <class Task, class Alongside>
+    void run(std::size_t count, Task& task, Alongside& alongside)
+    {
+        std::vector<std::thread> threads;
+        std::size_t started = 0;
+        try {
+            threads.reserve(count);
+            for (; started < count && started < workers_; ++started) {
+                threads.emplace_back([&task, started] { task(started); });
+            }
+        } catch (const std::system_error&) {
+            // No more threads to be had: the rest is done here.
+        } catch (const std::bad_alloc&) {
+        }
+        alongside();
+        for (std::size_t i = started; i < count; ++i) {
+            task(i);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+
+private:
+    unsigned workers_;
+};
+#endif
 
 // Reads windows one after the other as a pipeline: while the pieces of one
 // window are read, those of the one before are put into the frame, and the

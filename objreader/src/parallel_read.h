@@ -22,7 +22,12 @@ constexpr long long kPiecesFrom = 8ll << 20;
 // Text per thread and window: big enough that handing out the pieces is lost
 // in the reading, small enough that a window and its pieces' arrays add
 // little to the frame's own memory.
+// Where threads are started for every window (Windows), windows are larger.
+#if defined(_WIN32)
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+#else
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+#endif
 
 // True when `text` was read whole into `frame` (and `objects`, if given);
 // `result`, when given, then gets what the read left out.

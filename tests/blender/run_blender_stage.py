@@ -144,8 +144,8 @@ def stage(blender, mcf, work):
 
     # 1. Blender's OBJ sequence through from-obj.
     prefix = os.path.join(work, "obj", "wave")
-    run([mcf, "from-obj", os.path.join(exported, "Wave%d.obj"), "--frames", "%d-%d" % (FIRST, LAST), "-o", prefix,
-         "--mkdir"])
+    # No --frames: the range is that of the files on disk.
+    run([mcf, "from-obj", os.path.join(exported, "Wave%d.obj"), "-o", prefix, "--mkdir"])
     converted = cache_frames(prefix, frames)
     checks.compare("from-obj of Blender's OBJ sequence", converted, blender_obj_frames, lambda *_: OBJ_TOLERANCE)
     first = read_cache_file("%s.%d.mcf" % (prefix, FIRST))

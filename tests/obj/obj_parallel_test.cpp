@@ -159,6 +159,15 @@ void expectPiecesAgree(const std::string& text, unsigned threads, InPieces inPie
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
+// Where a file cannot be read at any place (no pread: Windows), its pieces
+// come from a stream in windows, and a statement longer than a window
+// leaves the file to one thread.
+#if defined(_WIN32)
+constexpr InPieces kLongStatement{true, false};
+#else
+constexpr InPieces kLongStatement{true, true};
+#endif
+
 // Statements of odd lengths, relative indices among them, so that a
 // statement read twice or lost moves every later id.
 const std::string kPlainHead = "v 0 0 0\nv 1 0 0\nvt 0 0\nvt 1 0\n";
@@ -191,7 +200,7 @@ TEST(ObjParallel, SizesJustAboveWholeWindowsReadAsOnOneThread)
 // of every kind on it, a file that ends without a line end.
 TEST(ObjParallel, EverySeamReadsAsOnOneThread)
 {
-    const std::string longLine = "f 1 2 3" + std::string(3 * kMiB / 2, ' ') + "-1\n";
+    const std::string longLine = "f 1 2 3" + std::string(7 * kMiB / 2, ' ') + "-1\n";
     const struct {
         const char* name;
         std::string text;
@@ -202,7 +211,8 @@ TEST(ObjParallel, EverySeamReadsAsOnOneThread)
          textOfSize("\xEF\xBB\xBFv 1 \\\n2 3\n" + kPlainHead, kPlainUnit, 3 * kMiB + 999),
          3,
          {}},
-        {"a piece holding no line end", textOfSize(kPlainHead, kPlainUnit + longLine + kPlainUnit, 4 * kMiB), 3, {}},
+        {"a piece holding no line end", textOfSize(kPlainHead, kPlainUnit + longLine + kPlainUnit, 6 * kMiB), 3,
+         kLongStatement},
         {"continued statements across every seam",
          textOfSize(kPlainHead,
                     "v 1 \\\n2 3\nvt 0.5 \\\n0.5\nf -1/-1 \\\r\n-2/-2 -3/-1\nv 4 \\\r5 6\n# c \\\nv 7 8 9 # c \\\n"
@@ -222,7 +232,7 @@ TEST(ObjParallel, EverySeamReadsAsOnOneThread)
          textOfSize(kPlainHead, kPlainUnit + "g a\\\nusemtl b\ns 1 \\\nmtllib x\n", 2 * kMiB + 99),
          2,
          {false, false}},
-        {"lone CRs only: one piece takes all", textOfSize("", "v 1 2 3\rf -1 -1 -1\r", 3 * kMiB), 2, {}},
+        {"lone CRs only: one piece takes all", textOfSize("", "v 1 2 3\rf -1 -1 -1\r", 3 * kMiB), 2, kLongStatement},
         {"the file ends without a line end", textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 -3"), 2, {}},
         {"the file ends in a continuation",
          textOfSize(kPlainHead, kPlainUnit, 2 * kMiB + 50, "f -1 -2 \\\n-3 \\"),

@@ -34,7 +34,7 @@ std::string counted(std::size_t count, const char* what)
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
-// Blender's and other importers drop points no face uses, so a cache that
+// Blender's importers drop points no face uses, so a cache that
 // keeps them no longer matches the mesh there: say so, once per file.
 void noteLooseGeometry(const std::string& input, const objreader::ObjResult& result)
 {
