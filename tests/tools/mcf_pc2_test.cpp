@@ -177,6 +177,10 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame)
     trailing.i32(0);
     Bytes huge = pc2Header(6, 1.0f, 1.0f, 0x7fffffff);
     addSamples(huge, 1);
+    // 2147380029 points * 715862424 samples * 12 bytes wraps past 2^64 to
+    // 11936: a file that size once passed, and its count sized the frames.
+    Bytes wrapping = pc2Header(2147380029, 1.0f, 1.0f, 715862424);
+    wrapping.text(std::string(11936, '\0'));
     Bytes otherPoints = pc2Header(5, 1.0f, 1.0f, 2);
     addSamples(otherPoints, 2, 5);
     Bytes halfFrames = pc2Header(6, 1.0f, 0.5f, 2);
@@ -202,6 +206,7 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame)
         {"negative samples", pc2Header(6, 1.0f, 1.0f, -2).data(), "negative count"},
         {"truncated", truncated.data(), "truncated: the PC2 header implies 176 bytes, the file holds 104"},
         {"count the size cannot back", huge.data(), "truncated"},
+        {"counts whose product wraps past 64 bits", wrapping.data(), "truncated"},
         {"trailing bytes", trailing.data(), "4 bytes beyond the samples"},
         {"other point count", otherPoints.data(), "holds 5 points per sample"},
         {"frames between whole frames", halfFrames.data(), "not a whole frame"},
