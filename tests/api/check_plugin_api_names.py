@@ -37,15 +37,24 @@ def main():
             gen += ["--headers", folder]
         subprocess.run(gen + args.objects, check=True)
         # -O0: members the headers define inline are then called, not
-        # folded away, so their names are checked too.
+        # folded away. Compiled once as a plug-in is (the classes
+        # dllimport: every member not inlined is imported, so each must be
+        # exported), and once with the classes undecorated, where a member
+        # the headers define inline is defined in the object: that must be
+        # one the real libraries do not export.
         compile_ = [args.clang, "--target=i686-pc-windows-msvc", "-std=c++17", "-fno-exceptions", "-fno-rtti",
                     "-O0", "-DNT_PLUGIN", "-DREQUIRE_IOSTREAM"] + ["-I" + d for d in args.include]
-        if subprocess.run(compile_ + ["-c", str(source), "-o", str(obj)]).returncode != 0:
-            print("the generated source does not compile for the Microsoft ABI against these headers")
-            return 1
-        check = [sys.executable, str(HERE / "check_api_names.py"), "--version", args.version,
-                 "--exports-dir", args.exports_dir, "--min-names", "50", str(obj)]
-        return subprocess.run(check).returncode
+        plain = pathlib.Path(tmp) / ("api_uses_%s_plain.obj" % args.version)
+        for flags, target in (([], obj), (["-DMESHCACHE_API_NO_DLLIMPORT"], plain)):
+            if subprocess.run(compile_ + flags + ["-c", str(source), "-o", str(target)]).returncode != 0:
+                print("the generated source does not compile for the Microsoft ABI against these headers")
+                return 1
+        status = 0
+        for target in (obj, plain):
+            check = [sys.executable, str(HERE / "check_api_names.py"), "--version", args.version,
+                     "--exports-dir", args.exports_dir, "--min-names", "50", str(target)]
+            status |= subprocess.run(check).returncode
+        return status
 
 
 if __name__ == "__main__":

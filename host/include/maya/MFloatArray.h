@@ -7,6 +7,10 @@
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
+namespace host {
+struct ArrayAccess;
+}
+
 class MAPI_OPENMAYA MFloatArray {
 public:
     MFloatArray();
@@ -32,6 +36,7 @@ public:
     float& operator[](unsigned int index);
 
 private:
+    friend struct host::ArrayAccess;
     float* items_;
     unsigned int length_;
 };

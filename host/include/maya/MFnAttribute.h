@@ -10,7 +10,7 @@
 
 class MAPI_OPENMAYA MFnAttribute {
 public:
-    MFnAttribute() = default;
+    MFnAttribute();
     // kInvalidParameter when `attribute` is not an attribute.
     MFnAttribute(const MObject& attribute, MStatus* ReturnStatus = NULL);
     virtual ~MFnAttribute();

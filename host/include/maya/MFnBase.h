@@ -8,7 +8,7 @@
 
 class MAPI_OPENMAYA MFnBase {
 public:
-    MFnBase() = default;
+    MFnBase();
     virtual ~MFnBase();
 
     // The type of object this function set works on.

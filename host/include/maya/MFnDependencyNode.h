@@ -13,7 +13,7 @@ class MPxNode;
 
 class MAPI_OPENMAYA MFnDependencyNode {
 public:
-    MFnDependencyNode() = default;
+    MFnDependencyNode();
     // kInvalidParameter when `node` is not a node.
     MFnDependencyNode(const MObject& node, MStatus* ReturnStatus = NULL);
     virtual ~MFnDependencyNode();

@@ -14,7 +14,7 @@
 
 class MAPI_OPENMAYA MFnMesh {
 public:
-    MFnMesh() = default;
+    MFnMesh();
     // kInvalidParameter when the object is neither a mesh shape nor mesh data.
     MFnMesh(const MObject& meshOrData, MStatus* ReturnStatus = NULL);
     // kInvalidParameter when the path does not end at a mesh shape.

@@ -7,7 +7,7 @@
 
 class MAPI_OPENMAYA MFnMeshData {
 public:
-    MFnMeshData() = default;
+    MFnMeshData();
     MFnMeshData(const MObject& data, MStatus* ReturnStatus = NULL);
     virtual ~MFnMeshData();
 

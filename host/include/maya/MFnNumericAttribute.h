@@ -7,7 +7,8 @@
 
 class MAPI_OPENMAYA MFnNumericAttribute : public MFnAttribute {
 public:
-    MFnNumericAttribute() = default;
+    MFnNumericAttribute();
+    ~MFnNumericAttribute() override;
     MFnNumericAttribute(const MObject& attribute, MStatus* ReturnStatus = NULL);
 
     // A new attribute of one number: kBoolean, kByte, kChar, kShort, kInt

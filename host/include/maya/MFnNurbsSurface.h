@@ -17,7 +17,7 @@ public:
         kLast
     };
 
-    MFnNurbsSurface() = default;
+    MFnNurbsSurface();
     // kInvalidParameter when the object is not a NURBS surface shape.
     MFnNurbsSurface(const MObject& surface, MStatus* ReturnStatus = NULL);
     // kInvalidParameter when the path does not end at a NURBS surface shape.

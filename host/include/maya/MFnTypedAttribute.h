@@ -8,7 +8,8 @@
 
 class MAPI_OPENMAYA MFnTypedAttribute : public MFnAttribute {
 public:
-    MFnTypedAttribute() = default;
+    MFnTypedAttribute();
+    ~MFnTypedAttribute() override;
     MFnTypedAttribute(const MObject& attribute, MStatus* ReturnStatus = NULL);
 
     // kString (default: empty text) or kMesh (default: a mesh data object or

@@ -7,6 +7,10 @@
 #include <maya/MTypes.h>
 #include <maya/MStatus.h>
 
+namespace host {
+struct ArrayAccess;
+}
+
 class MAPI_OPENMAYA MIntArray {
 public:
     MIntArray();
@@ -32,6 +36,7 @@ public:
     int& operator[](unsigned int index);
 
 private:
+    friend struct host::ArrayAccess;
     int* items_;
     unsigned int length_;
 };

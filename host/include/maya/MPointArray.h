@@ -8,6 +8,10 @@
 #include <maya/MStatus.h>
 #include <maya/MPoint.h>
 
+namespace host {
+struct ArrayAccess;
+}
+
 class MAPI_OPENMAYA MPointArray {
 public:
     MPointArray();
@@ -39,6 +43,7 @@ public:
     MPoint& operator[](unsigned int index);
 
 private:
+    friend struct host::ArrayAccess;
     MPoint* items_;
     unsigned int length_;
 };

@@ -24,18 +24,17 @@ public:
         kLast
     };
 
-    MTime() : value_(0.0), unit_(kFilm) {}
-    MTime(double value, Unit unit = kFilm) : value_(value), unit_(unit) {}
+    MTime();
+    MTime(double value, Unit unit = kFilm);
+    MTime(const MTime& other);
+    ~MTime();
+    MTime& operator=(const MTime& other);
 
-    double value() const { return value_; }
-    Unit unit() const { return unit_; }
+    double value() const;
+    Unit unit() const;
     // The same moment in another unit.
     double as(Unit unit) const;
-    MStatus setValue(double value)
-    {
-        value_ = value;
-        return MS::kSuccess;
-    }
+    MStatus setValue(double value);
     // Keeps the moment, changes the unit the value is given in.
     MStatus setUnit(Unit unit);
 

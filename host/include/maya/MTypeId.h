@@ -5,14 +5,17 @@
 
 class MAPI_OPENMAYA MTypeId {
 public:
-    MTypeId() : id_(0) {}
-    MTypeId(unsigned int id) : id_(id) {}
+    MTypeId();
+    MTypeId(unsigned int id);
     // The old two-part form: a prefix and an id in the prefix's block of 256.
-    MTypeId(unsigned int prefix, unsigned int id) : id_((prefix << 8) | (id & 0xffu)) {}
+    MTypeId(unsigned int prefix, unsigned int id);
+    MTypeId(const MTypeId& other);
+    ~MTypeId();
+    MTypeId& operator=(const MTypeId& other);
 
-    unsigned int id() const { return id_; }
-    bool operator==(const MTypeId& other) const { return id_ == other.id_; }
-    bool operator!=(const MTypeId& other) const { return id_ != other.id_; }
+    unsigned int id() const;
+    bool operator==(const MTypeId& other) const;
+    bool operator!=(const MTypeId& other) const;
 
 private:
     unsigned int id_;

@@ -120,3 +120,5 @@ MStatus MFnAttribute::setHidden(bool state)
 {
     return setFlag(host::attributeOf(object_), &host::Attribute::hidden, state);
 }
+
+MFnAttribute::MFnAttribute() = default;

@@ -33,3 +33,5 @@ MStatus MFnBase::setObject(const MObject& candidate)
     object_ = candidate;
     return MS::kSuccess;
 }
+
+MFnBase::MFnBase() = default;

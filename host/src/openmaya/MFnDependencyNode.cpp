@@ -165,3 +165,5 @@ MPxNode* MFnDependencyNode::userNode(MStatus* ReturnStatus) const
     report(ReturnStatus, user != nullptr ? MS::kSuccess : MS::kFailure);
     return user;
 }
+
+MFnDependencyNode::MFnDependencyNode() = default;

@@ -198,9 +198,11 @@ MStatus MFnMesh::getPoints(MPointArray& vertexArray, MSpace::Space space) const
         toWorld = host::inclusiveMatrix(*shape);
     }
     vertexArray.setLength(static_cast<unsigned int>(geometry->points.size()));
+    // Written through the storage: a library call per element costs more
+    // than the copy.
+    MPoint* out = vertexArray.length() ? &vertexArray[0] : nullptr;
     for (std::size_t i = 0; i < geometry->points.size(); ++i) {
-        vertexArray[static_cast<unsigned int>(i)] =
-            space == MSpace::kWorld ? geometry->points[i] * toWorld : geometry->points[i];
+        out[i] = space == MSpace::kWorld ? geometry->points[i] * toWorld : geometry->points[i];
     }
     return MS::kSuccess;
 }
@@ -250,9 +252,13 @@ MStatus MFnMesh::getUVs(MFloatArray& uArray, MFloatArray& vArray, const MString*
     }
     uArray.setLength(static_cast<unsigned int>(geometry->u.size()));
     vArray.setLength(static_cast<unsigned int>(geometry->v.size()));
+    float* u = uArray.length() ? &uArray[0] : nullptr;
+    float* v = vArray.length() ? &vArray[0] : nullptr;
     for (std::size_t i = 0; i < geometry->u.size(); ++i) {
-        uArray[static_cast<unsigned int>(i)] = geometry->u[i];
-        vArray[static_cast<unsigned int>(i)] = geometry->v[i];
+        u[i] = geometry->u[i];
+        v[i] = geometry->v[i];
     }
     return MS::kSuccess;
 }
+
+MFnMesh::MFnMesh() = default;

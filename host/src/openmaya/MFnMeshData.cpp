@@ -31,3 +31,5 @@ MObject MFnMeshData::object(MStatus* ReturnStatus) const
     }
     return object_;
 }
+
+MFnMeshData::MFnMeshData() = default;

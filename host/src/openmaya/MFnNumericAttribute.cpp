@@ -142,3 +142,7 @@ MStatus MFnNumericAttribute::getDefault(double& value) const
     value = attribute->defaultNumber;
     return MS::kSuccess;
 }
+
+MFnNumericAttribute::MFnNumericAttribute() = default;
+
+MFnNumericAttribute::~MFnNumericAttribute() = default;

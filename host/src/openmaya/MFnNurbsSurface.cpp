@@ -147,8 +147,9 @@ MStatus MFnNurbsSurface::getCVs(MPointArray& array, MSpace::Space space) const
         toWorld = host::inclusiveMatrix(*host::liveNodeOf(object_));
     }
     array.setLength(static_cast<unsigned int>(surface.cvs.size()));
+    MPoint* out = array.length() ? &array[0] : nullptr;
     for (std::size_t i = 0; i < surface.cvs.size(); ++i) {
-        array[static_cast<unsigned int>(i)] = space == MSpace::kWorld ? surface.cvs[i] * toWorld : surface.cvs[i];
+        out[i] = space == MSpace::kWorld ? surface.cvs[i] * toWorld : surface.cvs[i];
     }
     return MS::kSuccess;
 }
@@ -167,3 +168,5 @@ MStatus MFnNurbsSurface::getCV(int indexU, int indexV, MPoint& point, MSpace::Sp
     point = cvs[static_cast<unsigned int>(indexU * cvsV + indexV)];
     return MS::kSuccess;
 }
+
+MFnNurbsSurface::MFnNurbsSurface() = default;

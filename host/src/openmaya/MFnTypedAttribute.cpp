@@ -50,3 +50,7 @@ MFnData::Type MFnTypedAttribute::attrType(MStatus* ReturnStatus) const
     return host::answerFor(attribute, attribute ? attribute->dataType : MFnData::kInvalid, MFnData::kInvalid,
                            ReturnStatus);
 }
+
+MFnTypedAttribute::MFnTypedAttribute() = default;
+
+MFnTypedAttribute::~MFnTypedAttribute() = default;

@@ -93,3 +93,29 @@ MTime MTime::operator-(const MTime& other) const
 {
     return MTime(value_ - other.as(unit_), unit_);
 }
+
+MTime::MTime() : value_(0.0), unit_(kFilm) {}
+
+MTime::MTime(double value, Unit unit) : value_(value), unit_(unit) {}
+
+MTime::MTime(const MTime& other) = default;
+
+MTime::~MTime() = default;
+
+MTime& MTime::operator=(const MTime& other) = default;
+
+double MTime::value() const
+{
+    return value_;
+}
+
+MTime::Unit MTime::unit() const
+{
+    return unit_;
+}
+
+MStatus MTime::setValue(double value)
+{
+    value_ = value;
+    return MS::kSuccess;
+}

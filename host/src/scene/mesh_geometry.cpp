@@ -1,5 +1,7 @@
 #include "mesh_geometry.h"
 
+#include "foundation/array_access.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -25,20 +27,30 @@ MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& p
         static_cast<unsigned int>(numPolygons) != polygonCounts.length()) {
         return MS::kInvalidParameter;
     }
+    // The arrays' storage read in one go (a library call per element would
+    // cost more than the checks), then the checks on the copies.
+    MeshGeometry geometry;
+    const MPoint* pointData = ArrayAccess::data(points);
+    geometry.points.assign(pointData, pointData + points.length());
+    const int* countData = ArrayAccess::data(polygonCounts);
+    geometry.polygonCounts.assign(countData, countData + polygonCounts.length());
+    const int* connectData = ArrayAccess::data(polygonConnects);
+    geometry.polygonConnects.assign(connectData, connectData + polygonConnects.length());
+
     std::int64_t faceVertices = 0;
     bool tooSmall = false;
-    for (unsigned int i = 0; i < polygonCounts.length(); ++i) {
-        if (polygonCounts[i] < 0) {
+    for (const int count : geometry.polygonCounts) {
+        if (count < 0) {
             return MS::kInvalidParameter;
         }
-        tooSmall = tooSmall || polygonCounts[i] < 3;
-        faceVertices += polygonCounts[i];
+        tooSmall = tooSmall || count < 3;
+        faceVertices += count;
     }
-    if (faceVertices != static_cast<std::int64_t>(polygonConnects.length())) {
+    if (faceVertices != static_cast<std::int64_t>(geometry.polygonConnects.size())) {
         return MS::kInvalidParameter;
     }
-    for (unsigned int i = 0; i < polygonConnects.length(); ++i) {
-        if (polygonConnects[i] < 0 || polygonConnects[i] >= numVertices) {
+    for (const int vertex : geometry.polygonConnects) {
+        if (vertex < 0 || vertex >= numVertices) {
             return MS::kInvalidParameter;
         }
     }
@@ -46,19 +58,6 @@ MStatus buildMeshGeometry(int numVertices, int numPolygons, const MPointArray& p
         return MS::kFailure;
     }
 
-    MeshGeometry geometry;
-    geometry.points.reserve(points.length());
-    for (unsigned int i = 0; i < points.length(); ++i) {
-        geometry.points.push_back(points[i]);
-    }
-    geometry.polygonCounts.reserve(polygonCounts.length());
-    for (unsigned int i = 0; i < polygonCounts.length(); ++i) {
-        geometry.polygonCounts.push_back(polygonCounts[i]);
-    }
-    geometry.polygonConnects.reserve(polygonConnects.length());
-    for (unsigned int i = 0; i < polygonConnects.length(); ++i) {
-        geometry.polygonConnects.push_back(polygonConnects[i]);
-    }
     indexPolygons(geometry);
     out = std::move(geometry);
     return MS::kSuccess;
