@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -151,14 +152,21 @@ public:
             error = "the PC2 header's start frame or sampling rate is not a finite number";
             return false;
         }
-        // Both counts are below 2^31, so the product of the three fits 64 bits.
-        const std::uint64_t expected =
-            kHeaderBytes + static_cast<std::uint64_t>(samples) * static_cast<std::uint64_t>(points) * kPointBytes;
-        if (fileSize < expected) {
-            error = "truncated: the PC2 header implies " + std::to_string(expected) + " bytes, the file holds " +
-                    std::to_string(fileSize);
+        // Samples * points * 12 can pass 2^64 (2^31 * 2^31 * 12) and wrap to
+        // a size a small file holds: the samples the size holds are counted
+        // instead.
+        const std::uint64_t sampleBytes = static_cast<std::uint64_t>(points) * kPointBytes;
+        if (sampleBytes != 0 && static_cast<std::uint64_t>(samples) > (fileSize - kHeaderBytes) / sampleBytes) {
+            const bool sizeFits = static_cast<std::uint64_t>(samples) <= (UINT64_MAX - kHeaderBytes) / sampleBytes;
+            error = sizeFits ? "truncated: the PC2 header implies " +
+                                   std::to_string(kHeaderBytes + static_cast<std::uint64_t>(samples) * sampleBytes) +
+                                   " bytes, the file holds " + std::to_string(fileSize)
+                             : "truncated: the PC2 header announces " + std::to_string(samples) + " samples of " +
+                                   std::to_string(points) + " points, more bytes than a file holds; this one holds " +
+                                   std::to_string(fileSize);
             return false;
         }
+        const std::uint64_t expected = kHeaderBytes + static_cast<std::uint64_t>(samples) * sampleBytes;
         if (fileSize > expected) {
             error = std::to_string(fileSize - expected) + " bytes beyond the samples its header announces";
             return false;

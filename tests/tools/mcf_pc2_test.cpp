@@ -93,8 +93,13 @@ TEST_F(McfPc2, AStepStoresEveryNthFrameAndComesBackOnTheSameFrames)
 
     std::filesystem::create_directories(path("back"));
     ASSERT_EQ(mcf({"from-pc2", path("c.pc2"), "--topology", path("c.1.mcf"), "-o", path("back/b")}).exitCode, 0);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"back", "back/b.1.mcf", "back/b.3.mcf", "back/b.5.mcf", "c.1.mcf",
-                                                   "c.2.mcf", "c.3.mcf", "c.4.mcf", "c.5.mcf", "c.pc2"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"back", "back/b.1.mcf", "back/b.3.mcf", "back/b.5.mcf", "back/b.mcfseq",
+                                        "c.1.mcf", "c.2.mcf", "c.3.mcf", "c.4.mcf", "c.5.mcf", "c.pc2"}));
+    // Sealed on the PC2 file's own step.
+    const RunResult back = mcf({"validate", path("back/b")});
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_NE(back.out.find("sealed, 3 of 3 frames, all match"), std::string::npos) << back.out;
 }
 
 TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing)
@@ -172,6 +177,10 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame)
     trailing.i32(0);
     Bytes huge = pc2Header(6, 1.0f, 1.0f, 0x7fffffff);
     addSamples(huge, 1);
+    // 2147380029 points * 715862424 samples * 12 bytes wraps past 2^64 to
+    // 11936: a file that size once passed, and its count sized the frames.
+    Bytes wrapping = pc2Header(2147380029, 1.0f, 1.0f, 715862424);
+    wrapping.text(std::string(11936, '\0'));
     Bytes otherPoints = pc2Header(5, 1.0f, 1.0f, 2);
     addSamples(otherPoints, 2, 5);
     Bytes halfFrames = pc2Header(6, 1.0f, 0.5f, 2);
@@ -197,6 +206,7 @@ TEST_F(McfPc2, FromPc2RefusesEveryBrokenHeaderBeforeWritingAFrame)
         {"negative samples", pc2Header(6, 1.0f, 1.0f, -2).data(), "negative count"},
         {"truncated", truncated.data(), "truncated: the PC2 header implies 176 bytes, the file holds 104"},
         {"count the size cannot back", huge.data(), "truncated"},
+        {"counts whose product wraps past 64 bits", wrapping.data(), "truncated"},
         {"trailing bytes", trailing.data(), "4 bytes beyond the samples"},
         {"other point count", otherPoints.data(), "holds 5 points per sample"},
         {"frames between whole frames", halfFrames.data(), "not a whole frame"},
