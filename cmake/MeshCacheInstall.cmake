@@ -109,5 +109,13 @@ function(meshcache_install_tool target)
     VERBATIM)
   add_custom_target(${target}_manual_page ALL DEPENDS "${page}")
   install(TARGETS ${target} RUNTIME DESTINATION bin)
+  # A build of a few targets (./demo.sh's) has no page yet, and one that
+  # rebuilt the program has a stale one: the install brings it up to date.
+  install(CODE "
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target ${target}_manual_page
+                    RESULT_VARIABLE made OUTPUT_QUIET)
+    if(NOT made EQUAL 0)
+      message(FATAL_ERROR \"the manual page of ${target} could not be made (${page})\")
+    endif()")
   install(FILES "${page}" DESTINATION share/man/man1)
 endfunction()

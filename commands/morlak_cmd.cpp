@@ -18,6 +18,7 @@
 #include <maya/MString.h>
 #include <maya/MTime.h>
 
+#include "capture_record.h"
 #include "host_frame_writer.h"
 #include "meshcache/meshcache_c.h"
 #include "shape_choice.h"
@@ -97,6 +98,10 @@ MSyntax MorlakCmd::newSyntax()
     syntax.addFlag(kPathFlag, kPathFlagLong, MSyntax::kString);
     syntax.addFlag(kNameFlag, kNameFlagLong, MSyntax::kString);
     syntax.addFlag(kWorldFlag, kWorldFlagLong, MSyntax::kBoolean);
+    syntax.addFlag(capture_record::kRecordFlag, capture_record::kRecordFlagLong, MSyntax::kLong, MSyntax::kLong,
+                   MSyntax::kLong);
+    syntax.addFlag(capture_record::kChunkFlag, capture_record::kChunkFlagLong, MSyntax::kLong, MSyntax::kLong);
+    syntax.addFlag(capture_record::kBeginFlag, capture_record::kBeginFlagLong);
     syntax.enableQuery(false);
     syntax.enableEdit(false);
     return syntax;
@@ -116,11 +121,14 @@ MStatus MorlakCmd::doIt(const MArgList& args)
     const bool workspaceKnown =
         MGlobal::executeCommand(kWorkspaceQuery, workspaceRoot, false, false) && workspaceRoot.length() > 0;
 
+    // Recording writes no frame: a script that meets these refusals must
+    // stop, so they fail there.
+    const bool recording = argData.isFlagSet(capture_record::kRecordFlag);
     MSelectionList selection;
     MGlobal::getActiveSelectionList(selection);
     if (selection.length() == 0) {
         MGlobal::displayError("Nothing is selected!");
-        return MStatus::kSuccess;
+        return recording ? MStatus::kFailure : MStatus::kSuccess;
     }
 
     // Only the first item counts; a transform stands for its one shape, or
@@ -164,7 +172,7 @@ MStatus MorlakCmd::doIt(const MArgList& args)
     const bool isMesh = shapePath.hasFn(MFn::kMesh);
     if (!isMesh && !shapePath.hasFn(MFn::kNurbsSurface)) {
         MGlobal::displayError(shapeName + "- Cannot find mesh or nurbs surace to write!");
-        return MStatus::kSuccess;
+        return recording ? MStatus::kFailure : MStatus::kSuccess;
     }
 
     if (!folderGiven && !workspaceKnown) {
@@ -172,6 +180,8 @@ MStatus MorlakCmd::doIt(const MArgList& args)
         MGlobal::displayWarning("the workspace is not known, so there is no default folder: give one with -p");
         return MStatus::kFailure;
     }
+    if (recording)
+        return capture_record::writeCaptureRecord(argData, std::string(folder.asChar()) + "/" + name.asChar());
 
     // The frame goes to a temporary file that replaces the target only when
     // it was written and closed in full.

@@ -5,6 +5,9 @@
 //   -p/-path  folder   default: the workspace root followed by "/data/"
 //   -n/-name  name     default: the shape's partial path name
 //   -w/-world bool     points in world space (default: object space)
+//   -r/-record, -c/-chunk, -b/-begin: write the sequence record of a capture
+//                      instead of a frame (capture_record.h); there the two
+//                      refusals below fail the command
 //
 // Outcomes (one line each in the script editor):
 //   nothing selected               "Nothing is selected!"            success

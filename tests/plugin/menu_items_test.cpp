@@ -182,7 +182,8 @@ TEST_F(MenuItems, CacheFrameRangeEndsCleanlyHoweverItStops)
          {"1", "3", "1", "FOLDER/plain", "Object Space"},
          {},
          MessageKind::Error,
-         "stopped at frame 1 writing into \"FOLDER/plain\"; 0 of 3 frames written"},
+         "nothing captured: the shape of \"pCube1\" is neither a mesh nor a NURBS surface, or no record can be "
+         "written into \"FOLDER/plain\""},
         {"cancelled at a prompt", {"1", "!cancel"}, {}, MessageKind::Error, ""},
         {"cancelled at the space", {"1", "3", "1", "FOLDER", "Cancel"}, {}, MessageKind::Error, ""},
         {"not a number", {"1", "x2"}, {}, MessageKind::Error, "\"x2\" is not a whole number"},

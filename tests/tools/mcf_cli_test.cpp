@@ -395,12 +395,17 @@ TEST_F(McfCli, FromObjConvertsSequencesNamedWithHashesOrPrintfPatterns)
         std::filesystem::remove_all(path("cache"));
     }
 
-    // A missing frame fails the run and is named; the others still convert.
+    // A missing frame is named before any work and nothing is written;
+    // with --partial the others still convert.
     std::remove(path("ripple.0003.obj").c_str());
     std::filesystem::create_directories(path("out"));
     const RunResult gap = mcf({"from-obj", path("ripple.####.obj"), "--frames", "1-5", "-o", path("out/r")});
     EXPECT_EQ(gap.exitCode, 1);
-    EXPECT_TRUE(contains(gap.err, path("ripple.0003.obj") + ": cannot open")) << gap.err;
+    EXPECT_TRUE(contains(gap.err, "frame 3 of " + path("ripple.####.obj") + " does not exist")) << gap.err;
+    EXPECT_FALSE(exists("out/r.2.mcf"));
+    const RunResult partial =
+        mcf({"from-obj", path("ripple.####.obj"), "--frames", "1-5", "-o", path("out/r"), "--partial"});
+    EXPECT_EQ(partial.exitCode, 0) << partial.err;
     EXPECT_TRUE(exists("out/r.2.mcf"));
     EXPECT_FALSE(exists("out/r.3.mcf"));
     EXPECT_TRUE(exists("out/r.4.mcf"));

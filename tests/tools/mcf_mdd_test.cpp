@@ -136,8 +136,9 @@ TEST_F(McfMdd, FramesComeFromTimesAtTheRateOrFromTheStartGiven)
         for (int frame : c.frames)
             expected.push_back("out/p." + std::to_string(frame) + ".mcf");
         std::vector<std::string> written;
+        // The frames (their record, out/p.mcfseq where they fill a grid, aside).
         for (const std::string& name : listing()) {
-            if (name.rfind("out/", 0) == 0)
+            if (name.rfind("out/", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".mcf") == 0)
                 written.push_back(name);
         }
         // The last frame holds the last frame's points.

@@ -93,8 +93,13 @@ TEST_F(McfPc2, AStepStoresEveryNthFrameAndComesBackOnTheSameFrames)
 
     std::filesystem::create_directories(path("back"));
     ASSERT_EQ(mcf({"from-pc2", path("c.pc2"), "--topology", path("c.1.mcf"), "-o", path("back/b")}).exitCode, 0);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"back", "back/b.1.mcf", "back/b.3.mcf", "back/b.5.mcf", "c.1.mcf",
-                                                   "c.2.mcf", "c.3.mcf", "c.4.mcf", "c.5.mcf", "c.pc2"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"back", "back/b.1.mcf", "back/b.3.mcf", "back/b.5.mcf", "back/b.mcfseq",
+                                        "c.1.mcf", "c.2.mcf", "c.3.mcf", "c.4.mcf", "c.5.mcf", "c.pc2"}));
+    // Sealed on the PC2 file's own step.
+    const RunResult back = mcf({"validate", path("back/b")});
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_NE(back.out.find("sealed, 3 of 3 frames, all match"), std::string::npos) << back.out;
 }
 
 TEST_F(McfPc2, ToPc2RefusesAGapOrAChangingPointCountAndWritesNothing)

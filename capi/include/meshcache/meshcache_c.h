@@ -164,6 +164,44 @@ mc_write_outcome mc_write_mesh_file(const char* path, const mc_frame_view* frame
 /* The NURBS variant: control vertices only. */
 mc_write_outcome mc_write_nurbs_file(const char* path, const double* cvs, uint32_t count, char** why);
 
+/* ---- sequence records ---------------------------------------------------- */
+
+/* The frames a run of a capture meant to write: the part first..last of the
+ * whole range range_first..range_last on its step (meshcache/sequence_record.h). */
+typedef struct mc_record_request {
+    const char* prefix; /* "{folder}/{name}": the frames are "{prefix}.{frame}.mcf" */
+    int32_t range_first;
+    int32_t range_last;
+    int64_t step;
+    int32_t part_first;
+    int32_t part_last;
+    int begin;           /* nonzero: before the first frame, unsealed and listing none */
+    const char* tool;    /* the writer named in the record */
+    const char* version; /* its version */
+} mc_record_request;
+
+typedef enum mc_record_outcome {
+    MC_RECORD_WRITTEN = 0,
+    MC_RECORD_BAD_RANGE,  /* why: what is wrong with the numbers */
+    MC_RECORD_NOT_WRITTEN /* why: the writer's reason */
+} mc_record_outcome;
+
+/* What a written record holds. */
+typedef struct mc_record_summary {
+    int sealed;
+    int64_t frames_listed; /* frames found on disk and hashed */
+    int64_t frames_meant;  /* frames of the part */
+} mc_record_summary;
+
+/* Writes the record of the part: with begin, unsealed and listing nothing;
+ * otherwise each frame of the part on disk hashed, sealed when all are
+ * there, and a sealed whole range replaces the records of chunks it covers.
+ * `path` (when not NULL) receives the record's file name, `why` the reason
+ * of a failure, `notes` frames that are there but could not be read (one a
+ * line, NULL when none); each for mc_text_free. */
+mc_record_outcome mc_write_capture_record(const mc_record_request* request, mc_record_summary* summary, char** path,
+                                          char** why, char** notes);
+
 /* ---- OBJ conversion ----------------------------------------------------- */
 
 typedef enum mc_convert_outcome {

@@ -8,9 +8,11 @@
 #include "cli/diagnostics.h"
 #include "cli/output_guard.h"
 #include "cli/subcommands.h"
+#include "sequences/sequence_seal.h"
 #include "meshcache/atomic_file.h"
 #include "formats/obj_input.h"
 #include "meshcache/file_names.h"
+#include "meshcache/frame_scan.h"
 
 namespace mcf {
 
@@ -122,8 +124,29 @@ int runPointImport(const char* subcommand, const Arguments& args, const char* in
         })) {
         return status;
     }
+    // Sealed with its record as every writer of a sequence: unsealed before
+    // the first frame, sealed once all are written. Frames at irregular
+    // times fill no grid, and a record could not say which were meant.
+    const std::vector<std::int32_t>& frames = contents.frames;
+    const meshcache::FrameGrid grid =
+        frames.empty() ? meshcache::FrameGrid{}
+                       : meshcache::FrameGrid{frames.front(), frames.back(), meshcache::storedStep(frames)};
+    const bool sealing = !frames.empty() && grid.count() == static_cast<std::int64_t>(frames.size());
+    SequenceSealer sealer(request.prefix, grid, grid, std::string("mcf ") + subcommand);
+    std::string recordError;
+    if (sealing && !sealer.begin(recordError))
+        return reportFailure(sealer.recordPath(), recordError);
     if (int status = writeImportedFrames(request, in, decoder, topology, contents))
         return status;
+    if (sealing) {
+        for (std::int64_t i = 0; i < grid.count(); ++i) {
+            if (!sealer.written(i, recordError))
+                return reportFailure(meshcache::frameFileName(request.prefix, grid.at(i)), recordError);
+        }
+        bool sealed = false;
+        if (!sealer.finish(sealed, recordError))
+            return reportFailure(sealer.recordPath(), recordError);
+    }
     std::printf("%s: %d frames of %llu points\n", request.prefix.c_str(), static_cast<int>(contents.frames.size()),
                 static_cast<unsigned long long>(topology.frame.points.size()));
     return kExitOk;

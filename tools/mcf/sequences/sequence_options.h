@@ -10,6 +10,7 @@
 #include "cli/args.h"
 #include "cli/frame_jobs.h"
 #include "cli/output_guard.h"
+#include "meshcache/sequence_record.h"
 
 namespace mcf {
 
@@ -53,11 +54,25 @@ struct ConversionFormats {
     const char* inputExtension;
 };
 
+// A conversion's options with the sequence ones added: --frames and
+// --partial, and where it writes caches --range and --resume.
+std::vector<OptionSpec> withSequenceOptions(std::vector<OptionSpec> options, bool writesCaches);
+
+// The help lines of --partial and --resume.
+#define MCF_SEQUENCE_OPTIONS_HELP                                                                                      \
+    "  --partial      write the frames whose input is there even when others\n"                                        \
+    "                 are not (refused otherwise, before anything is written)\n"                                       \
+    "  --resume       keep the frames already written that match the record\n"                                         \
+    "                 (or pass validation where none lists them), write the\n"                                         \
+    "                 rest, then seal\n"
+
 // Runs a subcommand given as IN OUT or IN -o OUT, with --frames A-B for a
-// sequence, --jobs N, --force and --mkdir. `inputWord` names IN in the usage
-// errors. Without --frames, a placeholder on either side takes the frames
-// found on disk (gaps skipped): those of the input pattern's files, or of
-// the input cache PREFIX. Every output is checked (output_guard.h)
+// sequence (withSequenceOptions), --jobs N, --force and --mkdir. `inputWord`
+// names IN in the usage errors. Without --frames, a placeholder on either
+// side takes the frames found on disk (gaps skipped): those of the input
+// pattern's files, or of the input cache PREFIX. With --frames, every input
+// must be there before anything is written (or --partial). A sequence of
+// caches is sealed with its record (sequence_seal.h). Every output is checked (output_guard.h)
 // before the first is written. `convert` must be safe to run on several
 // threads.
 int runFileConversion(const char* subcommand, const Arguments& args, const char* inputWord,

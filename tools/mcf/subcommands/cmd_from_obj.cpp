@@ -9,6 +9,7 @@
 #include "cli/diagnostics.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_frame.h"
+#include "sequences/frame_selection.h"
 #include "sequences/sequence_options.h"
 #include "cli/subcommands.h"
 #include "formats/obj_input.h"
@@ -19,7 +20,8 @@ namespace {
 
 const char kHelp[] =
     "Usage: mcf from-obj IN.obj OUT.mcf\n"
-    "       mcf from-obj 'seq/name.####.obj' [--frames A-B] -o PREFIX [-j N]\n"
+    "       mcf from-obj 'seq/name.####.obj' [--frames A-B[xN]] -o PREFIX [-j N]\n"
+    "                [--range C-D] [--resume] [--partial]\n"
     "Converts Wavefront OBJ files (v, vt, and faces of v, v/vt, v//vn or\n"
     "v/vt/vn corners) into mesh cache files, byte for byte as the obj2mcf\n"
     "command does.\n"
@@ -32,18 +34,23 @@ const char kHelp[] =
     "frames done and failed and, on long runs, the time left.\n"
     "A single large OBJ (above 8 MiB) is read on all cores (at most --jobs).\n"
     "\n"
-    "  --frames A-B   the frames, both included; A or B may be negative with\n"
-    "                 a leading '-' each: -3-5 is -3 to 5, -5--3 is -5 to -3\n"
-    "                 (default: the frames whose files are on disk, named\n"
-    "                 exactly as the placeholder writes them, gaps skipped)\n"
+    "Without --frames, the frames whose files are on disk (named exactly as\n"
+    "the placeholder writes them, gaps skipped). With --frames, every input\n"
+    "of the range must be there before anything is written. The sequence is\n"
+    "sealed with a record, PREFIX.mcfseq (PREFIX.A-B.mcfseq for a chunk of\n"
+    "--range), written unsealed before the first frame and sealed after the\n"
+    "last: 'mcf validate PREFIX' checks the frames against it.\n"
+    "\n" MCF_FRAME_SELECTION_HELP MCF_SEQUENCE_OPTIONS_HELP
     "  -o, --output   the output file, or the prefix for a sequence\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
     "The objects of an OBJ (o lines) become one mesh, with a note naming them.\n"
     "Lines and points (l and p statements) are ignored with a warning, once\n"
     "per file; points that no face uses stay in the cache, and are counted\n"
     "in a note, as some importers (Blender's) drop them and the point counts\n"
     "then differ.\n"
-    "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
-    "appears whole or not at all.\n"
+    "An OBJ that cannot be read is reported as FILE:LINE: reason, one read in a\n"
+    "way its writer may not have meant (a '\\' joining a statement's line to the\n"
+    "one before, UV ids in a file of no vt line) is warned of the same way.\n"
+    "Each output appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
@@ -89,7 +96,7 @@ int run(const Arguments& args)
 Subcommand fromObjSubcommand()
 {
     return Subcommand{"from-obj", "convert an OBJ file, or a numbered sequence of them, to cache files", kHelp,
-                      withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}}), run};
+                      withOutputOptions(withSequenceOptions({{"output", 'o', true}, {"jobs", 'j', true}}, true)), run};
 }
 
 }  // namespace mcf

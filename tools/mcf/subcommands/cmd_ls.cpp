@@ -5,6 +5,7 @@
 #include "cli/diagnostics.h"
 #include "cli/json_writer.h"
 #include "sequences/leftovers.h"
+#include "sequences/seal_text.h"
 #include "meshcache/frame_scan.h"
 #include "sequences/sequence_listing.h"
 #include "cli/subcommands.h"
@@ -24,10 +25,14 @@ const char kHelp[] =
     "  - the gaps: the frames of that grid that are missing;\n"
     "  - the counts of each run of frames whose headers agree (polygons,\n"
     "    points, face vertices, UVs), and the frames where they change;\n"
+    "  - what the sequence's record says (PREFIX.mcfseq, and the records of\n"
+    "    chunks, PREFIX.A-B.mcfseq): sealed or not, the frames meant and\n"
+    "    found, and each frame whose size or hash differs from the record;\n"
     "  - leftover temporary files of interrupted writes ('.NAME.tmpXXXXXX'),\n"
     "    with their age and the processes that have them open; for a FOLDER\n"
     "    all of its leftovers, whatever they were to become.\n"
-    "Only the 16-byte header of each frame is read.\n"
+    "Only the 16-byte header of each frame is read, and a recorded frame\n"
+    "whole for its hash.\n"
     "\n"
     "  --json   the listing as one JSON object\n"
     "\n" MCF_JSON_NUMBERS_HELP "Exit status: 0 when every PREFIX has frames and every FOLDER could be\n"
@@ -37,6 +42,7 @@ struct Target {
     std::string word;
     std::string error;  // why nothing could be listed
     std::vector<SequenceListing> sequences;
+    std::vector<meshcache::SealCheck> seals;  // one per sequence
     std::vector<std::string> leftovers;
 };
 
@@ -53,6 +59,7 @@ Target scanTarget(const std::string& word)
         }
         for (const meshcache::FolderSequence& sequence : folder.sequences) {
             target.sequences.push_back(listSequence(sequence.prefix, sequence.frames));
+            target.seals.push_back(meshcache::checkSequenceSeal(sequence.prefix, sequence.frames));
         }
         if (target.sequences.empty())
             target.error = "no cache frames (NAME.F.mcf) in the folder";
@@ -67,6 +74,7 @@ Target scanTarget(const std::string& word)
         target.error = "no frame files " + word + ".F.mcf";
     } else {
         target.sequences.push_back(listSequence(word, scan.frames));
+        target.seals.push_back(meshcache::checkSequenceSeal(word, scan.frames));
     }
     target.leftovers = scan.temporaryFiles;
     return target;
@@ -95,7 +103,7 @@ std::string leftoverText(const Leftover& leftover)
     return text + "held by no process" + (leftover.removable() ? ": 'mcf clean' removes it" : "");
 }
 
-void printSequence(const SequenceListing& listing)
+void printSequence(const SequenceListing& listing, const meshcache::SealCheck& seal)
 {
     std::printf("%s\n", listing.prefix.c_str());
     const FrameRange range = listing.range();
@@ -118,9 +126,13 @@ void printSequence(const SequenceListing& listing)
     for (const std::int32_t frame : listing.changes)
         changes += (changes.empty() ? "" : ", ") + std::to_string(frame);
     std::printf("  changes    %s\n", changes.empty() ? "none" : ("at " + changes).c_str());
+    const SealText text = describeSeal(seal);
+    std::printf("  record     %s\n", seal.recorded ? text.headline.c_str() : kNoRecordText);
+    for (const std::string& problem : text.problems)
+        std::printf("             %s\n", problem.c_str());
 }
 
-void writeSequenceJson(JsonWriter& json, const SequenceListing& listing)
+void writeSequenceJson(JsonWriter& json, const SequenceListing& listing, const meshcache::SealCheck& seal)
 {
     json.beginObject();
     json.key("prefix");
@@ -173,6 +185,7 @@ void writeSequenceJson(JsonWriter& json, const SequenceListing& listing)
     }
     json.endArray();
     writeInlineArray(json, "topologyChanges", listing.changes);
+    writeSealJson(json, seal);
     json.endObject();
 }
 
@@ -225,8 +238,8 @@ int run(const Arguments& args)
     if (!asJson) {
         std::size_t next = 0;
         for (const Target& target : targets) {
-            for (const SequenceListing& listing : target.sequences)
-                printSequence(listing);
+            for (std::size_t i = 0; i < target.sequences.size(); ++i)
+                printSequence(target.sequences[i], target.seals[i]);
             const char* label = "leftovers  ";
             for (std::size_t i = 0; i < target.leftovers.size(); ++i, ++next) {
                 std::printf("%s%s\n", label, leftoverText(leftovers[next]).c_str());
@@ -241,8 +254,8 @@ int run(const Arguments& args)
     json.key("sequences");
     json.beginArray();
     for (const Target& target : targets) {
-        for (const SequenceListing& listing : target.sequences)
-            writeSequenceJson(json, listing);
+        for (std::size_t i = 0; i < target.sequences.size(); ++i)
+            writeSequenceJson(json, target.sequences[i], target.seals[i]);
     }
     json.endArray();
     json.key("leftovers");

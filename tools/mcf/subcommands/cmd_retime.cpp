@@ -19,6 +19,7 @@
 #include "sequences/retime_plan.h"
 #include "sequences/sequence_listing.h"
 #include "sequences/sequence_options.h"
+#include "sequences/sequence_seal.h"
 #include "cli/subcommands.h"
 
 namespace mcf {
@@ -61,7 +62,11 @@ const char kHelp[] =
     "  --interpolate     linear or step (default linear)\n"
     "  --dry-run         print the plan (each output frame, the input frames\n"
     "                    and the weight) and write nothing\n"
+    "  --resume          keep the output frames that match the record of an\n"
+    "                    earlier run (or pass validation), write the rest\n"
     "  --json            print the plan as one JSON object\n" MCF_JOBS_HELP MCF_OUTPUT_OPTIONS_HELP "\n"
+    "The output is sealed with a record, NEWPREFIX.mcfseq (mcf validate\n"
+    "checks the frames against it).\n"
     "An output that would replace a file of the input is refused, before\n"
     "anything is written. Each output appears whole or not at all.\n"
     "Exit status: 0 on success, 1 when an input frame is missing or broken or\n"
@@ -322,12 +327,34 @@ int run(const Arguments& args)
         const auto size = std::filesystem::file_size(meshcache::frameFileName(input, request.input.first), sizeError);
         threads = defaultJobCount(sizeError ? 0 : static_cast<std::uint64_t>(size));
     }
+    // Sealed with its record as every writer of a sequence; --resume keeps
+    // the frames that already match it.
+    const meshcache::FrameGrid grid{frames.first, frames.last, 1};
+    SequenceSealer sealer(output, grid, grid, "mcf retime");
+    if (args.has("resume"))
+        sealer.keepSoundFrames();
+    std::string recordError;
+    if (!sealer.begin(recordError))
+        return reportFailure(sealer.recordPath(), recordError);
     const auto failures = runOverFrames(
         frames,
         [&](std::int32_t frame, FrameFailure& failure) {
-            return writeStep(input, meshcache::frameFileName(output, frame), plan.step(frame), failure);
+            const std::int64_t index = std::int64_t{frame} - frames.first;
+            if (sealer.kept(index))
+                return true;
+            const std::string name = meshcache::frameFileName(output, frame);
+            if (!writeStep(input, name, plan.step(frame), failure))
+                return false;
+            if (!sealer.written(index, failure.message)) {
+                failure.file = name;
+                return false;
+            }
+            return true;
         },
         threads);
+    bool sealed = false;
+    if (!sealer.finish(sealed, recordError))
+        return reportFailure(sealer.recordPath(), recordError);
     if (int status = reportFrameFailures(failures))
         return status;
     // Standard output holds the JSON plan alone when it was asked for.
@@ -350,6 +377,7 @@ Subcommand retimeSubcommand()
                                          {"after", 0, true},
                                          {"interpolate", 0, true},
                                          {"dry-run", 0, false},
+                                         {"resume", 0, false},
                                          {"json", 0, false},
                                          {"jobs", 'j', true}}),
                       run};

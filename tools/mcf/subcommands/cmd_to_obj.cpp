@@ -25,7 +25,10 @@ const char kHelp[] = "Usage: mcf to-obj FILE.mcf OUT.obj [--normals]\n"
                      "playback node reads) for each frame F of A-B; the output then needs a\n"
                      "frame placeholder: a run of '#' or printf's %d or %0Nd.\n"
                      "\n"
-                     "  --frames A-B   the frames, both included; either may be negative (-3-5)\n"
+                     "  --frames A-B   the frames, both included; either may be negative (-3-5);\n"
+                     "                 A-BxN takes every Nth frame from A, and B\n"
+                     "  --partial      write the frames that are there even when others are\n"
+                     "                 not (refused otherwise, before anything is written)\n"
                      "  -o, --output   the output file, or the output pattern for a sequence\n"
                      "  --normals      also write one vn line per point, the area-weighted\n"
                      "                 normal of the polygons around it, for importers that\n"
@@ -68,10 +71,10 @@ int run(const Arguments& args)
 
 Subcommand toObjSubcommand()
 {
-    return Subcommand{
-        "to-obj", "convert a cache file, or a sequence of them, to OBJ", kHelp,
-        withOutputOptions({{"frames", 0, true}, {"output", 'o', true}, {"jobs", 'j', true}, {"normals", 0, false}}),
-        run};
+    return Subcommand{"to-obj", "convert a cache file, or a sequence of them, to OBJ", kHelp,
+                      withOutputOptions(withSequenceOptions(
+                          {{"output", 'o', true}, {"jobs", 'j', true}, {"normals", 0, false}}, false)),
+                      run};
 }
 
 }  // namespace mcf

@@ -10,6 +10,8 @@
 #include "cli/json_writer.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
+#include "sequences/seal_text.h"
+#include "sequences/sequence_listing.h"
 #include "sequences/sequence_options.h"
 #include "cli/subcommands.h"
 
@@ -18,7 +20,7 @@ namespace mcf {
 namespace {
 
 const char kHelp[] =
-    "Usage: mcf validate [--strict] [--json] FILE|PREFIX... [--frames A-B]\n"
+    "Usage: mcf validate [--strict] [--json] [--allow-gaps] FILE|PREFIX... [--frames A-B]\n"
     "Checks each mesh cache file as it streams past (nothing is loaded whole):\n"
     "  - no header count is negative;\n"
     "  - the file is exactly as long as its header implies (16 + 4P + 8F + 24V\n"
@@ -39,7 +41,15 @@ const char kHelp[] =
     "Prints \"FILE: ok (mesh)\" or \"FILE: ok (nurbs)\" for a file that passes,\n"
     "and each failed check and warning on standard error.\n"
     "\n"
+    "A PREFIX found on disk is held to its record (PREFIX.mcfseq, and the\n"
+    "records of chunks, PREFIX.A-B.mcfseq): it fails when a recorded frame\n"
+    "is gone or its size or hash changed, and when frames that were meant\n"
+    "are missing or a part was never sealed. Without a record it fails when\n"
+    "frames are missing between its first and last on its own step, and says\n"
+    "that nothing tells which frames were meant.\n"
+    "\n"
     "  --frames A-B   the frames of each PREFIX (default: those on disk)\n"
+    "  --allow-gaps   missing frames and unsealed parts are warnings\n"
     "  --strict       warnings fail a file too\n"
     "  --json         the results as one JSON object on standard output\n"
     "\n" MCF_JSON_NUMBERS_HELP "Exit status: 0 when every file passes, 1 when any fails, 2 on wrong usage.\n";
@@ -54,6 +64,8 @@ struct Group {
     // range may be far longer than is worth holding names for.
     bool byRange = false;
     FrameRange range;
+    // A PREFIX whose frames were found on disk: held to its record too.
+    std::vector<std::int32_t> scanned;
 
     std::int64_t count() const { return byRange ? range.count() : static_cast<std::int64_t>(files.size()); }
     std::string file(std::int64_t i) const
@@ -107,6 +119,7 @@ std::vector<Group> groupWords(const Arguments& args, bool framesGiven, const Fra
         } else {
             for (const std::int32_t f : scan.frames)
                 group.files.push_back(meshcache::frameFileName(word, f));
+            group.scanned = scan.frames;
         }
         groups.push_back(group);
     }
@@ -156,6 +169,79 @@ void writeCheckJson(JsonWriter& json, const meshcache::FrameCheck& check, bool s
     json.endObject();
 }
 
+// The sequence as a whole: its record, or without one its gaps. Returns
+// whether it passes.
+bool checkSequence(const Group& group, bool allowGaps, bool asJson, JsonWriter& json, std::string& firstFailure)
+{
+    const meshcache::SealCheck seal = meshcache::checkSequenceSeal(group.word, group.scanned);
+    const SealText text = describeSeal(seal);
+    const SequenceListing listing = describeFrames(group.word, group.scanned);
+    bool passes = true;
+    std::vector<std::string> failures;
+    std::vector<std::string> warnings;
+    std::string summary;
+    if (seal.recorded) {
+        const bool complete = seal.sealed() && seal.present == seal.meant;
+        passes = seal.matches() && (complete || allowGaps);
+        std::vector<std::string>& lines = passes ? warnings : failures;
+        if (complete && seal.matches()) {
+            summary = text.headline;
+        } else {
+            lines.push_back(text.headline + (passes ? " (--allow-gaps)" : ""));
+        }
+        lines.insert(lines.end(), text.problems.begin(), text.problems.end());
+    } else {
+        std::string gaps;
+        for (const FrameRange& gap : listing.gaps)
+            gaps += (gaps.empty() ? "" : ", ") + rangeText(gap, listing.step);
+        const std::string shape = rangeText(listing.range()) + ", step " + std::to_string(listing.step);
+        if (!gaps.empty()) {
+            const std::string missing = shape + (listing.missing == 1 ? ": frame " : ": frames ") + gaps +
+                                        " missing between the first and the last";
+            if (allowGaps) {
+                warnings.push_back(missing + " (--allow-gaps)");
+            } else {
+                failures.push_back(missing);
+                passes = false;
+            }
+        }
+        summary = shape + (gaps.empty() ? ", no gaps" : "") + "; " + kNoRecordText;
+        if (!gaps.empty()) {
+            warnings.push_back(kNoRecordText);
+            summary.clear();
+        }
+    }
+    if (!passes && firstFailure.empty())
+        firstFailure = group.word + ": " + failures.front();
+    if (asJson) {
+        json.beginObject();
+        json.key("prefix");
+        json.value(group.word);
+        json.key("valid");
+        json.value(passes);
+        writeSealJson(json, seal);
+        json.key("gaps");
+        json.beginArray();
+        for (const FrameRange& gap : listing.gaps) {
+            json.beginArray(true);
+            json.value(gap.first);
+            json.value(gap.last);
+            json.endArray();
+        }
+        json.endArray();
+        writeError(json, failures.empty() ? std::string() : failures.front());
+        json.endObject();
+        return passes;
+    }
+    for (const std::string& failure : failures)
+        reportFailure(group.word, failure);
+    for (const std::string& warning : warnings)
+        reportWarning(group.word, warning);
+    if (!summary.empty())
+        std::printf("%s: %s\n", group.word.c_str(), summary.c_str());
+    return passes;
+}
+
 int run(const Arguments& args)
 {
     if (args.positionals().empty())
@@ -178,7 +264,8 @@ int run(const Arguments& args)
     }
     int status = kExitOk;
     std::string firstFailure;
-    for (const Group& group : groupWords(args, framesGiven, frames)) {
+    const std::vector<Group> groups = groupWords(args, framesGiven, frames);
+    for (const Group& group : groups) {
         meshcache::TopologyReference reference;
         for (std::int64_t i = 0; i < group.count(); ++i) {
             const std::string file = group.file(i);
@@ -211,6 +298,15 @@ int run(const Arguments& args)
     }
     if (asJson) {
         json.endArray();
+        json.key("sequences");
+        json.beginArray();
+    }
+    for (const Group& group : groups) {
+        if (!group.scanned.empty() && !checkSequence(group, args.has("allow-gaps"), asJson, json, firstFailure))
+            status = kExitFailed;
+    }
+    if (asJson) {
+        json.endArray();
         json.key("valid");
         json.value(status == kExitOk);
         writeError(json, firstFailure);
@@ -227,7 +323,7 @@ Subcommand validateSubcommand()
     return Subcommand{"validate",
                       "check cache files and sequences (exit 1 when any fails)",
                       kHelp,
-                      {{"frames", 0, true}, {"strict", 0, false}, {"json", 0, false}},
+                      {{"frames", 0, true}, {"strict", 0, false}, {"json", 0, false}, {"allow-gaps", 0, false}},
                       run};
 }
 
