@@ -187,11 +187,14 @@ def check_build(args, root):
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode != 0:
         return ["the stand-in kit: the plug-in did not build:\n" + run.stdout[-6000:]]
+    # The plug-in's name as the build lists it for its version.
+    with open(os.path.join(build, "plugin_names.txt"), encoding="utf-8") as f:
+        plugin = dict(line.split() for line in f if line.strip())["500"]
     env = dict(os.environ)
     env.pop("MAYA_PLUG_IN_PATH", None)
     env["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [args.standin_libs, env.get("LD_LIBRARY_PATH")]))
     run = subprocess.run([args.standin_host, "-plugin-path", os.path.join(build, "api500", "plug-ins"), "-c",
-                          'loadPlugin morlak_demo_win_5; print (`pluginInfo -q -loaded morlak_demo_win_5` + "\\n");'],
+                          'loadPlugin %s; print (`pluginInfo -q -loaded %s` + "\\n");' % (plugin, plugin)],
                          cwd=root, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode != 0 or run.stdout.splitlines()[-1:] != ["1"]:
         return ["the stand-in host did not load the plug-in built against the stand-in kit:\n" + run.stdout]

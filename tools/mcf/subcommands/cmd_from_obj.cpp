@@ -47,8 +47,10 @@ const char kHelp[] =
     "per file; points that no face uses stay in the cache, and are counted\n"
     "in a note, as some importers (Blender's) drop them and the point counts\n"
     "then differ.\n"
-    "An OBJ that cannot be read is reported as FILE:LINE: reason. Each output\n"
-    "appears whole or not at all.\n"
+    "An OBJ that cannot be read is reported as FILE:LINE: reason, one read in a\n"
+    "way its writer may not have meant (a '\\' joining a statement's line to the\n"
+    "one before, UV ids in a file of no vt line) is warned of the same way.\n"
+    "Each output appears whole or not at all.\n"
     "Exit status: 0 when every file was converted, 1 otherwise, 2 on wrong usage.\n";
 
 // `threads`: for reading one large file; a sequence runs one frame per core instead.
