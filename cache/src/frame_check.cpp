@@ -44,7 +44,7 @@ bool polygonSizesClean(const unsigned char* data, std::size_t count, std::int64_
     std::uint32_t small = 0;
     std::int64_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t size = loadInt32(data + 4 * i);
+        const std::int32_t size = loadInt32(data + kPolygonCountBytes * i);
         total += size;
         small |= static_cast<std::uint32_t>(size < kFewestCorners);
     }
@@ -59,11 +59,11 @@ bool faceVerticesClean(const unsigned char* data, std::size_t count, std::uint32
     std::uint32_t bad = 0;
     if (uvs == 0) {
         for (std::size_t i = 0; i < count; ++i)
-            bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points);
+            bad |= static_cast<std::uint32_t>(load32(data + kFaceVertexBytes * i) >= points);
     } else {
         for (std::size_t i = 0; i < count; ++i) {
-            bad |= static_cast<std::uint32_t>(load32(data + 8 * i) >= points) |
-                   static_cast<std::uint32_t>(load32(data + 8 * i + 4) + 1u > uvs);
+            bad |= static_cast<std::uint32_t>(load32(data + kFaceVertexBytes * i) >= points) |
+                   static_cast<std::uint32_t>(load32(data + kFaceVertexBytes * i + 4) + 1u > uvs);
         }
     }
     return bad == 0;
@@ -239,8 +239,8 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     std::vector<unsigned char> keptCounts;
     std::vector<unsigned char> keptFaceVertices;
     if (store) {
-        keptCounts.reserve(std::size_t{4} * static_cast<std::size_t>(header.polygonCount));
-        keptFaceVertices.reserve(std::size_t{8} * static_cast<std::size_t>(header.faceVertexCount));
+        keptCounts.reserve(kPolygonCountBytes * static_cast<std::size_t>(header.polygonCount));
+        keptFaceVertices.reserve(kFaceVertexBytes * static_cast<std::size_t>(header.faceVertexCount));
     }
 
     auto reader = std::make_unique<SectionReader>(stream, check.errors);
@@ -259,10 +259,11 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     bool read = reader->section(
         "polygon sizes", static_cast<std::uint64_t>(header.polygonCount), kPolygonCountBytes,
         [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-            const unsigned char* theirs = compare ? reference.polygonCounts.data() + 4 * first : nullptr;
+            const unsigned char* theirs =
+                compare ? reference.polygonCounts.data() + kPolygonCountBytes * first : nullptr;
             const std::size_t block = polygonBlock++;
             if (compareSections && topologyChange.empty() && !nurbs && block < reference.polygonBlockSums.size() &&
-                std::memcmp(data, theirs, 4 * count) == 0) {
+                std::memcmp(data, theirs, kPolygonCountBytes * count) == 0) {
                 cornerSum += reference.polygonBlockSums[block];
                 return;
             }
@@ -270,7 +271,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
             if (nurbs || !polygonSizesClean(data, count, blockSum)) {
                 blockSum = 0;
                 for (std::size_t i = 0; i < count; ++i) {
-                    const std::int32_t size = loadInt32(data + 4 * i);
+                    const std::int32_t size = loadInt32(data + kPolygonCountBytes * i);
                     if (size < 0) {
                         negativeSizes.add(first + i, size);
                     } else {
@@ -283,16 +284,19 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                 }
             }
             cornerSum += blockSum;
-            if (compareSections && topologyChange.empty() && std::memcmp(data, theirs, 4 * count) != 0) {
+            if (compareSections && topologyChange.empty() &&
+                std::memcmp(data, theirs, kPolygonCountBytes * count) != 0) {
                 std::size_t i = 0;
-                while (std::memcmp(data + 4 * i, theirs + 4 * i, 4) == 0)
+                while (std::memcmp(data + kPolygonCountBytes * i, theirs + kPolygonCountBytes * i,
+                                   kPolygonCountBytes) == 0)
                     ++i;
                 topologyChange = "polygon " + std::to_string(first + i) + " has " +
-                                 std::to_string(loadInt32(data + 4 * i)) + " corners against " +
-                                 std::to_string(loadInt32(theirs + 4 * i)) + " (" + reference.file + ")";
+                                 std::to_string(loadInt32(data + kPolygonCountBytes * i)) + " corners against " +
+                                 std::to_string(loadInt32(theirs + kPolygonCountBytes * i)) + " (" + reference.file +
+                                 ")";
             }
             if (store) {
-                keptCounts.insert(keptCounts.end(), data, data + 4 * count);
+                keptCounts.insert(keptCounts.end(), data, data + kPolygonCountBytes * count);
                 keptBlockSums.push_back(blockSum);
             }
         });
@@ -302,46 +306,51 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
     // is no smaller, or the file has no UVs to check them against.
     const bool referenceUvIdsHold =
         header.uvCount == 0 || (reference.header.uvCount > 0 && header.uvCount >= reference.header.uvCount);
-    read = read && reader->section(
-                       "face vertices", static_cast<std::uint64_t>(header.faceVertexCount), kFaceVertexBytes,
-                       [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
-                           if (compareSections && topologyChange.empty() && !nurbs && referenceUvIdsHold &&
-                               std::memcmp(data, reference.faceVertices.data() + 8 * first, 8 * count) == 0) {
-                               return;
-                           }
-                           const bool clean = faceVerticesClean(data, count, pointCount, uvCount) && !nurbs;
-                           for (std::size_t i = 0; i < count && !clean; ++i) {
-                               const std::uint32_t vertex = load32(data + 8 * i);
-                               const std::uint32_t uv = load32(data + 8 * i + 4);
-                               if (vertex >= pointCount)
-                                   badVertexIds.add(first + i, static_cast<std::int32_t>(vertex));
-                               // Without UVs the ids mean nothing, whatever a producer put there.
-                               if (uvCount > 0 && uv >= uvCount && uv != 0xFFFFFFFFu)
-                                   badUvIds.add(first + i, static_cast<std::int32_t>(uv));
-                               if (nurbs && (vertex != 0 || uv != 0))
-                                   nurbsTopologyFixed = false;
-                           }
-                           if (compareSections && topologyChange.empty()) {
-                               const unsigned char* theirs = reference.faceVertices.data() + 8 * first;
-                               if (!compareUvIds || std::memcmp(data, theirs, 8 * count) != 0) {
-                                   for (std::size_t i = 0; i < count && topologyChange.empty(); ++i) {
-                                       const bool vertexDiffers = std::memcmp(data + 8 * i, theirs + 8 * i, 4) != 0;
-                                       const bool uvDiffers =
-                                           compareUvIds && std::memcmp(data + 8 * i + 4, theirs + 8 * i + 4, 4) != 0;
-                                       if (!vertexDiffers && !uvDiffers)
-                                           continue;
-                                       const std::size_t field = vertexDiffers ? 0 : 4;
-                                       topologyChange = std::string("face vertex ") + std::to_string(first + i) +
-                                                        " has " + (vertexDiffers ? "vertex id " : "UV id ") +
-                                                        std::to_string(loadInt32(data + 8 * i + field)) + " against " +
-                                                        std::to_string(loadInt32(theirs + 8 * i + field)) + " (" +
-                                                        reference.file + ")";
-                                   }
-                               }
-                           }
-                           if (store)
-                               keptFaceVertices.insert(keptFaceVertices.end(), data, data + 8 * count);
-                       });
+    read =
+        read && reader->section(
+                    "face vertices", static_cast<std::uint64_t>(header.faceVertexCount), kFaceVertexBytes,
+                    [&](const unsigned char* data, std::uint64_t first, std::size_t count) {
+                        if (compareSections && topologyChange.empty() && !nurbs && referenceUvIdsHold &&
+                            std::memcmp(data, reference.faceVertices.data() + kFaceVertexBytes * first,
+                                        kFaceVertexBytes * count) == 0) {
+                            return;
+                        }
+                        const bool clean = faceVerticesClean(data, count, pointCount, uvCount) && !nurbs;
+                        for (std::size_t i = 0; i < count && !clean; ++i) {
+                            const std::uint32_t vertex = load32(data + kFaceVertexBytes * i);
+                            const std::uint32_t uv = load32(data + kFaceVertexBytes * i + 4);
+                            if (vertex >= pointCount)
+                                badVertexIds.add(first + i, static_cast<std::int32_t>(vertex));
+                            // Without UVs the ids mean nothing, whatever a producer put there.
+                            if (uvCount > 0 && uv >= uvCount && uv != 0xFFFFFFFFu)
+                                badUvIds.add(first + i, static_cast<std::int32_t>(uv));
+                            if (nurbs && (vertex != 0 || uv != 0))
+                                nurbsTopologyFixed = false;
+                        }
+                        if (compareSections && topologyChange.empty()) {
+                            const unsigned char* theirs = reference.faceVertices.data() + kFaceVertexBytes * first;
+                            if (!compareUvIds || std::memcmp(data, theirs, kFaceVertexBytes * count) != 0) {
+                                for (std::size_t i = 0; i < count && topologyChange.empty(); ++i) {
+                                    const bool vertexDiffers =
+                                        std::memcmp(data + kFaceVertexBytes * i, theirs + kFaceVertexBytes * i, 4) != 0;
+                                    const bool uvDiffers =
+                                        compareUvIds && std::memcmp(data + kFaceVertexBytes * i + 4,
+                                                                    theirs + kFaceVertexBytes * i + 4, 4) != 0;
+                                    if (!vertexDiffers && !uvDiffers)
+                                        continue;
+                                    const std::size_t field = vertexDiffers ? 0 : 4;
+                                    topologyChange = std::string("face vertex ") + std::to_string(first + i) + " has " +
+                                                     (vertexDiffers ? "vertex id " : "UV id ") +
+                                                     std::to_string(loadInt32(data + kFaceVertexBytes * i + field)) +
+                                                     " against " +
+                                                     std::to_string(loadInt32(theirs + kFaceVertexBytes * i + field)) +
+                                                     " (" + reference.file + ")";
+                                }
+                            }
+                        }
+                        if (store)
+                            keptFaceVertices.insert(keptFaceVertices.end(), data, data + kFaceVertexBytes * count);
+                    });
 
     Offenders nonFinitePoints, nonFiniteUvs;
     std::string firstPoint;
@@ -350,7 +359,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                                        if (allFinite(data, 3 * count))
                                            return;
                                        for (std::size_t i = 0; i < count; ++i) {
-                                           const unsigned char* point = data + 24 * i;
+                                           const unsigned char* point = data + kPointBytes * i;
                                            if (!(finiteAt(point) & finiteAt(point + 8) & finiteAt(point + 16))) {
                                                if (nonFinitePoints.count == 0) {
                                                    firstPoint = "(" + numberText(loadLeFloat64(point)) + ", " +
@@ -367,7 +376,7 @@ FrameCheck checkFrameFile(const std::string& path, TopologyReference& reference,
                                            if (allFinite(data, 2 * count))
                                                return;
                                            for (std::size_t i = 0; i < count; ++i) {
-                                               if (!(finiteAt(data + 16 * i) & finiteAt(data + 16 * i + 8)))
+                                               if (!(finiteAt(data + kUvBytes * i) & finiteAt(data + kUvBytes * i + 8)))
                                                    nonFiniteUvs.add(first + i, 0);
                                            }
                                        });
