@@ -59,6 +59,17 @@ TEST_F(McfFarm, ChunksJoinIntoOneSealedSequenceAndResumeRepairsIt)
     RunResult whole = mcf({"validate", path("c")});
     EXPECT_EQ(whole.exitCode, 0) << whole.err;
     EXPECT_TRUE(contains(whole.out, "sealed, 10 of 10 frames, all match")) << whole.out;
+    RunResult json = mcf({"ls", "--json", path("c")});
+    EXPECT_TRUE(contains(json.out, "\"sealed\": true")) << json.out;
+    EXPECT_TRUE(contains(json.out, "\"meant\": 10")) << json.out;
+    RunResult info = mcf({"info", path("c")});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(contains(info.out, path("c") + ": 10 frames, 1..10; sealed, 10 of 10 frames, all match")) << info.out;
+    EXPECT_TRUE(contains(info.out, path("c.10.mcf") + "\n  variant        mesh")) << info.out;
+    // The records are no leftovers of an interrupted write.
+    EXPECT_EQ(mcf({"clean", path("c")}).exitCode, 0);
+    EXPECT_TRUE(exists("c.1-5.mcfseq"));
+    EXPECT_TRUE(exists("c.6-10.mcfseq"));
 
     // A frame deleted, another of the same size overwritten.
     std::filesystem::remove(path("c.7.mcf"));
