@@ -1,11 +1,9 @@
 #include "capture_record.h"
 
-#include <cstdint>
-#include <string>
+#include <stdint.h>
 
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
-#include <maya/MString.h>
 
 #include "meshcache/meshcache_c.h"
 
@@ -24,12 +22,29 @@ namespace {
 struct OwnedText {
     char* text = nullptr;
     ~OwnedText() { mc_text_free(text); }
-    std::string str() const { return text != nullptr ? text : ""; }
+    MString str() const { return text != nullptr ? MString(text) : MString(); }
 };
+
+// Each line of `lines` ("a\nb\n") as a warning of its own.
+void warnEachLine(const char* lines)
+{
+    if (lines == nullptr)
+        return;
+    const char* start = lines;
+    for (const char* at = lines;; ++at) {
+        if (*at == '\n' || *at == '\0') {
+            if (at > start)
+                MGlobal::displayWarning(MString(start, static_cast<int>(at - start)));
+            if (*at == '\0')
+                return;
+            start = at + 1;
+        }
+    }
+}
 
 }  // namespace
 
-MStatus writeCaptureRecord(const MArgDatabase& args, const std::string& prefix)
+MStatus writeCaptureRecord(const MArgDatabase& args, const MString& prefix)
 {
     int first = 0;
     int last = 0;
@@ -44,34 +59,35 @@ MStatus writeCaptureRecord(const MArgDatabase& args, const std::string& prefix)
         args.getFlagArgument(kChunkFlag, 1, to);
     }
     const bool begin = args.isFlagSet(kBeginFlag);
-    const mc_record_request request{prefix.c_str(),   first, last, step, from, to, begin ? 1 : 0, "morlak",
-                                    MESHCACHE_VERSION};
+    const mc_record_request request{prefix.asChar(), first, last, step, from, to, begin ? 1 : 0, "morlak"};
     mc_record_summary summary{};
     OwnedText path;
     OwnedText why;
     OwnedText notes;
     const mc_record_outcome outcome = mc_write_capture_record(&request, &summary, &path.text, &why.text, &notes.text);
     if (outcome == MC_RECORD_BAD_RANGE) {
-        MGlobal::displayError(("morlak: -record " + why.str()).c_str());
+        MGlobal::displayError(MString("morlak: -record ") + why.str());
         return MStatus::kFailure;
     }
-    const std::string unreadable = notes.str();
-    for (std::size_t at = 0; at < unreadable.size();) {
-        const std::size_t end = unreadable.find('\n', at);
-        MGlobal::displayWarning(unreadable.substr(at, end - at).c_str());
-        at = end == std::string::npos ? unreadable.size() : end + 1;
-    }
+    warnEachLine(notes.text);
     if (outcome != MC_RECORD_WRITTEN) {
-        MGlobal::displayError(("Failed to write file " + path.str()).c_str());
-        MGlobal::displayWarning((path.str() + ": " + why.str()).c_str());
+        MGlobal::displayError(MString("Failed to write file ") + path.str());
+        MGlobal::displayWarning(path.str() + ": " + why.str());
         return MStatus::kFailure;
     }
-    const std::string state = begin ? std::string("begun")
-                                    : std::string(summary.sealed ? "sealed" : "not sealed") + ", " +
-                                          std::to_string(summary.frames_listed) + " of " +
-                                          std::to_string(summary.frames_meant) + " frames";
-    MGlobal::displayInfo(("morlak records " + path.str() + ": " + state).c_str());
-    MPxCommand::setResult(path.str().c_str());
+    MString state;
+    if (begin) {
+        state = "begun";
+    } else {
+        // At most kLargestRecordedRange frames: the counts fit an int.
+        state = summary.sealed ? "sealed, " : "not sealed, ";
+        state += static_cast<int>(summary.frames_listed);
+        state += " of ";
+        state += static_cast<int>(summary.frames_meant);
+        state += " frames";
+    }
+    MGlobal::displayInfo(MString("morlak records ") + path.str() + ": " + state);
+    MPxCommand::setResult(path.str());
     return MStatus::kSuccess;
 }
 

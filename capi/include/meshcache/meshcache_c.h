@@ -175,9 +175,8 @@ typedef struct mc_record_request {
     int64_t step;
     int32_t part_first;
     int32_t part_last;
-    int begin;           /* nonzero: before the first frame, unsealed and listing none */
-    const char* tool;    /* the writer named in the record */
-    const char* version; /* its version */
+    int begin;        /* nonzero: before the first frame, unsealed and listing none */
+    const char* tool; /* the writer named in the record, with this library's version */
 } mc_record_request;
 
 typedef enum mc_record_outcome {
@@ -195,7 +194,8 @@ typedef struct mc_record_summary {
 
 /* Writes the record of the part: with begin, unsealed and listing nothing;
  * otherwise each frame of the part on disk hashed, sealed when all are
- * there, and a sealed whole range replaces the records of chunks it covers.
+ * there. Records of chunks it covers stay: the newest record speaks for the
+ * frames they share.
  * `path` (when not NULL) receives the record's file name, `why` the reason
  * of a failure, `notes` frames that are there but could not be read (one a
  * line, NULL when none); each for mc_text_free. */
