@@ -19,26 +19,67 @@ const char* const kBeginFlagLong = "-begin";
 namespace {
 
 // Text the library handed out, released when this goes.
-struct OwnedText {
-    char* text = nullptr;
+class OwnedText {
+public:
+    OwnedText() : text(0) {}
     ~OwnedText() { mc_text_free(text); }
-    MString str() const { return text != nullptr ? MString(text) : MString(); }
+    OwnedText(const OwnedText&) = delete;
+    OwnedText& operator=(const OwnedText&) = delete;
+    MString str() const { return MString(text != 0 ? text : ""); }
+
+    char* text;
 };
 
-// Each line of `lines` ("a\nb\n") as a warning of its own.
-void warnEachLine(const char* lines)
+// A count (never negative) in decimal, by subtraction: 64-bit division
+// would need a helper of Microsoft's C runtime that the Windows plug-in does
+// not have.
+MString decimalOf(int64_t count)
 {
-    if (lines == nullptr)
-        return;
-    const char* start = lines;
-    for (const char* at = lines;; ++at) {
-        if (*at == '\n' || *at == '\0') {
-            if (at > start)
-                MGlobal::displayWarning(MString(start, static_cast<int>(at - start)));
-            if (*at == '\0')
-                return;
-            start = at + 1;
+    static const int64_t powers[] = {1000000000000000000LL,
+                                     100000000000000000LL,
+                                     10000000000000000LL,
+                                     1000000000000000LL,
+                                     100000000000000LL,
+                                     10000000000000LL,
+                                     1000000000000LL,
+                                     100000000000LL,
+                                     10000000000LL,
+                                     1000000000LL,
+                                     100000000LL,
+                                     10000000LL,
+                                     1000000LL,
+                                     100000LL,
+                                     10000LL,
+                                     1000LL,
+                                     100LL,
+                                     10LL,
+                                     1LL};
+    char digits[21];
+    int used = 0;
+    for (unsigned int i = 0; i < sizeof(powers) / sizeof(powers[0]); ++i) {
+        char digit = '0';
+        while (count >= powers[i]) {
+            count -= powers[i];
+            ++digit;
         }
+        if (used > 0 || digit != '0' || powers[i] == 1) {
+            digits[used++] = digit;
+        }
+    }
+    digits[used] = '\0';
+    return MString(digits);
+}
+
+// Each line of `lines` ('\n' after each) as a warning of its own.
+void displayLines(const char* lines)
+{
+    for (const char* line = lines; line != 0 && *line != '\0';) {
+        const char* end = line;
+        while (*end != '\0' && *end != '\n') {
+            ++end;
+        }
+        MGlobal::displayWarning(MString(line, static_cast<int>(end - line)));
+        line = *end == '\n' ? end + 1 : end;
     }
 }
 
@@ -59,8 +100,9 @@ MStatus writeCaptureRecord(const MArgDatabase& args, const MString& prefix)
         args.getFlagArgument(kChunkFlag, 1, to);
     }
     const bool begin = args.isFlagSet(kBeginFlag);
-    const mc_record_request request{prefix.asChar(), first, last, step, from, to, begin ? 1 : 0, "morlak"};
-    mc_record_summary summary{};
+    const mc_record_request request = {prefix.asChar(),  first, last, step, from, to, begin ? 1 : 0, "morlak",
+                                       MESHCACHE_VERSION};
+    mc_record_summary summary = {0, 0, 0};
     OwnedText path;
     OwnedText why;
     OwnedText notes;
@@ -69,22 +111,16 @@ MStatus writeCaptureRecord(const MArgDatabase& args, const MString& prefix)
         MGlobal::displayError(MString("morlak: -record ") + why.str());
         return MStatus::kFailure;
     }
-    warnEachLine(notes.text);
+    displayLines(notes.text);
     if (outcome != MC_RECORD_WRITTEN) {
         MGlobal::displayError(MString("Failed to write file ") + path.str());
         MGlobal::displayWarning(path.str() + ": " + why.str());
         return MStatus::kFailure;
     }
-    MString state;
-    if (begin) {
-        state = "begun";
-    } else {
-        // At most kLargestRecordedRange frames: the counts fit an int.
-        state = summary.sealed ? "sealed, " : "not sealed, ";
-        state += static_cast<int>(summary.frames_listed);
-        state += " of ";
-        state += static_cast<int>(summary.frames_meant);
-        state += " frames";
+    MString state = "begun";
+    if (!begin) {
+        state = MString(summary.sealed ? "sealed" : "not sealed") + ", " + decimalOf(summary.frames_listed) + " of " +
+                decimalOf(summary.frames_meant) + " frames";
     }
     MGlobal::displayInfo(MString("morlak records ") + path.str() + ": " + state);
     MPxCommand::setResult(path.str());

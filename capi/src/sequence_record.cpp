@@ -38,7 +38,7 @@ extern "C" mc_record_outcome mc_write_capture_record(const mc_record_request* re
             record = meshcache::recordFramesOnDisk(request->prefix, whole, part, unreadable);
         }
         record.tool = request->tool;
-        record.version = MESHCACHE_VERSION;
+        record.version = request->version;
         std::string lines;
         for (const std::string& line : unreadable)
             lines += line + "\n";

@@ -175,8 +175,9 @@ typedef struct mc_record_request {
     int64_t step;
     int32_t part_first;
     int32_t part_last;
-    int begin;        /* nonzero: before the first frame, unsealed and listing none */
-    const char* tool; /* the writer named in the record, with this library's version */
+    int begin;           /* nonzero: before the first frame, unsealed and listing none */
+    const char* tool;    /* the writer named in the record */
+    const char* version; /* its version */
 } mc_record_request;
 
 typedef enum mc_record_outcome {
