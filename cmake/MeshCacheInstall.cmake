@@ -19,6 +19,7 @@
 #
 # Called once per API version by the plug-in's CMakeLists:
 #   meshcache_install_plugin(<target> <version>)  the plug-in and its Maya.env fragment
+#   meshcache_install_plugin_file(<file> <version>)  the same for a plug-in a custom command makes
 #   meshcache_install_scripts(<version>)          the menu script beside it
 # and by the tools' CMakeLists:
 #   meshcache_install_tool(<target>)              a program and its manual page
@@ -38,6 +39,14 @@ function(meshcache_install_plugin target version)
     LIBRARY DESTINATION "${module_dir}/plug-ins"
     RUNTIME DESTINATION "${module_dir}/plug-ins"
     ARCHIVE DESTINATION "${module_dir}/lib" COMPONENT import_libraries EXCLUDE_FROM_ALL)
+  meshcache_install_maya_env(${version})
+endfunction()
+
+# The Windows plug-in in the host's own ABI is the output of a custom command,
+# not a target.
+function(meshcache_install_plugin_file file version)
+  meshcache_module_dir(${version} module_dir)
+  install(FILES "${file}" DESTINATION "${module_dir}/plug-ins")
   meshcache_install_maya_env(${version})
 endfunction()
 

@@ -12,7 +12,7 @@ native=(cmake ninja-build g++ gcc pkg-config python3 file
         libcairo2-dev libfast-float-dev libtinyobjloader-dev libxxhash-dev nlohmann-json3-dev
         help2man clang-format clang llvm e2fsprogs)
 windows=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-         wine wine32:i386 googletest)
+         wine wine32:i386 googletest clang lld llvm)
 sanitizers=(clang libclang-rt-14-dev)
 python=(python3-dev pybind11-dev python3-numpy python3-pytest)
 browser=(chromium)

@@ -17,12 +17,11 @@
 // and the record's path is the command's result.
 #pragma once
 
-#include <string>
-
 #include "maya_forward.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MStatus.h>
+#include <maya/MString.h>
 
 namespace capture_record {
 
@@ -35,6 +34,6 @@ extern const char* const kBeginFlagLong;
 
 // Writes the record of the capture prefix `prefix` ("{folder}/{name}") as the
 // flags in `args` ask.
-MStatus writeCaptureRecord(const MArgDatabase& args, const std::string& prefix);
+MStatus writeCaptureRecord(const MArgDatabase& args, const MString& prefix);
 
 }  // namespace capture_record

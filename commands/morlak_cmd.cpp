@@ -181,7 +181,7 @@ MStatus MorlakCmd::doIt(const MArgList& args)
         return MStatus::kFailure;
     }
     if (recording)
-        return capture_record::writeCaptureRecord(argData, std::string(folder.asChar()) + "/" + name.asChar());
+        return capture_record::writeCaptureRecord(argData, folder + "/" + name);
 
     // The frame goes to a temporary file that replaces the target only when
     // it was written and closed in full.

@@ -27,11 +27,12 @@ inline std::int32_t loadInt32(const unsigned char* bytes)
     return loadLeInt32(bytes);
 }
 
-// 1 when finite, else 0: combined with & so that no branch is taken.
-inline std::uint32_t finiteAt(const unsigned char* bytes)
+// 1 when finite, else 0: a number, so that a point's three coordinates can
+// be tested together without a branch apiece.
+inline unsigned finiteAt(const unsigned char* bytes)
 {
     // All exponent bits set is an infinity or a NaN; the high word holds them.
-    return static_cast<std::uint32_t>((load32(bytes + 4) & 0x7FF00000u) != 0x7FF00000u);
+    return (load32(bytes + 4) & 0x7FF00000u) != 0x7FF00000u ? 1u : 0u;
 }
 
 // The quick passes below look at every element of a block without a branch

@@ -52,8 +52,6 @@ extern "C" mc_record_outcome mc_write_capture_record(const mc_record_request* re
             meshcache_c::giveText(why, meshcache::describe(written));
             return MC_RECORD_NOT_WRITTEN;
         }
-        if (record.sealed && part.first == whole.first && part.last == whole.last)
-            meshcache::removeCoveredRecords(request->prefix, whole, name);
         if (summary != nullptr) {
             summary->sealed = record.sealed ? 1 : 0;
             summary->frames_listed = static_cast<std::int64_t>(record.frames.size());

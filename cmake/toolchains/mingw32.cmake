@@ -42,10 +42,10 @@ set(CMAKE_CXX_FLAGS_INIT "${MESHCACHE_MINGW_FLAGS}")
 # test program must load with only the host's libraries beside it.
 # A DLL that exports all its symbols (the stand-in host's do) must not
 # export that runtime's too: whatever links the DLL and the runtime would
-# see each symbol twice.
+# see each symbol twice. (winpthreads comes in under both of its names.)
 set(MESHCACHE_MINGW_RUNTIME "-static-libgcc -static-libstdc++ -static")
 set(MESHCACHE_MINGW_DLL_FLAGS
-    "${MESHCACHE_MINGW_RUNTIME} -Wl,--exclude-libs,libgcc.a:libgcc_eh.a:libstdc++.a:libwinpthread.a")
+    "${MESHCACHE_MINGW_RUNTIME} -Wl,--exclude-libs,libgcc.a:libgcc_eh.a:libstdc++.a:libwinpthread.a:libpthread.a")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${MESHCACHE_MINGW_RUNTIME}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${MESHCACHE_MINGW_DLL_FLAGS}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${MESHCACHE_MINGW_DLL_FLAGS}")

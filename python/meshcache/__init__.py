@@ -130,7 +130,15 @@ class Sequence:
     frames: the stored frames, ascending; step: the step they were stored
     at; gaps: (first, last) runs of frames missing from that grid; missing:
     how many; leftovers: temporary files an interrupted write left behind;
-    topology_changes: the frames where the counts change.
+    topology_changes: the frames where the counts change;
+    record: what the sequence record says against the frames on disk, as a
+    dict (None without a record): "summary" ("sealed, 48 of 48 frames, all
+    match", the words of mcf ls), "problems" (one line each: frames changed
+    since sealed, parts missing, ...), "sealed", "matches", "range" (first,
+    last, step meant), "meant", "present", "unrecorded" and "open_parts"
+    ((first, last, step) spans), "changed" and "lost" (frames), "read_errors"
+    and "unreadable_records"; sealed: whether the record says every meant
+    frame was written and they all still match.
     """
 
     def __init__(self, prefix):
@@ -142,6 +150,8 @@ class Sequence:
         self.missing = listing["missing"]
         self.leftovers = listing["leftovers"]
         self.topology_changes = listing["topology_changes"]
+        self.record = listing["record"]
+        self.sealed = bool(self.record and self.record["sealed"] and self.record["matches"])
 
     def __repr__(self):
         if not self.frames:

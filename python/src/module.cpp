@@ -24,7 +24,9 @@
 #include "meshcache/container_sinks.h"
 #include "meshcache/frame_scan.h"
 #include "meshcache/playback.h"
+#include "meshcache/sequence_record.h"
 #include "objreader/obj_reader.h"
+#include "sequences/seal_text.h"
 #include "sequences/sequence_listing.h"
 
 namespace py = pybind11;
@@ -110,6 +112,40 @@ py::dict readObj(const std::string& path, int threads)
     return meshcache_python::frameArrays(std::move(frame), meshcache::CacheVariant::Mesh);
 }
 
+py::tuple gridTuple(const meshcache::FrameGrid& grid)
+{
+    return py::make_tuple(grid.first, grid.last, grid.step);
+}
+
+// What the sequence's records say against its frames on disk, in mcf ls's
+// words; None when it has no readable record.
+py::object sealRecord(const meshcache::SealCheck& check)
+{
+    if (!check.recorded)
+        return py::none();
+    const mcf::SealText text = mcf::describeSeal(check);
+    py::dict record;
+    record["summary"] = text.headline;
+    record["problems"] = text.problems;
+    record["sealed"] = check.sealed();
+    record["matches"] = check.matches();
+    record["range"] = gridTuple(check.range);
+    record["meant"] = check.meant;
+    record["present"] = check.present;
+    py::list unrecorded, open;
+    for (const meshcache::FrameGrid& span : check.unrecorded)
+        unrecorded.append(gridTuple(span));
+    for (const meshcache::SealCheck::OpenPart& part : check.open)
+        open.append(gridTuple(part.part));
+    record["unrecorded"] = unrecorded;
+    record["open_parts"] = open;
+    record["changed"] = check.changed;
+    record["lost"] = check.lost;
+    record["read_errors"] = check.readErrors;
+    record["unreadable_records"] = check.unreadable;
+    return std::move(record);
+}
+
 py::dict listSequence(const std::string& prefix)
 {
     const meshcache::FrameScan scan = meshcache::scanFrames(prefix);
@@ -126,6 +162,7 @@ py::dict listSequence(const std::string& prefix)
     result["missing"] = listing.missing;
     result["leftovers"] = scan.temporaryFiles;
     result["topology_changes"] = listing.changes;
+    result["record"] = sealRecord(meshcache::checkSequenceSeal(prefix, scan.frames));
     return result;
 }
 

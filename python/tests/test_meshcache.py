@@ -230,3 +230,23 @@ def test_hostile_files_never_crash_the_interpreter(tmp_path):
             meshcache.read_frame(noise)
         except meshcache.CacheError:
             pass
+
+
+def test_sequence_reads_the_record_as_mcf_ls(tmp_path):
+    for frame in range(1, 5):
+        (tmp_path / ("in.%d.obj" % frame)).write_text(
+            "v 0 0 %d\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n" % frame)
+    prefix = tmp_path / "sealed"
+    run = mcf("from-obj", tmp_path / "in.%d.obj", "--frames", "1-4", "-o", prefix)
+    assert run.returncode == 0, run.stderr
+    seq = meshcache.Sequence(prefix)
+    assert seq.sealed
+    assert seq.record["range"] == (1, 4, 1)
+    assert seq.record["summary"] in mcf("ls", prefix).stdout
+
+    # A frame rewritten behind the record's back no longer matches it.
+    meshcache.write_frame("%s.3.mcf" % prefix, **quad_strip(1))
+    seq = meshcache.Sequence(prefix)
+    assert not seq.sealed and seq.record["changed"] == [3]
+    assert any("frame 3 changed" in line for line in seq.record["problems"])
+    assert meshcache.Sequence(tmp_path / "in").record is None

@@ -43,7 +43,10 @@ def tool(name):
 
 def symbols(objects):
     """(kind, name): kind 'U' for undefined, anything else for defined."""
-    out = subprocess.run([tool("llvm-nm"), "--no-sort"] + objects, check=True, capture_output=True, text=True).stdout
+    run = subprocess.run([tool("llvm-nm"), "--no-sort"] + objects, capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("check_api_names: llvm-nm cannot read the objects:\n" + run.stderr)
+    out = run.stdout
     for line in out.splitlines():
         parts = line.split()
         if len(parts) >= 2 and len(parts[-2]) == 1:

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,24 @@ TEST(SequenceRecord, ReadsBackWhatItWrites)
     EXPECT_EQ(meshcache::recordFileName("out/r", record), "out/r.5-10.mcfseq");
     record.part = record.range;
     EXPECT_EQ(meshcache::recordFileName("out/r", record), "out/r.mcfseq");
+}
+
+TEST(SequenceRecord, TheTimeIsTheCalendarsUtcTime)
+{
+    // Taken again when a second turned over between the two readings.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        const std::string written = meshcache::recordTimeNow();
+        if (std::time(nullptr) != before)
+            continue;
+        char expected[32];
+        std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%S.", std::gmtime(&before));
+        ASSERT_EQ(written.size(), 24u) << written;
+        EXPECT_EQ(written.substr(0, 20), expected);
+        EXPECT_EQ(written.back(), 'Z');
+        return;
+    }
+    FAIL() << "the clock kept turning over";
 }
 
 TEST(SequenceRecord, RefusesWhatIsNotARecordOfItsOwnPart)

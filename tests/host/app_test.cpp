@@ -255,10 +255,12 @@ TEST_F(MayaHost, AFailedWriteToStandardOutputFailsTheRun)
 
 // A bare name is looked for on MAYA_PLUG_IN_PATH alone: not in the host's
 // own plug-ins/ folder, which holds the version's plug-in, so an install
-// whose Maya.env names no folder, or a wrong one, fails to load.
+// whose Maya.env names no folder, or a wrong one, fails to load. (On
+// Windows that folder holds the plug-in in the real host's C++ ABI, and the
+// one this host loads lies in a folder of its own.)
 TEST_F(MayaHost, ABareNameIsSearchedOnThePluginPathAlone)
 {
-    const std::string ownFolder = host::executableFolder() + "/../plug-ins";
+    const std::string ownFolder = HOSTTEST_OWN_PLUGIN_DIR;
     hosttest::writeFile(folder_ + "/wrong.env", "MAYA_PLUG_IN_PATH = /nonexistent\n");
     hosttest::writeFile(folder_ + "/right.env", "MAYA_PLUG_IN_PATH = " + ownFolder + "\n");
     struct Case {

@@ -57,7 +57,7 @@ TEST_F(NodeAttributesTest, TypeIdAndAttributes)
         EXPECT_TRUE(attribute.isReadable());
         EXPECT_TRUE(attribute.isConnectable());
         if (row.numeric) {
-            const MFnNumericAttribute numeric(*row.attribute);
+            MFnNumericAttribute numeric(*row.attribute);
             EXPECT_EQ(numeric.unitType(), MFnNumericData::kInt);
             double value = -100;
             EXPECT_TRUE(numeric.getDefault(value));

@@ -162,6 +162,30 @@ TEST_F(McfFarm, RetimeSealsItsOutputAndResumesIt)
     EXPECT_EQ(mcf({"validate", path("r")}).exitCode, 0);
 }
 
+TEST_F(McfFarm, FromPc2SealsItsOutputAndResumesIt)
+{
+    writeObjs(1, 4);
+    ASSERT_EQ(fromObj({"--frames", "1-4"}).exitCode, 0);
+    ASSERT_EQ(mcf({"to-pc2", path("c"), "-o", path("c.pc2")}).exitCode, 0);
+    const std::vector<std::string> words = {"from-pc2", path("c.pc2"), "--topology", path("c.1.mcf"), "-o", path("p")};
+    ASSERT_EQ(mcf(words).exitCode, 0);
+    std::filesystem::remove(path("p.3.mcf"));
+    RunResult broken = mcf({"validate", path("p")});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(contains(broken.err, "frame 3 gone since it was sealed")) << broken.err;
+
+    const std::uint64_t keptInode = inode("p.2.mcf");
+    std::vector<std::string> resume = words;
+    resume.push_back("--resume");
+    RunResult resumed = mcf(resume);
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_EQ(inode("p.2.mcf"), keptInode);
+    EXPECT_EQ(readFile("p.3.mcf"), readFile("c.3.mcf"));
+    RunResult repaired = mcf({"validate", path("p")});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
+    EXPECT_TRUE(contains(repaired.out, "sealed, 4 of 4 frames, all match")) << repaired.out;
+}
+
 TEST_F(McfFarm, WithoutARecordValidateNamesTheGapsAndThatNothingSaysWhatWasMeant)
 {
     for (int f : {1, 2, 3, 5})

@@ -195,7 +195,8 @@ typedef struct mc_record_summary {
 
 /* Writes the record of the part: with begin, unsealed and listing nothing;
  * otherwise each frame of the part on disk hashed, sealed when all are
- * there, and a sealed whole range replaces the records of chunks it covers.
+ * there. Records of chunks it covers stay: the newest record speaks for the
+ * frames they share.
  * `path` (when not NULL) receives the record's file name, `why` the reason
  * of a failure, `notes` frames that are there but could not be read (one a
  * line, NULL when none); each for mc_text_free. */

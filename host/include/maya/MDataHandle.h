@@ -28,7 +28,7 @@ public:
     MString& asString() const;
     // The data object of a mesh attribute; null when none was set.
     MObject asMesh() const;
-    MObject data() const;
+    MObject data();
 
     void set(bool value);
     void set(short value);

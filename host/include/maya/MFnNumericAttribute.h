@@ -27,5 +27,5 @@ public:
     MStatus getMin(double& minValue) const;
     MStatus getMax(double& maxValue) const;
     MStatus setDefault(double value);
-    MStatus getDefault(double& value) const;
+    MStatus getDefault(double& value);
 };

@@ -41,7 +41,7 @@ public:
     // u * numCVsInV + v. kWorld applies the path's world matrix and fails
     // (kInvalidParameter) without a path.
     MStatus getCVs(MPointArray& array, MSpace::Space space = MSpace::kObject) const;
-    MStatus getCV(int indexU, int indexV, MPoint& point, MSpace::Space space = MSpace::kObject) const;
+    MStatus getCV(unsigned int indexU, unsigned int indexV, MPoint& point, MSpace::Space space = MSpace::kObject) const;
 
 private:
     MObject object_;

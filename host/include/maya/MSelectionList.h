@@ -22,7 +22,7 @@ public:
     // pattern with '*' and '?' matches. kInvalidParameter when nothing
     // matches, or a plain name fits several nodes.
     // Nodes already in the list are not added twice.
-    MStatus add(const MString& matchString, bool searchChildNamespacesToo = false);
+    MStatus add(const MString& matchString);
     MStatus add(const MObject& node, bool mergeWithExisting = false);
     MStatus add(const MDagPath& path, const MObject& component = MObject::kNullObj, bool mergeWithExisting = false);
     MStatus remove(unsigned int index);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <maya/MTypes.h>
+#include <maya/MStatus.h>
 
 class MAPI_OPENMAYA MTypeId {
 public:
@@ -13,7 +14,7 @@ public:
     ~MTypeId();
     MTypeId& operator=(const MTypeId& other);
 
-    unsigned int id() const;
+    unsigned int id(MStatus* ReturnStatus = NULL) const;
     bool operator==(const MTypeId& other) const;
     bool operator!=(const MTypeId& other) const;
 

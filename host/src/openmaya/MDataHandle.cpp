@@ -85,7 +85,7 @@ MObject MDataHandle::asMesh() const
     return node_->data(attribute_);
 }
 
-MObject MDataHandle::data() const
+MObject MDataHandle::data()
 {
     return asMesh();
 }

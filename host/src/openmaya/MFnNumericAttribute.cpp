@@ -133,7 +133,7 @@ MStatus MFnNumericAttribute::setDefault(double value)
     return MS::kSuccess;
 }
 
-MStatus MFnNumericAttribute::getDefault(double& value) const
+MStatus MFnNumericAttribute::getDefault(double& value)
 {
     host::Attribute* attribute = host::attributeOf(object_);
     if (attribute == nullptr) {

@@ -154,18 +154,19 @@ MStatus MFnNurbsSurface::getCVs(MPointArray& array, MSpace::Space space) const
     return MS::kSuccess;
 }
 
-MStatus MFnNurbsSurface::getCV(int indexU, int indexV, MPoint& point, MSpace::Space space) const
+MStatus MFnNurbsSurface::getCV(unsigned int indexU, unsigned int indexV, MPoint& point, MSpace::Space space) const
 {
     MPointArray cvs;
     const MStatus status = getCVs(cvs, space);
     if (!status) {
         return status;
     }
-    const int cvsV = numCVsInV();
-    if (indexU < 0 || indexU >= numCVsInU() || indexV < 0 || indexV >= cvsV) {
+    const unsigned int cvsU = static_cast<unsigned int>(numCVsInU());
+    const unsigned int cvsV = static_cast<unsigned int>(numCVsInV());
+    if (indexU >= cvsU || indexV >= cvsV) {
         return MS::kInvalidParameter;
     }
-    point = cvs[static_cast<unsigned int>(indexU * cvsV + indexV)];
+    point = cvs[indexU * cvsV + indexV];
     return MS::kSuccess;
 }
 

@@ -1,8 +1,18 @@
 #include <maya/MMatrix.h>
 
-#include <cmath>
-#include <cstring>
-#include <utility>
+#include <math.h>
+#include <string.h>
+
+namespace {
+
+void swapValues(double& a, double& b)
+{
+    const double kept = a;
+    a = b;
+    b = kept;
+}
+
+}  // namespace
 
 const MMatrix MMatrix::identity;
 
@@ -17,7 +27,7 @@ MMatrix::MMatrix()
 
 MMatrix::MMatrix(const double m[4][4])
 {
-    std::memcpy(matrix, m, sizeof(matrix));
+    memcpy(matrix, m, sizeof(matrix));
 }
 
 MMatrix MMatrix::operator*(const MMatrix& right) const
@@ -57,7 +67,7 @@ bool MMatrix::isEquivalent(const MMatrix& other, double tolerance) const
 {
     for (unsigned int r = 0; r < 4; ++r) {
         for (unsigned int c = 0; c < 4; ++c) {
-            if (std::fabs(matrix[r][c] - other.matrix[r][c]) > tolerance) {
+            if (fabs(matrix[r][c] - other.matrix[r][c]) > tolerance) {
                 return false;
             }
         }
@@ -99,12 +109,12 @@ MMatrix MMatrix::inverse() const
 {
     // Gauss-Jordan elimination with partial pivoting.
     double a[4][4];
-    std::memcpy(a, matrix, sizeof(a));
+    memcpy(a, matrix, sizeof(a));
     MMatrix result;
     for (unsigned int col = 0; col < 4; ++col) {
         unsigned int pivot = col;
         for (unsigned int r = col + 1; r < 4; ++r) {
-            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) {
+            if (fabs(a[r][col]) > fabs(a[pivot][col])) {
                 pivot = r;
             }
         }
@@ -113,8 +123,8 @@ MMatrix MMatrix::inverse() const
         }
         if (pivot != col) {
             for (unsigned int c = 0; c < 4; ++c) {
-                std::swap(a[pivot][c], a[col][c]);
-                std::swap(result.matrix[pivot][c], result.matrix[col][c]);
+                swapValues(a[pivot][c], a[col][c]);
+                swapValues(result.matrix[pivot][c], result.matrix[col][c]);
             }
         }
         const double scale = 1.0 / a[col][col];

@@ -1,6 +1,6 @@
 #include <maya/MPoint.h>
 
-#include <cmath>
+#include <math.h>
 
 const MPoint MPoint::origin;
 

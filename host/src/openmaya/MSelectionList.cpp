@@ -57,7 +57,7 @@ MStatus MSelectionList::clear()
     return MS::kSuccess;
 }
 
-MStatus MSelectionList::add(const MString& matchString, bool)
+MStatus MSelectionList::add(const MString& matchString)
 {
     const std::string& text = matchString.asChar();
     // A plain name must be unambiguous; only a pattern picks several.

@@ -12,8 +12,10 @@ MTypeId::~MTypeId() = default;
 
 MTypeId& MTypeId::operator=(const MTypeId& other) = default;
 
-unsigned int MTypeId::id() const
+unsigned int MTypeId::id(MStatus* ReturnStatus) const
 {
+    if (ReturnStatus)
+        *ReturnStatus = MS::kSuccess;
     return id_;
 }
 

@@ -1,10 +1,10 @@
 #include <maya/MVector.h>
 
-#include <cmath>
+#include <math.h>
 
 double MVector::length() const
 {
-    return std::sqrt(x * x + y * y + z * z);
+    return sqrt(x * x + y * y + z * z);
 }
 
 MVector MVector::normal() const

@@ -73,13 +73,17 @@ int planPointImport(const PointImportRequest& request, std::FILE* in, meshcache:
 }
 
 int writeImportedFrames(const PointImportRequest& request, std::FILE* in, meshcache::PointSequenceDecoder& decoder,
-                        CacheFileReport& topology, const meshcache::PointSequenceContents& contents)
+                        CacheFileReport& topology, const meshcache::PointSequenceContents& contents,
+                        const std::function<bool(std::size_t sample)>& keep)
 {
     meshcache::CacheFrame& mesh = topology.frame;
     std::string error;
-    for (std::int32_t frame : contents.frames) {
+    for (std::size_t i = 0; i < contents.frames.size(); ++i) {
+        const std::int32_t frame = contents.frames[i];
         if (!decoder.sample(in, mesh.points, error))
             return reportFailure(request.input, error);
+        if (keep && keep(i))
+            continue;
         const std::string name = meshcache::frameFileName(request.prefix, frame);
         const meshcache::FileWriteStatus written =
             meshcache::writeFileAtomically(name, [&](std::FILE* out, std::string& writeError) {
@@ -133,14 +137,17 @@ int runPointImport(const char* subcommand, const Arguments& args, const char* in
                        : meshcache::FrameGrid{frames.front(), frames.back(), meshcache::storedStep(frames)};
     const bool sealing = !frames.empty() && grid.count() == static_cast<std::int64_t>(frames.size());
     SequenceSealer sealer(request.prefix, grid, grid, std::string("mcf ") + subcommand);
+    if (sealing && args.has("resume"))
+        sealer.keepSoundFrames();
     std::string recordError;
     if (sealing && !sealer.begin(recordError))
         return reportFailure(sealer.recordPath(), recordError);
-    if (int status = writeImportedFrames(request, in, decoder, topology, contents))
+    const auto kept = [&](std::size_t sample) { return sealing && sealer.kept(static_cast<std::int64_t>(sample)); };
+    if (int status = writeImportedFrames(request, in, decoder, topology, contents, kept))
         return status;
     if (sealing) {
         for (std::int64_t i = 0; i < grid.count(); ++i) {
-            if (!sealer.written(i, recordError))
+            if (!sealer.kept(i) && !sealer.written(i, recordError))
                 return reportFailure(meshcache::frameFileName(request.prefix, grid.at(i)), recordError);
         }
         bool sealed = false;

@@ -4,7 +4,9 @@
 // bytes are the decoder's (cache/, <meshcache/point_sequence.h>).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "cli/args.h"
@@ -33,12 +35,16 @@ int planPointImport(const PointImportRequest& request, std::FILE* in, meshcache:
                     CacheFileReport& topology, meshcache::PointSequenceContents& contents);
 
 // I/O: each sample's points with the topology, as PREFIX.F.mcf through the
-// atomic writer. Returns kExitOk or the failure already reported.
+// atomic writer, but for the samples `keep` (when set) says are already
+// written (their points are read past). Returns kExitOk or the failure
+// already reported.
 int writeImportedFrames(const PointImportRequest& request, std::FILE* in, meshcache::PointSequenceDecoder& decoder,
-                        CacheFileReport& topology, const meshcache::PointSequenceContents& contents);
+                        CacheFileReport& topology, const meshcache::PointSequenceContents& contents,
+                        const std::function<bool(std::size_t sample)>& keep = nullptr);
 
-// All of it, with the output checks before the first frame is written, and
-// the report line.
+// All of it, with the output checks before the first frame is written, the
+// sequence's record (sealed after the last frame; --resume keeps the frames
+// that match it), and the report line.
 int runPointImport(const char* subcommand, const Arguments& args, const char* inputExtension,
                    meshcache::PointSequenceDecoder& decoder);
 

@@ -21,7 +21,10 @@ const char kHelp[] = "Usage: mcf from-pc2 IN.pc2 --topology FILE.mcf|FILE.obj -o
                      "  --topology FILE       the cache file, or an OBJ file read as from-obj\n"
                      "                        reads it (an exported frame of the mesh), that\n"
                      "                        gives the topology and UVs\n"
-                     "  -o, --output PREFIX   the prefix of the frame files\n" MCF_OUTPUT_OPTIONS_HELP "\n"
+                     "  -o, --output PREFIX   the prefix of the frame files\n"
+                     "  --resume              keep the frames that match the sequence's record\n"
+                     "                        (PREFIX.mcfseq, written with the frames) or pass\n"
+                     "                        validation, write the rest\n" MCF_OUTPUT_OPTIONS_HELP "\n"
                      "Exit status: 0 on success, 1 when the PC2 file is broken or does not fit\n"
                      "the topology, or a file cannot be written, 2 on wrong usage.\n";
 
@@ -36,7 +39,7 @@ int run(const Arguments& args)
 Subcommand fromPc2Subcommand()
 {
     return Subcommand{"from-pc2", "write a Point Cache 2 file as cache files, with the topology of one", kHelp,
-                      withOutputOptions({{"topology", 0, true}, {"output", 'o', true}}), run};
+                      withOutputOptions({{"topology", 0, true}, {"output", 'o', true}, {"resume", 0, false}}), run};
 }
 
 }  // namespace mcf
