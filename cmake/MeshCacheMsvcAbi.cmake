@@ -1,4 +1,5 @@
 # The Windows plug-in in the host's own C++ ABI (Microsoft's), built on Linux.
+include_guard(GLOBAL)
 #
 # CMake has one C++ compiler per project, and the project's is mingw's g++
 # (the host-free core, the stand-in, the tests). The sources that speak to
@@ -14,9 +15,13 @@
 # of the real kits (host/maya-api/api<V>/), so a name the real DLL lacks
 # fails the link.
 
+# Native builds compile the objects too, for the API names check of
+# tests/plugin (no Windows build needed); only a Windows build links them.
 find_program(MESHCACHE_MSVC_CLANG NAMES clang++ clang++-14 REQUIRED)
-find_program(MESHCACHE_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
-find_program(MESHCACHE_LLD NAMES ld.lld ld.lld-14 REQUIRED)
+if(WIN32)
+  find_program(MESHCACHE_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+  find_program(MESHCACHE_LLD NAMES ld.lld ld.lld-14 REQUIRED)
+endif()
 
 # Where mingw's g++ keeps libstdc++, libgcc and libgcc_eh: clang's mingw
 # driver looks for a gcc of the plain version name and misses "12-posix".

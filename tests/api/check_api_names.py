@@ -106,6 +106,8 @@ def main():
             name = name[len("__imp_"):]
         if name in where or is_api(name):
             (needed if kind == "U" else defined).add(name)
+    # A name one of the objects defines for another is theirs, not the host's.
+    needed -= defined - set(where)
     missing = sorted(n for n in needed if n not in where)
     inline = sorted(n for n in defined if n in where)
     names = readable(missing + inline)
