@@ -14,12 +14,12 @@ cd "$(dirname "$0")/.."
 
 seconds=${MESHCACHE_FUZZ_SECONDS:-60}
 build=${MESHCACHE_FUZZ_BUILD:-build/fuzz}
-targets=(${MESHCACHE_FUZZ_TARGETS:-fuzz_read_cache_frame fuzz_read_cache_points fuzz_cache_round_trip fuzz_read_obj fuzz_parse_mel})
+targets=(${MESHCACHE_FUZZ_TARGETS:-fuzz_read_cache_frame fuzz_read_cache_points fuzz_cache_round_trip fuzz_read_point_sequence fuzz_read_obj fuzz_parse_mel})
 jobs=$(nproc 2>/dev/null || echo 2)
 
 max_len() {
   case "$1" in
-    fuzz_read_cache_frame | fuzz_read_cache_points) echo 4096 ;;
+    fuzz_read_cache_frame | fuzz_read_cache_points | fuzz_read_point_sequence) echo 4096 ;;
     fuzz_cache_round_trip | fuzz_read_obj) echo 8192 ;;
     fuzz_parse_mel) echo 16384 ;;
     *) echo 4096 ;;
