@@ -56,6 +56,30 @@ bool DynamicLibrary::symbolSize(const void*, std::size_t&) const
     return false;
 }
 
+bool DynamicLibrary::importsMicrosoftNames() const
+{
+    // The loaded image's import directory, as the loader has laid it out.
+    const auto* base = reinterpret_cast<const unsigned char*>(handle_);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (directory.VirtualAddress == 0)
+        return false;
+    for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        const DWORD lookup = entry->OriginalFirstThunk != 0 ? entry->OriginalFirstThunk : entry->FirstThunk;
+        for (const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + lookup); thunk->u1.AddressOfData != 0;
+             ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal))
+                continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData);
+            if (byName->Name[0] == '?')
+                return true;
+        }
+    }
+    return false;
+}
+
 #else
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error)
@@ -88,6 +112,11 @@ bool DynamicLibrary::symbolSize(const void* address, std::size_t& size) const
         return false;
     size = static_cast<std::size_t>(static_cast<const ElfW(Sym)*>(entry)->st_size);
     return true;
+}
+
+bool DynamicLibrary::importsMicrosoftNames() const
+{
+    return false;
 }
 
 #endif

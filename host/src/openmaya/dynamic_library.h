@@ -21,6 +21,9 @@ public:
     // The size in bytes of the exported data at `address`, when the platform
     // records it (ELF does, PE does not).
     bool symbolSize(const void* address, std::size_t& size) const;
+    // Whether the library imports C++ names in Microsoft's decoration
+    // ("?..."), which only a library built in that ABI does.
+    bool importsMicrosoftNames() const;
 
 private:
     explicit DynamicLibrary(void* handle) : handle_(handle) {}

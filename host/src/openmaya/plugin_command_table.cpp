@@ -13,6 +13,7 @@
 #include "openmaya/plugin_object.h"
 #include "openmaya/session.h"
 #include "openmaya/syntax_data.h"
+#include "scene/plugin_abi.h"
 
 namespace host {
 namespace {
@@ -67,6 +68,7 @@ struct RegisteredCommand {
     std::string name;
     std::weak_ptr<PluginObject> plugin;
     MCreatorFunction creator;
+    PluginAbi abi;
     bool checked;  // false when registered without a syntax
     MSyntax syntax;
 
@@ -96,10 +98,10 @@ struct RegisteredCommand {
         MStatus status;
         {
             CommandInvocation invocation(*command, syntax, commandString);
-            status = command->doIt(args);
+            status = callDoIt(abi, *command, args);
             result = invocation.result;
         }
-        delete command;
+        destroyCommand(abi, command);
         --owner->runningCommands;
         // A failed doIt stops the script; what went wrong it has shown itself.
         return status == MS::kSuccess;
@@ -124,8 +126,9 @@ MStatus registerPluginCommand(const std::shared_ptr<PluginObject>& plugin, const
         MGlobal::displayError(("Cannot register command \"" + name + "\": no creator function").c_str());
         return MS::kFailure;
     }
-    RegisteredCommand command{name, plugin, creator, createSyntax != nullptr,
-                              createSyntax ? createSyntax() : MSyntax()};
+    const PluginAbi abi = currentPluginAbi();
+    RegisteredCommand command{name, plugin, creator, abi, createSyntax != nullptr,
+                              createSyntax ? callCreateSyntax(abi, createSyntax) : MSyntax()};
     interp.defineCommand(name, command);
     plugin->commands.push_back(name);
     return MS::kSuccess;

@@ -15,6 +15,7 @@
 #include "openmaya/dynamic_library.h"
 #include "openmaya/plugin_object.h"
 #include "openmaya/session.h"
+#include "scene/plugin_abi.h"
 #include "scene/node_types.h"
 #include "scene/scene.h"
 
@@ -24,12 +25,13 @@
 namespace host {
 namespace {
 
-typedef MStatus (*EntryPoint)(MObject);
+typedef PluginEntryPoint EntryPoint;
 
 struct LoadedPlugin {
     std::shared_ptr<PluginObject> object;
     std::unique_ptr<DynamicLibrary> library;
     EntryPoint uninitialize = nullptr;
+    PluginAbi abi = PluginAbi::Native;
     bool busy = false;  // inside one of its entry points
 };
 
@@ -224,6 +226,17 @@ bool clearNodesInUse(const std::shared_ptr<PluginObject>& owner, bool force)
     return true;
 }
 
+// What the plug-in registers from inside its entry point is called in its
+// ABI.
+MStatus callPluginEntry(const LoadedPlugin& plugin, EntryPoint entry)
+{
+    const PluginAbi outer = currentPluginAbi();
+    setCurrentPluginAbi(plugin.abi);
+    const MStatus status = callEntryPoint(plugin.abi, entry, host::makeObject(plugin.object));
+    setCurrentPluginAbi(outer);
+    return status;
+}
+
 void closeRecord(std::vector<std::shared_ptr<LoadedPlugin>>::iterator record)
 {
     std::shared_ptr<LoadedPlugin> plugin = *record;
@@ -293,9 +306,10 @@ bool loadPlugin(const std::string& nameOrPath, std::string& loadedName)
     plugin->object->path = path;
     plugin->library = std::move(library);
     plugin->uninitialize = uninitialize;
+    plugin->abi = plugin->library->importsMicrosoftNames() ? PluginAbi::Microsoft : PluginAbi::Native;
     plugin->busy = true;
     loaded().push_back(plugin);
-    const MStatus status = initialize(host::makeObject(plugin->object));
+    const MStatus status = callPluginEntry(*plugin, initialize);
     plugin->busy = false;
     if (!status) {
         interp.error("initializePlugin function failed (" + name + ")");
@@ -324,7 +338,7 @@ bool unloadPlugin(const std::string& nameOrPath, bool force)
     if (!clearNodesInUse(plugin->object, force))
         return false;
     plugin->busy = true;
-    const MStatus status = plugin->uninitialize(host::makeObject(plugin->object));
+    const MStatus status = callPluginEntry(*plugin, plugin->uninitialize);
     plugin->busy = false;
     if (!status) {
         interp.error("uninitializePlugin function failed (" + plugin->object->name + ")");

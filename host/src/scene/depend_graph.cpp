@@ -119,8 +119,8 @@ bool nodeAllows(DependNode& node, int attribute, DependNode& other, int otherAtt
     bool legal = true;
     const MPlug plug = plugOf(node, attribute);
     const MPlug otherPlug = plugOf(other, otherAttribute);
-    const MStatus answer = connecting ? user->legalConnection(plug, otherPlug, asSource, legal)
-                                      : user->legalDisconnection(plug, otherPlug, asSource, legal);
+    const MStatus answer =
+        callLegalConnection(node.type().abi, *user, connecting, plug, otherPlug, asSource, legal);
     return answer != MS::kSuccess || legal;
 }
 
@@ -137,10 +137,10 @@ void tellNodes(DependNode& source, int sourceAttribute, DependNode& destination,
     const MPlug from = plugOf(source, sourceAttribute);
     const MPlug to = plugOf(destination, destinationAttribute);
     if (sourceUser != nullptr) {
-        made ? sourceUser->connectionMade(from, to, true) : sourceUser->connectionBroken(from, to, true);
+        callConnectionChanged(source.type().abi, *sourceUser, made, from, to, true);
     }
     if (destinationUser != nullptr) {
-        made ? destinationUser->connectionMade(to, from, false) : destinationUser->connectionBroken(to, from, false);
+        callConnectionChanged(destination.type().abi, *destinationUser, made, to, from, false);
     }
 }
 

@@ -81,7 +81,7 @@ MStatus DependNode::compute(int index)
         return MS::kFailure;
     }
     MDataBlock block(this);
-    return user_->compute(MPlug(self(), attributeObject(index)), block);
+    return callCompute(type_->abi, *user_, MPlug(self(), attributeObject(index)), block);
 }
 
 void DependNode::detach()
@@ -91,7 +91,7 @@ void DependNode::detach()
     user_ = nullptr;
     if (user != nullptr) {
         user->node_ = nullptr;
-        delete user;
+        destroyNode(type_->abi, user);
     }
 }
 

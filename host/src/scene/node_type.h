@@ -3,6 +3,8 @@
 // outputs.
 #pragma once
 
+#include "scene/plugin_abi.h"
+
 #include <maya/MFn.h>
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
@@ -38,6 +40,7 @@ struct NodeType {
     // Plug-in types.
     bool fromPlugin = false;
     MCreatorFunction creator = nullptr;
+    PluginAbi abi = PluginAbi::Native;  // how its plug-in's code is called
     MPxNode::Type kind = MPxNode::kDependNode;
     MObject plugin;
     std::string classification;

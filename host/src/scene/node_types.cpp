@@ -161,6 +161,7 @@ MStatus registerNodeType(const MString& typeName, const MTypeId& typeId, MCreato
     type->nameStem = name;
     type->fromPlugin = true;
     type->creator = creator;
+    type->abi = currentPluginAbi();
     type->kind = kind;
     type->plugin = plugin;
     if (classification != nullptr) {
@@ -168,7 +169,7 @@ MStatus registerNodeType(const MString& typeName, const MTypeId& typeId, MCreato
     }
 
     initializing = type.get();
-    const MStatus initialized = initialize != nullptr ? initialize() : MStatus(MS::kSuccess);
+    const MStatus initialized = initialize != nullptr ? callInitialize(type->abi, initialize) : MStatus(MS::kSuccess);
     initializing = nullptr;
     if (!initialized) {
         // The attributes made for it stay unattached, so the plug-in may try

@@ -185,7 +185,7 @@ Created createNode(const std::shared_ptr<NodeType>& type, const std::string& req
     result.node->attachUser(user);
     addToScene(result.node, parent);
     if (user != nullptr) {
-        user->postConstructor();
+        callPostConstructor(type->abi, *user);
     }
     return result;
 }

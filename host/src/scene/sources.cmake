@@ -13,6 +13,7 @@ set(HOST_SCENE_SOURCES
   src/scene/node_types.cpp
   src/scene/nurbs.cpp
   src/scene/plug_access.cpp
+  src/scene/plugin_abi.cpp
   src/scene/scene.cpp
   src/scene/shape_access.cpp
   src/scene/transform_math.cpp
