@@ -9,9 +9,7 @@ less the lines of API versions this build does not make and, without the
 tools, those of the tools (bin/, share/). Each version's Maya.env fragment
 must name, with absolute paths, its own plug-ins and scripts folders; and
 that version's mayahost, given only the fragment (-env), must load the
-installed plug-in by its bare name and build its menu (with --foreign-abi,
-where the plug-ins speak another C++ ABI than the build's host libraries:
-reach the installed file and refuse its imports). The prefix holds a
+installed plug-in by its bare name and build its menu. The prefix holds a
 blank, as "Program Files" does; one holding the list separator or a "$",
 which Maya.env would misread, is refused.
 """
@@ -90,25 +88,6 @@ def check_fragment(prefix, version):
         if not os.path.isabs(value) or os.path.normpath(value) != os.path.normpath(path):
             failures.append("%s: %s = %r, expected %s" % (fragment, name, value, path))
     return failures, fragment
-
-
-def check_host_finds_foreign_abi(build, emulator, version, fragment, prefix):
-    """Starts the version's mayahost with the fragment and loads the plug-in by
-    bare name, where the installed plug-in speaks the host's real C++ ABI and
-    this build's stand-in libraries another: the fragment must lead the host
-    to the installed file, whose imports the stand-in then cannot give."""
-    program = os.path.join(build, "api" + version, "bin", "mayahost") + (".exe" if emulator else "")
-    name = plugin_name(build, version)
-    env = {k: v for k, v in os.environ.items() if k not in ("MAYA_PLUG_IN_PATH", "MAYA_SCRIPT_PATH")}
-    run = subprocess.run(emulator + [program, "-ui", "-env", fragment, "-c", "loadPlugin %s;" % name],
-                         cwd=prefix, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    said = run.stdout.replace("\\", "/")
-    wanted = "/morlak_demo/api%s/plug-ins/%s.mll" % (version, name)
-    found = re.search(r"Unable to dynamically load : (\S.*?%s)" % re.escape(wanted), said)
-    if run.returncode == 0 or found is None or os.path.basename(prefix) not in found.group(1):
-        return ["mayahost %s -env %s: expected it to reach the installed ...%s and refuse its imports:\n%s"
-                % (version, fragment, wanted, run.stdout)]
-    return []
 
 
 def check_host_loads(build, emulator, version, fragment, prefix):
@@ -228,8 +207,6 @@ def main():
     parser.add_argument("--python", nargs=3, metavar=("INTERPRETER", "FOLDER", "SUFFIX"),
                         help="the build has the Python package: the python3 it is for, the folder it installs "
                              "into under the prefix, and the module's file suffix")
-    parser.add_argument("--foreign-abi", action="store_true",
-                        help="the installed plug-ins speak another C++ ABI than this build's host libraries")
     parser.add_argument("--emulator", nargs=argparse.REMAINDER, default=[],
                         help="what starts the build's programs (wine for a Windows build)")
     args = parser.parse_args()
@@ -257,9 +234,7 @@ def main():
             for version in versions:
                 fragment_failures, fragment = check_fragment(prefix, version)
                 failures += fragment_failures
-                if not fragment_failures and args.foreign_abi:
-                    failures += check_host_finds_foreign_abi(args.build, args.emulator, version, fragment, prefix)
-                elif not fragment_failures:
+                if not fragment_failures:
                     failures += check_host_loads(args.build, args.emulator, version, fragment, prefix)
                     failures += check_broken_install_refused(args.build, args.emulator, version, prefix)
         # Windows programs run under an emulator here; their lists split at ";".
@@ -271,12 +246,8 @@ def main():
         print(failure)
     if failures:
         return 1
-    if args.foreign_abi:
-        print("installed exactly the %d files of %s; each version's host finds its plug-in through its Maya.env"
-              % (len(files), os.path.basename(args.manifest)))
-    else:
-        print("installed exactly the %d files of %s; each version's host loads its plug-in and menu through its "
-              "Maya.env" % (len(files), os.path.basename(args.manifest)))
+    print("installed exactly the %d files of %s; each version's host loads its plug-in and menu through its "
+          "Maya.env" % (len(files), os.path.basename(args.manifest)))
     return 0
 
 
