@@ -51,8 +51,8 @@ TEST(LoadedPlugin, WritesFramesPlaysThemThroughTheNodeAndUnloads)
         ";\n"
         "print(\"loaded \" + `pluginInfo -q -loaded " +
         plugintest::pluginName() + "` + \", nodes \" + size(`ls -type mesh`) + \"\\n\");\n";
-    const hosttest::ProgramRun result = plugintest::runMayahost(
-        "-script-path \"" + std::string(plugintest::scriptsFolder()) + "\"", script, folder);
+    const hosttest::ProgramRun result =
+        plugintest::runMayahost("-script-path \"" + std::string(plugintest::scriptsFolder()) + "\"", script, folder);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     // The cube's vertex 2 (-0.5 0.5 0.5) where it stood, then moved; frame 3
     // is the triangle obj2mcf wrote into the same sequence.

@@ -127,7 +127,11 @@ MStatus registerPluginCommand(const std::shared_ptr<PluginObject>& plugin, const
         return MS::kFailure;
     }
     const PluginAbi abi = currentPluginAbi();
-    RegisteredCommand command{name, plugin, creator, abi, createSyntax != nullptr,
+    RegisteredCommand command{name,
+                              plugin,
+                              creator,
+                              abi,
+                              createSyntax != nullptr,
                               createSyntax ? callCreateSyntax(abi, createSyntax) : MSyntax()};
     interp.defineCommand(name, command);
     plugin->commands.push_back(name);

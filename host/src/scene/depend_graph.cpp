@@ -119,8 +119,7 @@ bool nodeAllows(DependNode& node, int attribute, DependNode& other, int otherAtt
     bool legal = true;
     const MPlug plug = plugOf(node, attribute);
     const MPlug otherPlug = plugOf(other, otherAttribute);
-    const MStatus answer =
-        callLegalConnection(node.type().abi, *user, connecting, plug, otherPlug, asSource, legal);
+    const MStatus answer = callLegalConnection(node.type().abi, *user, connecting, plug, otherPlug, asSource, legal);
     return answer != MS::kSuccess || legal;
 }
 

@@ -147,8 +147,8 @@ MStatus callCompute(PluginAbi abi, MPxNode& node, const MPlug& plug, MDataBlock&
     return status.take();
 }
 
-MStatus callLegalConnection(PluginAbi abi, const MPxNode& node, bool connecting, const MPlug& plug,
-                            const MPlug& other, bool asSource, bool& legal)
+MStatus callLegalConnection(PluginAbi abi, const MPxNode& node, bool connecting, const MPlug& plug, const MPlug& other,
+                            bool asSource, bool& legal)
 {
     if (abi == PluginAbi::Native)
         return connecting ? node.legalConnection(plug, other, asSource, legal)
@@ -226,15 +226,14 @@ MStatus callCompute(PluginAbi, MPxNode& node, const MPlug& plug, MDataBlock& blo
     return node.compute(plug, block);
 }
 
-MStatus callLegalConnection(PluginAbi, const MPxNode& node, bool connecting, const MPlug& plug,
-                            const MPlug& other, bool asSource, bool& legal)
+MStatus callLegalConnection(PluginAbi, const MPxNode& node, bool connecting, const MPlug& plug, const MPlug& other,
+                            bool asSource, bool& legal)
 {
     return connecting ? node.legalConnection(plug, other, asSource, legal)
                       : node.legalDisconnection(plug, other, asSource, legal);
 }
 
-MStatus callConnectionChanged(PluginAbi, MPxNode& node, bool made, const MPlug& plug, const MPlug& other,
-                              bool asSource)
+MStatus callConnectionChanged(PluginAbi, MPxNode& node, bool made, const MPlug& plug, const MPlug& other, bool asSource)
 {
     return made ? node.connectionMade(plug, other, asSource) : node.connectionBroken(plug, other, asSource);
 }

@@ -13,7 +13,10 @@
 
 namespace host {
 
-enum class PluginAbi { Native, Microsoft };
+enum class PluginAbi {
+    Native,
+    Microsoft
+};
 
 // The ABI of the plug-in whose entry point runs now: what it registers is
 // called in that ABI.
@@ -28,8 +31,8 @@ MSyntax callCreateSyntax(PluginAbi abi, MCreateSyntaxFunction createSyntax);
 
 void callPostConstructor(PluginAbi abi, MPxNode& node);
 MStatus callCompute(PluginAbi abi, MPxNode& node, const MPlug& plug, MDataBlock& block);
-MStatus callLegalConnection(PluginAbi abi, const MPxNode& node, bool connecting, const MPlug& plug,
-                            const MPlug& other, bool asSource, bool& legal);
+MStatus callLegalConnection(PluginAbi abi, const MPxNode& node, bool connecting, const MPlug& plug, const MPlug& other,
+                            bool asSource, bool& legal);
 MStatus callConnectionChanged(PluginAbi abi, MPxNode& node, bool made, const MPlug& plug, const MPlug& other,
                               bool asSource);
 void destroyNode(PluginAbi abi, MPxNode* node);
