@@ -41,7 +41,7 @@ struct Returned {
     T take()
     {
         T value(*slot());
-        slot()->~T();
+        slot()->T::~T();
         return value;
     }
 };
