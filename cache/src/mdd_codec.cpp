@@ -7,27 +7,15 @@
 #include "meshcache/byte_order.h"
 #include "meshcache/mdd.h"
 
+#include "float32_points.h"
+
 namespace meshcache {
 
 namespace {
 
 constexpr std::size_t kCountBytes = 8;
 constexpr std::size_t kTimeBytes = 4;
-constexpr std::size_t kPointBytes = 12;
-
-std::string writeFailure()
-{
-    return std::string("write failed: ") + std::strerror(errno);
-}
-
-bool writeAll(std::FILE* out, const std::vector<unsigned char>& bytes, std::string& error)
-{
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
-        error = writeFailure();
-        return false;
-    }
-    return true;
-}
+constexpr std::size_t kPointBytes = kFloat32PointBytes;
 
 class MddEncoder : public PointSequenceEncoder {
 public:
@@ -65,19 +53,21 @@ public:
             error = std::to_string(grid.count) + " frames, more than MDD counts in 32 bits";
             return false;
         }
-        pointCount_ = pointCount;
-        bytes_.assign(kCountBytes, 0);
-        storeBeInt32(bytes_.data(), static_cast<std::int32_t>(grid.count));
-        storeBeInt32(bytes_.data() + 4, static_cast<std::int32_t>(pointCount));
-        if (!writeAll(out, bytes_, error))
+        points_.start(pointCount);
+        unsigned char counts[kCountBytes];
+        storeBeInt32(counts, static_cast<std::int32_t>(grid.count));
+        storeBeInt32(counts + 4, static_cast<std::int32_t>(pointCount));
+        if (std::fwrite(counts, 1, sizeof counts, out) != sizeof counts) {
+            error = writeFailureText();
             return false;
+        }
         // One time at a time: stdio gathers them, and no buffer is sized by
         // the frame count.
         for (std::int64_t i = 0; i < grid.count; ++i) {
             unsigned char time[kTimeBytes];
             storeBeFloat32(time, mddFrameTime(static_cast<std::int32_t>(grid.frame(i)), fps_));
             if (std::fwrite(time, 1, sizeof time, out) != sizeof time) {
-                error = writeFailure();
+                error = writeFailureText();
                 return false;
             }
         }
@@ -86,28 +76,14 @@ public:
 
     bool sample(std::FILE* out, const std::vector<CachePoint>& points, std::string& error) override
     {
-        if (points.size() != pointCount_) {
-            error =
-                "a frame of " + std::to_string(points.size()) + " points in a file of " + std::to_string(pointCount_);
-            return false;
-        }
-        bytes_.resize(points.size() * kPointBytes);
-        unsigned char* at = bytes_.data();
-        for (const CachePoint& point : points) {
-            storeBeFloat32(at, static_cast<float>(point.x));
-            storeBeFloat32(at + 4, static_cast<float>(point.y));
-            storeBeFloat32(at + 8, static_cast<float>(point.z));
-            at += kPointBytes;
-        }
-        return writeAll(out, bytes_, error);
+        return points_.write(out, points, error);
     }
 
     bool end(std::FILE*, std::string&) override { return true; }
 
 private:
     double fps_;
-    std::size_t pointCount_ = 0;
-    std::vector<unsigned char> bytes_;
+    Float32PointWriter points_{PointByteOrder::Big, "frame"};
 };
 
 // The bytes a file of these counts holds, or false when that is not a
@@ -232,47 +208,20 @@ public:
         }
         contents.pointCount = static_cast<std::size_t>(points);
         contents.frames = std::move(numbers);
-        pointCount_ = contents.pointCount;
-        frameCount_ = frames;
-        framesRead_ = 0;
+        points_.start(contents.pointCount, frames);
         return true;
     }
 
     bool sample(std::FILE* in, std::vector<CachePoint>& points, std::string& error) override
     {
-        if (framesRead_ == frameCount_) {
-            error = "no frame left to read";
-            return false;
-        }
-        bytes_.resize(pointCount_ * kPointBytes);
-        if (std::fread(bytes_.data(), 1, bytes_.size(), in) != bytes_.size()) {
-            error = "truncated inside frame " + std::to_string(framesRead_);
-            return false;
-        }
-        ++framesRead_;
-        points.resize(pointCount_);
-        for (std::size_t i = 0; i < pointCount_; ++i) {
-            const unsigned char* at = bytes_.data() + i * kPointBytes;
-            points[i] = CachePoint{loadBeFloat32(at), loadBeFloat32(at + 4), loadBeFloat32(at + 8), 1.0};
-        }
-        return true;
+        return points_.read(in, points, error);
     }
 
-    bool end(std::FILE*, std::string& error) override
-    {
-        if (framesRead_ != frameCount_) {
-            error = std::to_string(frameCount_ - framesRead_) + " frames not read";
-            return false;
-        }
-        return true;
-    }
+    bool end(std::FILE*, std::string& error) override { return points_.finish(error); }
 
 private:
     MddTiming timing_;
-    std::size_t pointCount_ = 0;
-    std::int64_t frameCount_ = 0;
-    std::int64_t framesRead_ = 0;
-    std::vector<unsigned char> bytes_;
+    Float32PointReader points_{PointByteOrder::Big, "frame"};
 };
 
 }  // namespace

@@ -7,18 +7,15 @@
 #include "meshcache/byte_order.h"
 #include "meshcache/pc2.h"
 
+#include "float32_points.h"
+
 namespace meshcache {
 
 namespace {
 
 constexpr std::size_t kHeaderBytes = 32;
-constexpr std::size_t kPointBytes = 12;
+constexpr std::size_t kPointBytes = kFloat32PointBytes;
 const char kMagic[12] = {'P', 'O', 'I', 'N', 'T', 'C', 'A', 'C', 'H', 'E', '2', '\0'};
-
-std::string writeFailure()
-{
-    return std::string("write failed: ") + std::strerror(errno);
-}
 
 class Pc2Encoder : public PointSequenceEncoder {
 public:
@@ -52,7 +49,7 @@ public:
     {
         if (!acceptsGrid(grid, error) || !acceptsPointCount(pointCount, error))
             return false;
-        pointCount_ = pointCount;
+        points_.start(pointCount);
         unsigned char header[kHeaderBytes];
         std::memcpy(header, kMagic, sizeof kMagic);
         storeLeInt32(header + 12, 1);
@@ -61,7 +58,7 @@ public:
         storeLeFloat32(header + 24, static_cast<float>(grid.step));
         storeLeInt32(header + 28, static_cast<std::int32_t>(grid.count));
         if (std::fwrite(header, 1, sizeof header, out) != sizeof header) {
-            error = writeFailure();
+            error = writeFailureText();
             return false;
         }
         return true;
@@ -69,31 +66,13 @@ public:
 
     bool sample(std::FILE* out, const std::vector<CachePoint>& points, std::string& error) override
     {
-        if (points.size() != pointCount_) {
-            error =
-                "a sample of " + std::to_string(points.size()) + " points in a file of " + std::to_string(pointCount_);
-            return false;
-        }
-        bytes_.resize(points.size() * kPointBytes);
-        unsigned char* at = bytes_.data();
-        for (const CachePoint& point : points) {
-            storeLeFloat32(at, static_cast<float>(point.x));
-            storeLeFloat32(at + 4, static_cast<float>(point.y));
-            storeLeFloat32(at + 8, static_cast<float>(point.z));
-            at += kPointBytes;
-        }
-        if (std::fwrite(bytes_.data(), 1, bytes_.size(), out) != bytes_.size()) {
-            error = writeFailure();
-            return false;
-        }
-        return true;
+        return points_.write(out, points, error);
     }
 
     bool end(std::FILE*, std::string&) override { return true; }
 
 private:
-    std::size_t pointCount_ = 0;
-    std::vector<unsigned char> bytes_;
+    Float32PointWriter points_{PointByteOrder::Little, "sample"};
 };
 
 // The frame of sample `index`: start + index * rate, within a thousandth
@@ -197,46 +176,19 @@ public:
         }
         contents.pointCount = static_cast<std::size_t>(points);
         contents.frames = std::move(frames);
-        pointCount_ = contents.pointCount;
-        sampleCount_ = samples;
-        samplesRead_ = 0;
+        points_.start(contents.pointCount, samples);
         return true;
     }
 
     bool sample(std::FILE* in, std::vector<CachePoint>& points, std::string& error) override
     {
-        if (samplesRead_ == sampleCount_) {
-            error = "no sample left to read";
-            return false;
-        }
-        bytes_.resize(pointCount_ * kPointBytes);
-        if (std::fread(bytes_.data(), 1, bytes_.size(), in) != bytes_.size()) {
-            error = "truncated inside sample " + std::to_string(samplesRead_);
-            return false;
-        }
-        ++samplesRead_;
-        points.resize(pointCount_);
-        for (std::size_t i = 0; i < pointCount_; ++i) {
-            const unsigned char* at = bytes_.data() + i * kPointBytes;
-            points[i] = CachePoint{loadLeFloat32(at), loadLeFloat32(at + 4), loadLeFloat32(at + 8), 1.0};
-        }
-        return true;
+        return points_.read(in, points, error);
     }
 
-    bool end(std::FILE*, std::string& error) override
-    {
-        if (samplesRead_ != sampleCount_) {
-            error = std::to_string(sampleCount_ - samplesRead_) + " samples not read";
-            return false;
-        }
-        return true;
-    }
+    bool end(std::FILE*, std::string& error) override { return points_.finish(error); }
 
 private:
-    std::size_t pointCount_ = 0;
-    std::int64_t sampleCount_ = 0;
-    std::int64_t samplesRead_ = 0;
-    std::vector<unsigned char> bytes_;
+    Float32PointReader points_{PointByteOrder::Little, "sample"};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "frame_reading.h"
+#include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 
 namespace meshcache {
@@ -13,11 +14,11 @@ enum class Reading {
     PointsOnly
 };
 
-SampleResult readSample(const std::string& fileName, Reading reading, CacheFrameSink& sink, std::FILE*& stream)
+SampleResult readSample(const std::string& fileName, Reading reading, CacheFrameSink& sink)
 {
     SampleResult result;
     result.fileName = fileName;
-    stream = openFrameFile(fileName, result.open);
+    std::FILE* stream = openFrameFile(fileName, result.open);
     if (stream == nullptr) {
         result.state = SampleState::NotOpened;
         return result;
@@ -26,7 +27,6 @@ SampleResult readSample(const std::string& fileName, Reading reading, CacheFrame
     result.status = reading == Reading::Whole ? detail::readFrame(stream, sink, &report)
                                               : detail::readPoints(stream, sink, &report);
     std::fclose(stream);
-    stream = nullptr;
     result.headerRead = report.headerRead;
     result.header = report.header;
     result.state = result.status ? SampleState::Read : SampleState::NotRead;
@@ -40,19 +40,16 @@ std::size_t pointCountOf(const SampleResult& sample)
 
 }  // namespace
 
-PlaybackResult playFrame(const PlaybackRequest& request, CacheFrameSink& firstSample, CacheFrameSink& nextSample,
-                         std::FILE*& stream)
+PlaybackResult playFrame(const PlaybackRequest& request, CacheFrameSink& firstSample, CacheFrameSink& nextSample)
 {
     PlaybackResult result;
     result.sample = chooseFrames(request.frame, request.minFrame, request.maxFrame, request.frameStep);
-    result.first =
-        readSample(frameFileName(request.prefix, result.sample.sampleFrame), Reading::Whole, firstSample, stream);
+    result.first = readSample(frameFileName(request.prefix, result.sample.sampleFrame), Reading::Whole, firstSample);
     if (!result.first.read() || !result.sample.useNext) {
         return result;
     }
     // Only after the first file was read whole and closed.
-    result.next =
-        readSample(frameFileName(request.prefix, result.sample.nextFrame), Reading::PointsOnly, nextSample, stream);
+    result.next = readSample(frameFileName(request.prefix, result.sample.nextFrame), Reading::PointsOnly, nextSample);
     if (!result.next.read()) {
         return result;
     }
@@ -63,6 +60,13 @@ PlaybackResult playFrame(const PlaybackRequest& request, CacheFrameSink& firstSa
     }
     result.blended = true;
     return result;
+}
+
+PlaybackResult playFrame(const PlaybackRequest& request, CacheFrame& firstSample, std::vector<CachePoint>& nextPoints)
+{
+    FrameContainerSink first(firstSample);
+    PointsContainerSink next(nextPoints);
+    return playFrame(request, first, next);
 }
 
 }  // namespace meshcache

@@ -51,8 +51,7 @@ mc_playback* mc_play_frame(const mc_playback_request* request, mc_sink* first, m
         wanted.frameStep = request->frame_step;
         meshcache_c::SinkAdapter firstSample(*first);
         meshcache_c::SinkAdapter nextSample(*next);
-        std::FILE* stream = nullptr;
-        playback->played = meshcache::playFrame(wanted, firstSample, nextSample, stream);
+        playback->played = meshcache::playFrame(wanted, firstSample, nextSample);
         playback->firstReason = sampleFailureReason(playback->played.first);
         playback->nextReason = sampleFailureReason(playback->played.next);
         return playback;

@@ -21,7 +21,6 @@
 #include "cli/sample_wording.h"
 #include "frame_arrays.h"
 #include "meshcache/atomic_file.h"
-#include "meshcache/container_sinks.h"
 #include "meshcache/frame_scan.h"
 #include "meshcache/playback.h"
 #include "meshcache/sequence_record.h"
@@ -178,13 +177,10 @@ py::dict sample(const std::string& prefix, std::int32_t frame, std::int32_t minF
     request.frameStep = frameStep;
     meshcache::CacheFrame mesh;
     std::vector<meshcache::CachePoint> nextPoints;
-    meshcache::FrameContainerSink firstSink(mesh);
-    meshcache::PointsContainerSink nextSink(nextPoints);
     meshcache::PlaybackResult played;
     {
         py::gil_scoped_release unlocked;
-        std::FILE* stream = nullptr;
-        played = meshcache::playFrame(request, firstSink, nextSink, stream);
+        played = meshcache::playFrame(request, mesh, nextPoints);
     }
     if (!played.first.read())
         fail(played.first.fileName, mcf::whySampleNotRead(played.first));

@@ -52,21 +52,16 @@ struct Played {
     meshcache::PlaybackResult result;
     CacheFrame mesh;
     std::vector<CachePoint> next;
-    bool streamLeftOpen = false;
 };
 
 Played play(const std::string& prefix, int frame, int step)
 {
     Played played;
-    meshcache::FrameContainerSink first(played.mesh);
-    meshcache::PointsContainerSink next(played.next);
-    std::FILE* stream = nullptr;
     meshcache::PlaybackRequest request;
     request.prefix = prefix;
     request.frame = frame;
     request.frameStep = step;
-    played.result = meshcache::playFrame(request, first, next, stream);
-    played.streamLeftOpen = stream != nullptr;
+    played.result = meshcache::playFrame(request, played.mesh, played.next);
     return played;
 }
 
@@ -131,7 +126,6 @@ TEST(Playback, EachSampleHasItsOwnOutcome)
                 break;
         }
         const Played played = play(prefix, 7, 5);
-        EXPECT_FALSE(played.streamLeftOpen);
         EXPECT_EQ(played.result.first.fileName, six);
         EXPECT_EQ(played.result.first.state, row.firstState);
         EXPECT_EQ(played.result.next.state, row.nextState);

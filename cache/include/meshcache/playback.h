@@ -61,9 +61,12 @@ struct PlaybackResult {
 // out the storage they filled). A second sample that does not open or does
 // not read leaves the first sample's points unblended.
 //
-// `stream` holds each file while it is open and is null again on return.
-// The sinks' contents after a failed read are theirs to discard.
-PlaybackResult playFrame(const PlaybackRequest& request, CacheFrameSink& firstSample, CacheFrameSink& nextSample,
-                         std::FILE*& stream);
+// Each file is opened and closed within its read. The sinks' contents after
+// a failed read are theirs to discard.
+PlaybackResult playFrame(const PlaybackRequest& request, CacheFrameSink& firstSample, CacheFrameSink& nextSample);
+
+// The same into the library's containers: the first sample whole (its
+// points blended), the second sample's points as read.
+PlaybackResult playFrame(const PlaybackRequest& request, CacheFrame& firstSample, std::vector<CachePoint>& nextPoints);
 
 }  // namespace meshcache

@@ -1,3 +1,4 @@
+#include "cli/sample_wording.h"
 #include "formats/point_export.h"
 
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include "cli/subcommands.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
 #include "meshcache/playback.h"
@@ -78,21 +78,6 @@ SampleReader frameFileReader(const std::string& prefix)
     };
 }
 
-namespace {
-
-// The playback's reason, worded as the other subcommands word theirs.
-std::string whyNotRead(const meshcache::SampleResult& sample)
-{
-    if (sample.state == meshcache::SampleState::NotOpened) {
-        if (sample.open.error == meshcache::FileOpenError::NotRegularFile)
-            return "cannot open: not a regular file";
-        return "cannot open: " + systemErrorText(sample.open.systemError);
-    }
-    return meshcache::describe(sample.status);
-}
-
-}  // namespace
-
 SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame, std::int32_t maxFrame,
                                std::int32_t frameStep)
 {
@@ -105,19 +90,16 @@ SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame,
         request.frameStep = frameStep;
         meshcache::CacheFrame mesh;
         std::vector<meshcache::CachePoint> nextPoints;
-        meshcache::FrameContainerSink firstSink(mesh);
-        meshcache::PointsContainerSink nextSink(nextPoints);
-        std::FILE* stream = nullptr;
-        const meshcache::PlaybackResult played = meshcache::playFrame(request, firstSink, nextSink, stream);
+        const meshcache::PlaybackResult played = meshcache::playFrame(request, mesh, nextPoints);
         if (!played.first.read()) {
             file = played.first.fileName;
-            error = whyNotRead(played.first);
+            error = whySampleNotRead(played.first);
             return false;
         }
         if (played.sample.useNext) {
             file = played.next.fileName;
             if (!played.next.read()) {
-                error = whyNotRead(played.next) + ", which frame " + std::to_string(frame) + " blends in";
+                error = whySampleNotRead(played.next) + ", which frame " + std::to_string(frame) + " blends in";
                 return false;
             }
             if (nextPoints.size() != mesh.points.size()) {

@@ -11,7 +11,6 @@
 #include "cli/json_writer.h"
 #include "meshcache/atomic_file.h"
 #include "meshcache/cache_io.h"
-#include "meshcache/container_sinks.h"
 #include "meshcache/file_names.h"
 #include "meshcache/frame_scan.h"
 #include "meshcache/mesh_rule.h"
@@ -225,10 +224,7 @@ int run(const Arguments& args)
     request.frameStep = frameStep;
     meshcache::CacheFrame mesh;
     std::vector<meshcache::CachePoint> nextPoints;
-    meshcache::FrameContainerSink firstSink(mesh);
-    meshcache::PointsContainerSink nextSink(nextPoints);
-    std::FILE* stream = nullptr;
-    const meshcache::PlaybackResult played = meshcache::playFrame(request, firstSink, nextSink, stream);
+    const meshcache::PlaybackResult played = meshcache::playFrame(request, mesh, nextPoints);
 
     SampleReport report;
     report.sample = played.sample;
