@@ -1,6 +1,7 @@
 #include "float32_points.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "meshcache/byte_order.h"
@@ -10,6 +11,20 @@ namespace meshcache {
 std::string writeFailureText()
 {
     return std::string("write failed: ") + std::strerror(errno);
+}
+
+bool acceptsFloat32PointCount(const char* format, const char* noun, std::size_t pointCount, std::string& error)
+{
+    if (pointCount == 0) {
+        error = std::string("holds no points, and ") + format + " " + noun +
+                "s of no points cannot be read back: nothing written";
+        return false;
+    }
+    if (pointCount > static_cast<std::size_t>(INT32_MAX)) {
+        error = "holds " + std::to_string(pointCount) + " points, more than " + format + " counts in 32 bits";
+        return false;
+    }
+    return true;
 }
 
 bool Float32PointWriter::write(std::FILE* out, const std::vector<CachePoint>& points, std::string& error)

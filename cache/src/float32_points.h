@@ -24,6 +24,12 @@ enum class PointByteOrder {
 // "write failed: REASON" from errno, after a failed write.
 std::string writeFailureText();
 
+// Whether `format` ("PC2") can hold frames (`noun`s) of `pointCount`
+// points: at least one, since frames of none would leave a file whose
+// frames nothing backs, which a reader rightly refuses, and a count that
+// fits its 32 bits.
+bool acceptsFloat32PointCount(const char* format, const char* noun, std::size_t pointCount, std::string& error);
+
 class Float32PointWriter {
 public:
     Float32PointWriter(PointByteOrder order, const char* noun) : order_(order), noun_(noun) {}

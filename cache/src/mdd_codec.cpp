@@ -34,15 +34,7 @@ public:
 
     bool acceptsPointCount(std::size_t pointCount, std::string& error) const override
     {
-        if (pointCount == 0) {
-            error = "holds no points, and MDD frames of no points cannot be read back: nothing written";
-            return false;
-        }
-        if (pointCount > static_cast<std::size_t>(INT32_MAX)) {
-            error = "holds " + std::to_string(pointCount) + " points, more than MDD counts in 32 bits";
-            return false;
-        }
-        return true;
+        return acceptsFloat32PointCount("MDD", "frame", pointCount, error);
     }
 
     bool begin(std::FILE* out, const SampleGrid& grid, std::size_t pointCount, std::string& error) override

@@ -32,17 +32,7 @@ public:
 
     bool acceptsPointCount(std::size_t pointCount, std::string& error) const override
     {
-        // Samples of no points would make a file whose samples nothing backs,
-        // which a reader rightly refuses.
-        if (pointCount == 0) {
-            error = "holds no points, and PC2 samples of no points cannot be read back: nothing written";
-            return false;
-        }
-        if (pointCount > static_cast<std::size_t>(INT32_MAX)) {
-            error = "holds " + std::to_string(pointCount) + " points, more than PC2 counts in 32 bits";
-            return false;
-        }
-        return true;
+        return acceptsFloat32PointCount("PC2", "sample", pointCount, error);
     }
 
     bool begin(std::FILE* out, const SampleGrid& grid, std::size_t pointCount, std::string& error) override
