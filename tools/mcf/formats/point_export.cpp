@@ -82,12 +82,7 @@ SampleReader playedFrameReader(const std::string& prefix, std::int32_t minFrame,
                                std::int32_t frameStep)
 {
     return [=](std::int32_t frame, std::vector<meshcache::CachePoint>& points, std::string& file, std::string& error) {
-        meshcache::PlaybackRequest request;
-        request.prefix = prefix;
-        request.frame = frame;
-        request.minFrame = minFrame;
-        request.maxFrame = maxFrame;
-        request.frameStep = frameStep;
+        const meshcache::PlaybackRequest request{prefix, frame, minFrame, maxFrame, frameStep};
         meshcache::CacheFrame mesh;
         std::vector<meshcache::CachePoint> nextPoints;
         const meshcache::PlaybackResult played = meshcache::playFrame(request, mesh, nextPoints);

@@ -216,12 +216,7 @@ int run(const Arguments& args)
             return status;
     }
 
-    meshcache::PlaybackRequest request;
-    request.prefix = prefix;
-    request.frame = frame;
-    request.minFrame = minFrame;
-    request.maxFrame = maxFrame;
-    request.frameStep = frameStep;
+    const meshcache::PlaybackRequest request{prefix, frame, minFrame, maxFrame, frameStep};
     meshcache::CacheFrame mesh;
     std::vector<meshcache::CachePoint> nextPoints;
     const meshcache::PlaybackResult played = meshcache::playFrame(request, mesh, nextPoints);
