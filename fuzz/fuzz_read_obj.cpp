@@ -1,6 +1,7 @@
-// readObj on raw text, from memory and from a stream: both must give the same
-// result, and an accepted file must give a frame whose every id names a point
-// or texture coordinate that the file holds.
+// readObj on raw text, from memory and from a stream, and the general reading
+// alone: all must give the same result, and an accepted file must give a
+// frame whose every id names a point or texture coordinate that the file
+// holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -120,6 +121,22 @@ void readInPieces(const std::uint8_t* data, std::size_t size, const objreader::O
         fail("pieces and one thread give different frames");
 }
 
+// The common statement forms are read by a fast path of their own: the
+// general reading, which knows every rule, must come to the same.
+void readGenerally(const std::uint8_t* data, std::size_t size, const objreader::ObjResult& usual,
+                   const CacheFrame& usualFrame)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CacheFrame frame;
+    objreader::detail::readerTestSettings().generalReadingOnly = true;
+    const objreader::ObjResult general = objreader::readObj(text, frame);
+    objreader::detail::readerTestSettings().generalReadingOnly = false;
+    if (general.error != usual.error || general.line != usual.line || general.reason != usual.reason)
+        fail("the general reading and the fast path give different results");
+    if (general.ok() && !sameFrames(frame, usualFrame))
+        fail("the general reading and the fast path give different frames");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -141,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     objreader::detail::readerTestSettings().streamBlockBytes = 4 + hash % 125;
     CacheFrame whole;
     const objreader::ObjResult result = readBothWays(data, size, whole);
+    readGenerally(data, size, result, whole);
     readInPieces(data, size, result, whole);
     return 0;
 }

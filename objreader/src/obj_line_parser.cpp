@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "reader_test_settings.h"
+
 namespace objreader::detail {
 
 namespace {
@@ -95,8 +97,9 @@ bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const
         --safeEnd;
     }
     const char* line = begin;
+    const bool commonForms = !readerTestSettings().generalReadingOnly;
     while (line < safeEnd) {
-        const char* next = takeCommonStatement(line, readable);
+        const char* next = commonForms ? takeCommonStatement(line, readable) : nullptr;
         if (next != nullptr) {
             countLine();
             if (static_cast<std::size_t>(next - line) > kMaxLineBytes + 1 &&

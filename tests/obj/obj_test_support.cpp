@@ -1,5 +1,7 @@
 #include "obj_test_support.h"
 
+#include "reader_test_settings.h"
+
 #include "testsupport/file_contents.h"
 #include "testsupport/temp_folder.h"
 
@@ -39,6 +41,19 @@ Read readText(const std::string& text)
     if (read.result.ok()) {
         EXPECT_TRUE(sameFrame(padded.frame, read.frame)) << "text: " << text;
         EXPECT_TRUE(sameSummary(padded.result, read.result)) << "text: " << text;
+    }
+    // The common forms have a fast path of their own; the general reading
+    // knows every rule, and both must come to the same.
+    Read general;
+    objreader::detail::readerTestSettings().generalReadingOnly = true;
+    general.result = readExactly(withComment, general.frame);
+    objreader::detail::readerTestSettings().generalReadingOnly = false;
+    EXPECT_EQ(general.result.error, padded.result.error) << "text: " << text;
+    EXPECT_EQ(general.result.line, padded.result.line) << "text: " << text;
+    EXPECT_EQ(general.result.reason, padded.result.reason) << "text: " << text;
+    if (padded.result.ok()) {
+        EXPECT_TRUE(sameFrame(general.frame, padded.frame)) << "general reading, text: " << text;
+        EXPECT_TRUE(sameSummary(general.result, padded.result)) << "general reading, text: " << text;
     }
     return read;
 }
