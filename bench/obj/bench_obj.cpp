@@ -16,6 +16,7 @@
 //       against readObj alone on it (start-up and the write are the rest).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -26,6 +27,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <tiny_obj_loader.h>
 
@@ -263,24 +265,122 @@ long minorFaults()
 }
 
 // The frames of a sequence one after the other, each into a new frame, or
-// all into one kept from file to file (as `mcf from-obj` keeps one per worker).
+// all into one kept from file to file (as `mcf from-obj` keeps one per
+// worker). Each loop runs in a process of its own, started for it as a
+// conversion is: what one reader leaves with the C library (blocks it keeps,
+// the sizes from which it hands out fresh pages) would otherwise change what
+// the next one pays.
+constexpr const char* kSequenceLoopFlag = "--sequence-loop";
+
+const char* sequenceMode(bool baseline, bool keptFrame)
+{
+    return baseline ? (keptFrame ? "baseline-kept" : "baseline") : (keptFrame ? "kept" : "fresh");
+}
+
+// In the child: the loop over `files`, printing "<nanoseconds> <minor page faults>".
+int runSequenceLoop(const std::string& mode, int fileCount, char** files)
+{
+    const bool baseline = mode.rfind("baseline", 0) == 0;
+    const bool keptFrame = mode == "kept" || mode == "baseline-kept";
+    if (fileCount <= 0) {
+        return 2;
+    }
+    meshcache::CacheFrame kept;
+    const long faultsBefore = minorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSequenceFrames; ++i) {
+        std::FILE* file = std::fopen(files[i % fileCount], "rb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "bench_obj: cannot open %s\n", files[i % fileCount]);
+            return 1;
+        }
+        meshcache::CacheFrame fresh;
+        meshcache::CacheFrame& frame = keptFrame ? kept : fresh;
+        std::string error;
+        if (baseline) {
+            error = objbench::readObjAtBaseline(file, frame);
+        } else {
+            const objreader::ObjResult result = objreader::readObj(file, frame);
+            error = result.ok() ? std::string() : result.reason;
+        }
+        std::fclose(file);
+        if (!error.empty() || frame.polygonCounts.empty()) {
+            std::fprintf(stderr, "bench_obj: %s: %s\n", files[i % fileCount], error.c_str());
+            return 1;
+        }
+        benchmark::DoNotOptimize(frame.points.data());
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const long faults = minorFaults() - faultsBefore;
+    std::printf("%lld %ld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()), faults);
+    return 0;
+}
+
+struct SequenceRun {
+    double seconds = 0.0;
+    long faults = 0;
+};
+
+// Runs the loop in a new process of this program and reads what it printed.
+bool runSequenceChild(const char* mode, SequenceRun& run)
+{
+    std::string program = "/proc/self/exe";
+    std::string flag = kSequenceLoopFlag;
+    std::string modeArgument = mode;
+    std::vector<char*> argv = {program.data(), flag.data(), modeArgument.data()};
+    for (BenchFile& file : gSequence) {
+        argv.push_back(file.path.data());
+    }
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    char printed[64] = {};
+    std::size_t held = 0;
+    for (ssize_t got = 1; started && got > 0 && held < sizeof printed - 1; held += static_cast<std::size_t>(got)) {
+        got = read(pipeEnds[0], printed + held, sizeof printed - 1 - held);
+        if (got <= 0) {
+            break;
+        }
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return false;
+    }
+    long long nanoseconds = 0;
+    if (std::sscanf(printed, "%lld %ld", &nanoseconds, &run.faults) != 2) {
+        return false;
+    }
+    run.seconds = static_cast<double>(nanoseconds) * 1e-9;
+    return true;
+}
+
 void readSequence(benchmark::State& state, bool baseline, bool keptFrame)
 {
     long faults = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const long before = minorFaults();
-        meshcache::CacheFrame kept;
-        for (int i = 0; i < kSequenceFrames; ++i) {
-            const BenchFile& file = gSequence[i % kSequenceFiles];
-            meshcache::CacheFrame fresh;
-            meshcache::CacheFrame& frame = keptFrame ? kept : fresh;
-            if (!(baseline ? readWithBaseline(frame, state, file) : readWithReadObj(frame, state, file))) {
-                return;
-            }
-            bytes += file.bytes;
+        SequenceRun run;
+        if (!runSequenceChild(sequenceMode(baseline, keptFrame), run)) {
+            state.SkipWithError("the sequence loop failed in its process");
+            return;
         }
-        faults += minorFaults() - before;
+        state.SetIterationTime(run.seconds);
+        faults += run.faults;
+        for (int i = 0; i < kSequenceFrames; ++i) {
+            bytes += gSequence[i % kSequenceFiles].bytes;
+        }
     }
     state.SetBytesProcessed(bytes);
     state.counters["faults_per_frame"] =
@@ -375,10 +475,10 @@ BENCHMARK(BM_ReadObjCadTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjCadTriangles_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjScanned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObjScanned_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadObjSequence)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadObjSequence_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadObjSequenceKeptFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadObjSequenceKeptFrame_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadObjSequence)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ReadObjSequence_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ReadObjSequenceKeptFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ReadObjSequenceKeptFrame_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ReadObjParallelQuads)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadObjParallelQuads_Baseline)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef MCF_EXECUTABLE
@@ -390,6 +490,9 @@ BENCHMARK(BM_FromObjProcess_Baseline)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == kSequenceLoopFlag) {
+        return runSequenceLoop(argv[2], argc - 3, argv + 3);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -26,6 +26,16 @@ public:
 
     std::size_t size() const { return size_; }
 
+    // Sizes the first room for a text of `bytes` (before anything is read):
+    // room for what a file of that size commonly holds, so that its column
+    // is seldom copied as it grows. What is reserved but never written costs
+    // address space only, and a sequence of files of one size then asks for
+    // blocks the C library can hand back again, instead of fresh pages.
+    void expectText(std::size_t bytes)
+    {
+        firstRoom_ = std::min(std::max(bytes / kTextBytesPerElement, kFirstRoom), kLargestFirstRoom);
+    }
+
     void push(const T& value)
     {
         if (size_ == room_) {
@@ -67,13 +77,17 @@ private:
     // make the blocks of one file fit the ones the file before freed, so a
     // sequence of files reuses memory instead of faulting in fresh pages.
     static constexpr std::size_t kFirstRoom = 2048;
+    // Fewer bytes of text than a common v, vt or f line takes per point, UV
+    // or corner; and a bound on what is reserved ahead of any element read.
+    static constexpr std::size_t kTextBytesPerElement = 16;
+    static constexpr std::size_t kLargestFirstRoom = std::size_t{1} << 20;
     static constexpr std::size_t kGrowth = sizeof(void*) >= 8 ? 8 : 2;
 
     void grow(std::size_t atLeast)
     {
         const std::size_t wanted = size_ + std::max(atLeast, std::min(std::max(kFirstStep, size_ / 8), kLastStep));
         if (values_.capacity() < wanted) {
-            values_.reserve(std::max({wanted, values_.capacity() * kGrowth, kFirstRoom}));
+            values_.reserve(std::max({wanted, values_.capacity() * kGrowth, firstRoom_}));
             adviseLargePages(values_.data(), values_.capacity() * sizeof(T));
         }
         values_.resize(wanted);
@@ -85,6 +99,7 @@ private:
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t room_ = 0;
+    std::size_t firstRoom_ = kFirstRoom;
 };
 
 }  // namespace objreader::detail

@@ -64,14 +64,14 @@ inline const char* digitRun(const char* p, const char* readable, std::uint64_t& 
 }
 
 #if OBJREADER_WIDE_SCAN
-// The common numbers and corners are found in 16 bytes at once: where a
-// token ends is then one step, not one per run of digits and separator, so
-// the next token can be started while this one's value is still being
-// worked out. Anything unusual is left to the scalar reading below, which
-// decides it: these take only what it would, with the same values.
+// A common number is found in 16 bytes at once: where it ends is then one
+// step, not one per run of digits and its dot, so the next number can be
+// started while this one's value is still being worked out. Anything
+// unusual is left to the scalar reading below, which decides it: this takes
+// only what that would, with the same value.
 //
-// Bytes that must be readable at a token's start: its 16, and the 8 loaded
-// for the digits of a part that starts among them.
+// Bytes that must be readable where a number starts: its 16, and the 8
+// loaded for the digits of a part that starts among them.
 constexpr std::ptrdiff_t kWideReadable = 32;
 
 inline unsigned digitBits(__m128i bytes)
@@ -94,6 +94,21 @@ inline bool endsToken(char c)
 inline std::uint64_t partValue(const char* p, int n)
 {
     return n == 0 ? 0 : digitsValue(p, n);
+}
+
+// The integer of a number's `whole` and `fraction` digits (at most 8 each)
+// at `digits`, its dot between them. Where they are 8 in all, the dot is
+// taken out of the word, and one conversion reads both sides.
+OBJREADER_FORCE_INLINE std::uint64_t mantissaOf(const char* digits, int whole, int fraction)
+{
+    static constexpr std::uint64_t kScale[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const int count = whole + fraction;
+    if (count <= 8) {
+        const std::uint64_t wholeBytes = whole == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * whole);
+        const std::uint64_t joined = (load8(digits) & wholeBytes) | (load8(digits + 1) & ~wholeBytes);
+        return eightDigitsValue((joined ^ 0x3030303030303030ull) << (64 - 8 * count));
+    }
+    return partValue(digits, whole) * kScale[fraction] + partValue(digits + whole + 1, fraction);
 }
 
 struct WideNumber {
@@ -124,64 +139,13 @@ OBJREADER_FORCE_INLINE WideNumber wideNumber(const char* p)
     if (whole + fraction == 0 || whole > 8 || fraction > 8) {
         return number;
     }
-    static constexpr std::uint64_t kScale[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const char* digits = p + sign;
-    const std::uint64_t mantissa =
-        partValue(digits, whole) * kScale[fraction] + partValue(digits + whole + 1, fraction);
+    const std::uint64_t mantissa = mantissaOf(digits, whole, fraction);
     const double magnitude = static_cast<double>(mantissa) / kPow10[fraction];
     number.taken = true;
     number.end = digits + length;
     number.value = sign != 0 ? -magnitude : magnitude;
     return number;
-}
-
-// A corner v, v/vt, v//vn or v/vt/vn of indices of 1 to 8 digits, none 0,
-// v and vt within their limits, ended by a blank or a line end within 16
-// bytes. Returns where it ends (uv 0 when it has none), or nullptr.
-inline const char* wideCorner(const char* q, std::size_t vertexLimit, std::size_t uvLimit, std::uint32_t& vertex,
-                              std::uint32_t& uv)
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const unsigned slashesAll = byteBits(bytes, '/');
-    const int length = countTrailingZeros(~static_cast<std::uint64_t>(digitBits(bytes) | slashesAll));
-    if (length >= 16 || !endsToken(q[length])) {
-        return nullptr;
-    }
-    const unsigned slashes = slashesAll & ((1u << length) - 1);
-    const int first = countTrailingZeros(slashes | (1u << length));
-    if (first == 0 || first > 8) {
-        return nullptr;
-    }
-    vertex = static_cast<std::uint32_t>(partValue(q, first));
-    if (vertex == 0 || vertex > vertexLimit) {
-        return nullptr;
-    }
-    uv = 0;
-    if (slashes == 0) {
-        return q + length;
-    }
-    const unsigned later = slashes & (slashes - 1);
-    if ((later & (later - 1)) != 0) {
-        return nullptr;  // a fourth part
-    }
-    const int second = later == 0 ? length : countTrailingZeros(later);
-    const int uvDigits = second - first - 1;
-    if (uvDigits > 8 || (uvDigits == 0 && later == 0)) {
-        return nullptr;
-    }
-    if (uvDigits != 0) {
-        uv = static_cast<std::uint32_t>(partValue(q + first + 1, uvDigits));
-        if (uv == 0 || uv > uvLimit) {
-            return nullptr;
-        }
-    }
-    if (later != 0) {
-        const int normalDigits = length - second - 1;
-        if (normalDigits == 0 || normalDigits > 8 || partValue(q + second + 1, normalDigits) == 0) {
-            return nullptr;
-        }
-    }
-    return q + length;
 }
 #endif
 
@@ -259,33 +223,6 @@ inline const char* plainNonZeroIndex(const char* p, const char* readable)
     std::uint32_t index = 0;
     p = plainIndex(p, readable, index);
     return index == 0 ? nullptr : p;
-}
-
-// A corner read run by run: v, v/vt, v//vn or v/vt/vn of indices of 1 to 9
-// digits, none 0, v and vt within their limits. False for anything else.
-inline bool scalarCorner(const char*& q, const char* readable, std::size_t vertexLimit, std::size_t uvLimit,
-                         std::uint32_t& vertex, std::uint32_t& uv)
-{
-    q = plainIndex(q, readable, vertex);
-    if (q == nullptr || vertex == 0 || vertex > vertexLimit) {
-        return false;
-    }
-    if (*q == '/') {
-        ++q;
-        if (*q != '/') {
-            q = plainIndex(q, readable, uv);
-            if (q == nullptr || uv == 0 || uv > uvLimit) {
-                return false;
-            }
-        }
-        if (*q == '/') {
-            q = plainNonZeroIndex(q + 1, readable);
-            if (q == nullptr) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 inline const char* skipSpaces(const char* p)
@@ -426,18 +363,25 @@ inline const char* ObjLineParser::takePlainFace(const char* line, const char* p,
     for (;;) {
         std::uint32_t vertex = 0;
         std::uint32_t uv = 0;
-#if OBJREADER_WIDE_SCAN
-        const char* wide = readable - q >= kWideReadable ? wideCorner(q, vertexLimit, uvLimit, vertex, uv) : nullptr;
-        if (wide != nullptr) {
-            q = wide;
-        } else if (!scalarCorner(q, readable, vertexLimit, uvLimit, vertex, uv)) {
+        q = plainIndex(q, readable, vertex);
+        if (q == nullptr || vertex == 0 || vertex > vertexLimit) {
             break;
         }
-#else
-        if (!scalarCorner(q, readable, vertexLimit, uvLimit, vertex, uv)) {
-            break;
+        if (*q == '/') {
+            ++q;
+            if (*q != '/') {
+                q = plainIndex(q, readable, uv);
+                if (q == nullptr || uv == 0 || uv > uvLimit) {
+                    break;
+                }
+            }
+            if (*q == '/') {
+                q = plainNonZeroIndex(q + 1, readable);
+                if (q == nullptr) {
+                    break;
+                }
+            }
         }
-#endif
         connects_.push(static_cast<std::int32_t>(vertex - 1u));
         if (uv != 0) {
             pushUvId(static_cast<std::int32_t>(uv - 1u));

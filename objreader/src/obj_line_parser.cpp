@@ -65,6 +65,16 @@ ObjLineParser::ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, 
     }
 }
 
+void ObjLineParser::expectText(std::size_t bytes)
+{
+    points_.expectText(bytes);
+    uValues_.expectText(bytes);
+    vValues_.expectText(bytes);
+    counts_.expectText(bytes);
+    connects_.expectText(bytes);
+    uvIds_.expectText(bytes);
+}
+
 bool ObjLineParser::parseText(const char* begin, const char* end, const char* readable, bool final, const char*& rest)
 {
     if (!result_.ok()) {

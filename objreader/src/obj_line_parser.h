@@ -42,6 +42,10 @@ public:
     // With `piece` given, reads a piece as said above.
     ObjLineParser(meshcache::CacheFrame& frame, ObjObjects* objects, PieceIndices* piece = nullptr);
 
+    // Before the first text, when the size of the whole text is known: the
+    // frame's arrays are first reserved for it.
+    void expectText(std::size_t bytes);
+
     // The statements of [begin, end). Memory from `begin` up to `readable`
     // (at or after `end`) is the caller's and may be loaded in whole words;
     // nothing past `end` is taken as text. With `final` false more text

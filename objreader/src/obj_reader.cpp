@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -175,6 +178,31 @@ ObjResult completed(ObjResult result, const meshcache::CacheFrame& frame, const 
     return result;
 }
 
+// What is left of a regular file from where the stream stands, or -1 (a
+// pipe, a stream in memory): asked of the file, so that the stream is not
+// moved.
+long long fileBytesLeft(std::FILE* stream)
+{
+#if defined(_WIN32)
+    struct _stati64 status;
+    const int descriptor = _fileno(stream);
+    if (descriptor < 0 || _fstati64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        return -1;
+    }
+#else
+    struct stat status;
+    const int descriptor = fileno(stream);
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+#endif
+    const long position = std::ftell(stream);
+    if (position < 0 || static_cast<long long>(status.st_size) < position) {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size) - position;
+}
+
 unsigned threadsFor(long long bytes, const ObjReadOptions& options)
 {
     return bytes > detail::kPiecesFrom ? std::min(options.threads, 64u) : 1u;
@@ -208,6 +236,11 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
     ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
+        const long long bytes = fileBytesLeft(stream);
+        if (bytes >= 0) {
+            parser.expectText(static_cast<unsigned long long>(bytes) > SIZE_MAX ? SIZE_MAX
+                                                                                : static_cast<std::size_t>(bytes));
+        }
         if (parseStream(stream, parser)) {
             parser.finish();
         }
@@ -231,6 +264,7 @@ ObjResult readObj(std::string_view text, meshcache::CacheFrame& frame, const Obj
     ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
+        parser.expectText(text.size());
         const char* begin = text.data();
         const char* end = begin + text.size();
         const char* rest = end;
