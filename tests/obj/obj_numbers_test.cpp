@@ -126,6 +126,43 @@ TEST(ObjNumbers, ANumberEndsWhereStrtodStops)
     }
 }
 
+// Plain decimals of every length either side of the dot, in lines of the
+// common form, followed by more text: where the reader converts a number in
+// one piece or two (at most 8 digits in all, or 8 a side) and where it ends
+// (within 16 bytes or not) changes how it is read, but never its value.
+TEST(ObjNumbers, PlainDecimalsOfEveryLengthComeOutAsStrtodGivesThem)
+{
+    const std::string digits = "98765432109876543210";
+    std::vector<std::string> numbers;
+    for (int whole = 0; whole <= 10; ++whole) {
+        for (int fraction = -1; fraction <= 10; ++fraction) {  // -1: no dot
+            if (whole == 0 && fraction <= 0) {
+                continue;
+            }
+            std::string number = digits.substr(0, static_cast<std::size_t>(whole));
+            if (fraction >= 0) {
+                number += "." + digits.substr(static_cast<std::size_t>(whole), static_cast<std::size_t>(fraction));
+            }
+            numbers.push_back(number);
+            numbers.push_back("-" + number);
+        }
+    }
+    std::string text;
+    for (const std::string& number : numbers) {
+        text += "v " + number + " " + number + " " + number + "\nvt " + number + " " + number + "\n";
+    }
+    const objtest::Read read = objtest::readText(text);
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
+    ASSERT_EQ(read.frame.points.size(), numbers.size());
+    ASSERT_EQ(read.frame.uValues.size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const double expected = std::strtod(numbers[i].c_str(), nullptr);
+        EXPECT_EQ(objtest::bitsOf(read.frame.points[i].x), objtest::bitsOf(expected)) << numbers[i];
+        EXPECT_EQ(objtest::bitsOf(read.frame.points[i].z), objtest::bitsOf(expected)) << numbers[i];
+        EXPECT_EQ(read.frame.vValues[i], static_cast<float>(expected)) << numbers[i];
+    }
+}
+
 // Random lines built from the characters numbers are made of: the reader
 // must agree with strtod on every value and on which lines are points. The
 // lines are read one by one, and the points also as one text, so that most

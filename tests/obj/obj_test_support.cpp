@@ -24,6 +24,19 @@ objreader::ObjResult readExactly(const std::string& text, meshcache::CacheFrame&
     return objreader::readObj(std::string_view(exact.get(), text.size()), frame);
 }
 
+// Two reads of one text that must come to the same, `how` saying what the
+// second did otherwise.
+void expectSameRead(const Read& expected, const Read& other, const std::string& how, const std::string& text)
+{
+    EXPECT_EQ(other.result.error, expected.result.error) << how << ", text: " << text;
+    EXPECT_EQ(other.result.line, expected.result.line) << how << ", text: " << text;
+    EXPECT_EQ(other.result.reason, expected.result.reason) << how << ", text: " << text;
+    if (expected.result.ok()) {
+        EXPECT_TRUE(sameFrame(other.frame, expected.frame)) << how << ", text: " << text;
+        EXPECT_TRUE(sameSummary(other.result, expected.result)) << how << ", text: " << text;
+    }
+}
+
 }  // namespace
 
 Read readText(const std::string& text)
@@ -35,26 +48,14 @@ Read readText(const std::string& text)
     Read padded;
     const std::string withComment = text + "\n# " + std::string(100, '-') + "\n";
     padded.result = readExactly(withComment, padded.frame);
-    EXPECT_EQ(padded.result.error, read.result.error) << "text: " << text;
-    EXPECT_EQ(padded.result.line, read.result.line) << "text: " << text;
-    EXPECT_EQ(padded.result.reason, read.result.reason) << "text: " << text;
-    if (read.result.ok()) {
-        EXPECT_TRUE(sameFrame(padded.frame, read.frame)) << "text: " << text;
-        EXPECT_TRUE(sameSummary(padded.result, read.result)) << "text: " << text;
-    }
+    expectSameRead(read, padded, "a comment after it", text);
     // The common forms have a fast path of their own; the general reading
     // knows every rule, and both must come to the same.
     Read general;
     objreader::detail::readerTestSettings().generalReadingOnly = true;
     general.result = readExactly(withComment, general.frame);
     objreader::detail::readerTestSettings().generalReadingOnly = false;
-    EXPECT_EQ(general.result.error, padded.result.error) << "text: " << text;
-    EXPECT_EQ(general.result.line, padded.result.line) << "text: " << text;
-    EXPECT_EQ(general.result.reason, padded.result.reason) << "text: " << text;
-    if (padded.result.ok()) {
-        EXPECT_TRUE(sameFrame(general.frame, padded.frame)) << "general reading, text: " << text;
-        EXPECT_TRUE(sameSummary(general.result, padded.result)) << "general reading, text: " << text;
-    }
+    expectSameRead(padded, general, "the general reading alone", text);
     return read;
 }
 
