@@ -266,7 +266,7 @@ const char* ObjLineParser::skipPlainLine(const char* line, const char* p, const 
     }
 }
 
-const char* ObjLineParser::takeCommonStatement(const char* line, const char* readable)
+OBJREADER_FORCE_INLINE const char* ObjLineParser::takeCommonStatement(const char* line, const char* readable)
 {
     const char* p = line;
     const char c = *p;
@@ -304,7 +304,7 @@ const char* ObjLineParser::takeCommonStatement(const char* line, const char* rea
     return next;
 }
 
-inline const char* ObjLineParser::takePlainPoint(const char* line, const char* p, const char* readable)
+OBJREADER_FORCE_INLINE const char* ObjLineParser::takePlainPoint(const char* line, const char* p, const char* readable)
 {
     double x = 0.0;
     double y = 0.0;
@@ -329,7 +329,7 @@ inline const char* ObjLineParser::takePlainPoint(const char* line, const char* p
     return next;
 }
 
-inline const char* ObjLineParser::takePlainTextureCoordinate(const char* line, const char* p, const char* readable)
+OBJREADER_FORCE_INLINE const char* ObjLineParser::takePlainTextureCoordinate(const char* line, const char* p, const char* readable)
 {
     double u = 0.0;
     double v = 0.0;
@@ -349,7 +349,7 @@ inline const char* ObjLineParser::takePlainTextureCoordinate(const char* line, c
     return next;
 }
 
-inline const char* ObjLineParser::takePlainFace(const char* line, const char* p, const char* readable)
+OBJREADER_FORCE_INLINE const char* ObjLineParser::takePlainFace(const char* line, const char* p, const char* readable)
 {
     static_cast<void>(line);
     const std::size_t firstCorner = connects_.size();
@@ -406,6 +406,22 @@ inline const char* ObjLineParser::takePlainFace(const char* line, const char* p,
         uvIds_.truncate(hadUvIds);
     }
     return nullptr;
+}
+
+const char* ObjLineParser::takeCommonStatements(const char* line, const char* safeEnd, const char* readable)
+{
+    while (line < safeEnd) {
+        const char* next = takeCommonStatement(line, readable);
+        // A line longer than the reader takes is left to the general
+        // reading, which refuses it.
+        if (next == nullptr || (static_cast<std::size_t>(next - line) > kMaxLineBytes + 1 &&
+                                static_cast<std::size_t>(next - line) - (next[-2] == '\r' ? 2 : 1) > kMaxLineBytes)) {
+            break;
+        }
+        countLine();
+        line = next;
+    }
+    return line;
 }
 
 }  // namespace objreader::detail

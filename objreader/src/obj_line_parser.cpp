@@ -89,13 +89,6 @@ bool ObjLineParser::parseText(const char* begin, const char* end, const char* re
     return false;
 }
 
-inline void ObjLineParser::countLine()
-{
-    if (line_ != SIZE_MAX) {
-        ++line_;
-    }
-}
-
 bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final,
                                        const char*& rest)
 {
@@ -109,18 +102,13 @@ bool ObjLineParser::parseTextUnguarded(const char* begin, const char* end, const
     const char* line = begin;
     const bool commonForms = !readerTestSettings().generalReadingOnly;
     while (line < safeEnd) {
-        const char* next = commonForms ? takeCommonStatement(line, readable) : nullptr;
-        if (next != nullptr) {
-            countLine();
-            if (static_cast<std::size_t>(next - line) > kMaxLineBytes + 1 &&
-                static_cast<std::size_t>(next - line) - (next[-2] == '\r' ? 2 : 1) > kMaxLineBytes) {
-                failAt(line_, ObjError::LineTooLong, "line too long");
-                return false;
+        if (commonForms) {
+            line = takeCommonStatements(line, safeEnd, readable);
+            if (line == safeEnd) {
+                break;
             }
-            line = next;
-            continue;
         }
-        next = takeStatement(line, end, final);
+        const char* next = takeStatement(line, end, final);
         if (next == nullptr) {
             return false;
         }

@@ -89,7 +89,16 @@ private:
     };
 
     bool parseTextUnguarded(const char* begin, const char* end, const char* readable, bool final, const char*& rest);
-    void countLine();
+    void countLine()
+    {
+        if (line_ != SIZE_MAX) {
+            ++line_;
+        }
+    }
+    // The statements of the common forms from `line` on, up to `safeEnd`
+    // (just after a '\n'): returns where the first that is none of them
+    // starts, or `safeEnd`.
+    const char* takeCommonStatements(const char* line, const char* safeEnd, const char* readable);
     // The statement at `line` when it has one of the common forms, read
     // whole with its line end (the text holds a '\n' after it); returns
     // where the next one starts, or nullptr, having changed nothing, for
