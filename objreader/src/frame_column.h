@@ -77,8 +77,11 @@ private:
     // make the blocks of one file fit the ones the file before freed, so a
     // sequence of files reuses memory instead of faulting in fresh pages.
     static constexpr std::size_t kFirstRoom = 2048;
-    // Fewer bytes of text than a common v, vt or f line takes per point, UV
-    // or corner; and a bound on what is reserved ahead of any element read.
+    // Room for an element per 16 bytes of text holds every point or UV of
+    // the file (a common v or vt line takes 20 to 40 bytes), and every
+    // corner where faces take no more than about half of it; a column past
+    // that leaps on from there. And a bound on what is reserved ahead of
+    // any element read.
     static constexpr std::size_t kTextBytesPerElement = 16;
     static constexpr std::size_t kLargestFirstRoom = std::size_t{1} << 20;
     static constexpr std::size_t kGrowth = sizeof(void*) >= 8 ? 8 : 2;
