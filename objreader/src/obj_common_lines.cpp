@@ -329,7 +329,8 @@ OBJREADER_FORCE_INLINE const char* ObjLineParser::takePlainPoint(const char* lin
     return next;
 }
 
-OBJREADER_FORCE_INLINE const char* ObjLineParser::takePlainTextureCoordinate(const char* line, const char* p, const char* readable)
+OBJREADER_FORCE_INLINE const char* ObjLineParser::takePlainTextureCoordinate(const char* line, const char* p,
+                                                                             const char* readable)
 {
     double u = 0.0;
     double v = 0.0;
