@@ -347,11 +347,10 @@ bool runSequenceChild(const char* mode, SequenceRun& run)
     close(pipeEnds[1]);
     char printed[64] = {};
     std::size_t held = 0;
-    for (ssize_t got = 1; started && got > 0 && held < sizeof printed - 1; held += static_cast<std::size_t>(got)) {
-        got = read(pipeEnds[0], printed + held, sizeof printed - 1 - held);
-        if (got <= 0) {
-            break;
-        }
+    ssize_t got = 0;
+    while (started && held < sizeof printed - 1 &&
+           (got = read(pipeEnds[0], printed + held, sizeof printed - 1 - held)) > 0) {
+        held += static_cast<std::size_t>(got);
     }
     close(pipeEnds[0]);
     int status = 0;

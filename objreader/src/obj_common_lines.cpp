@@ -74,17 +74,6 @@ inline const char* digitRun(const char* p, const char* readable, std::uint64_t& 
 // loaded for the digits of a part that starts among them.
 constexpr std::ptrdiff_t kWideReadable = 32;
 
-inline unsigned digitBits(__m128i bytes)
-{
-    const __m128i reduced = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(reduced, _mm_set1_epi8(9)), reduced)));
-}
-
-inline unsigned byteBits(__m128i bytes, char c)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-
 inline bool endsToken(char c)
 {
     return c == ' ' || c == '\n' || c == '\r';
@@ -123,14 +112,14 @@ struct WideNumber {
 OBJREADER_FORCE_INLINE WideNumber wideNumber(const char* p)
 {
     WideNumber number;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const ByteClasses classes = classifyBytes(p, p + 16, 16);
     const int sign = *p == '-' ? 1 : 0;
-    const unsigned dots = byteBits(bytes, '.') >> sign;
-    const int length = countTrailingZeros(~static_cast<std::uint64_t>((digitBits(bytes) >> sign) | dots));
+    const std::uint64_t dots = classes.dots >> sign;
+    const int length = runLength(classes.digits | classes.dots, sign);
     if (sign + length >= 16 || !endsToken(p[sign + length])) {
         return number;
     }
-    const unsigned partDots = dots & ((1u << length) - 1);
+    const std::uint64_t partDots = dots & ((std::uint64_t{1} << length) - 1);
     if ((partDots & (partDots - 1)) != 0) {
         return number;  // two dots
     }

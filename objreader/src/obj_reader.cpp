@@ -141,20 +141,6 @@ ObjResult outOfMemory()
     return result;
 }
 
-// What is left of a stream that can be read again from here, or -1.
-long long bytesLeft(std::FILE* stream)
-{
-    const long start = std::ftell(stream);
-    if (start < 0 || std::fseek(stream, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long end = std::ftell(stream);
-    if (std::fseek(stream, start, SEEK_SET) != 0 || end < start) {
-        return -1;
-    }
-    return static_cast<long long>(end) - start;
-}
-
 // Points no face names: one pass over the corners, marking a byte per point
 // (a store that depends on no load, unlike a bit).
 std::size_t unusedPoints(const meshcache::CacheFrame& frame)
@@ -212,9 +198,9 @@ unsigned threadsFor(long long bytes, const ObjReadOptions& options)
 
 ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjReadOptions& options)
 {
+    const long long bytes = fileBytesLeft(stream);
     if (options.threads > 1) {
         const long start = std::ftell(stream);
-        const long long bytes = bytesLeft(stream);
         const unsigned threads = threadsFor(bytes, options);
         if (threads > 1) {
             ObjResult result;
@@ -236,7 +222,6 @@ ObjResult readObj(std::FILE* stream, meshcache::CacheFrame& frame, const ObjRead
     ObjResult result;
     try {
         detail::ObjLineParser parser(frame, options.objects);
-        const long long bytes = fileBytesLeft(stream);
         if (bytes >= 0) {
             parser.expectText(static_cast<unsigned long long>(bytes) > SIZE_MAX ? SIZE_MAX
                                                                                 : static_cast<std::size_t>(bytes));
